@@ -1,0 +1,190 @@
+#include "rtl/file_io.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <pwd.h>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileIoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "kovrel-rtl-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string write_file(const std::string& name, const std::string& bytes)
+    {
+        const auto path = (dir_ / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    fs::path dir_;
+};
+
+// Runs open_for_reading and gives back the error code it threw, 0 for none.
+int open_error(const std::string& path)
+{
+    rtl::BinaryFile file;
+    try {
+        file.open_for_reading(path);
+    } catch (const rtl::EInOutError& error) {
+        return error.error_code();
+    }
+    return 0;
+}
+
+TEST(InOutErrorText, EachCodeHasItsText)
+{
+    const std::vector<std::pair<int, std::string>> cases{
+        {2, "File not found"},           {3, "Invalid filename"},      {4, "Too many open files"},
+        {5, "File access denied"},       {100, "Read beyond end of file"}, {101, "Disk full"},
+        {106, "Invalid numeric input"},  {32, "I/O error 32"},         {21, "I/O error 21"},
+    };
+    for (const auto& [code, text] : cases) {
+        EXPECT_EQ(rtl::in_out_error_text(code), text) << code;
+        const rtl::EInOutError error(code);
+        EXPECT_EQ(error.error_code(), code);
+        EXPECT_EQ(std::string(error.what()), text);
+    }
+}
+
+TEST_F(FileIoTest, ReadsExactBlocksFromAnAbsolutePosition)
+{
+    const auto path = write_file("data", "0123456789");
+    rtl::BinaryFile file;
+    file.open_for_reading(path);
+    char block[4] = {};
+    file.seek(3);
+    file.read_exact(block, 4);
+    EXPECT_EQ(std::string(block, 4), "3456");
+    file.read_exact(block, 3);
+    EXPECT_EQ(std::string(block, 3), "789");
+    file.seek(0);
+    file.read_exact(block, 2);
+    EXPECT_EQ(std::string(block, 2), "01");
+    file.close();
+    EXPECT_FALSE(file.is_open());
+}
+
+TEST_F(FileIoTest, ShortReadsAreReadBeyondEndOfFile)
+{
+    const auto path = write_file("short", "abc");
+    rtl::BinaryFile file;
+    file.open_for_reading(path);
+    char block[8];
+    try {
+        file.read_exact(block, 4);
+        FAIL() << "a short read succeeded";
+    } catch (const rtl::EInOutError& error) {
+        EXPECT_EQ(error.error_code(), rtl::io_read_beyond_eof);
+        EXPECT_STREQ(error.what(), "Read beyond end of file");
+    }
+    // A position past the end is accepted; the read there fails.
+    EXPECT_NO_THROW(file.seek(1078));
+    try {
+        file.read_exact(block, 1);
+        FAIL() << "a read past the end succeeded";
+    } catch (const rtl::EInOutError& error) {
+        EXPECT_EQ(error.error_code(), rtl::io_read_beyond_eof);
+    }
+}
+
+TEST_F(FileIoTest, OpenFailuresGiveTheirCodes)
+{
+    write_file("plain", "x");
+    EXPECT_EQ(open_error((dir_ / "missing.bmp").string()), rtl::io_file_not_found);
+    EXPECT_EQ(open_error("missing-in-working-folder.bmp"), rtl::io_file_not_found);
+    EXPECT_EQ(open_error((dir_ / "no-folder" / "depth.bmp").string()), rtl::io_path_not_found);
+    EXPECT_EQ(open_error((dir_ / "plain" / "depth.bmp").string()), rtl::io_path_not_found);
+    EXPECT_EQ(open_error((dir_ / "plain").string()), 0);
+}
+
+TEST_F(FileIoTest, OtherSystemErrorsKeepTheirOwnNumber)
+{
+    // A folder opens for reading on Linux; reading it fails with EISDIR.
+    rtl::BinaryFile file;
+    file.open_for_reading(dir_.string());
+    char byte;
+    try {
+        file.read_exact(&byte, 1);
+        FAIL() << "reading a folder succeeded";
+    } catch (const rtl::EInOutError& error) {
+        EXPECT_EQ(error.error_code(), EISDIR);
+        EXPECT_EQ(std::string(error.what()), "I/O error " + std::to_string(EISDIR));
+    }
+}
+
+TEST_F(FileIoTest, OthersMayWriteTheFileWhileItIsOpen)
+{
+    const auto path = write_file("shared", "aaaa");
+    rtl::BinaryFile file;
+    file.open_for_reading(path);
+    std::ofstream(path, std::ios::binary | std::ios::in) << "bb";
+    char block[4];
+    file.read_exact(block, 4);
+    EXPECT_EQ(std::string(block, 4), "bbaa");
+}
+
+// Child-process bodies for the death tests below: each ends the process
+// with the code the open threw.
+[[noreturn]] void open_with_three_descriptors(const std::string& path)
+{
+    const rlimit tight{3, 3};  // standard input, output and error only
+    ::setrlimit(RLIMIT_NOFILE, &tight);
+    std::_Exit(open_error(path));
+}
+
+[[noreturn]] void open_as_ordinary_user(const std::string& path)
+{
+    // Root reads everything: try as nobody.
+    if (::geteuid() == 0) {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (nobody == nullptr || ::setuid(nobody->pw_uid) != 0)
+            std::_Exit(99);
+    }
+    std::_Exit(open_error(path));
+}
+
+TEST_F(FileIoTest, TooManyOpenFiles)
+{
+    const auto path = write_file("one", "1");
+    EXPECT_EXIT(open_with_three_descriptors(path), ::testing::ExitedWithCode(rtl::io_too_many_open_files), "");
+}
+
+TEST_F(FileIoTest, PermissionRefused)
+{
+    const auto path = write_file("secret", "1");
+    fs::permissions(path, fs::perms::none);
+    EXPECT_EXIT(open_as_ordinary_user(path), ::testing::ExitedWithCode(rtl::io_access_denied), "");
+}
+
+TEST_F(FileIoTest, DestructorClosesAnOpenFile)
+{
+    const auto path = write_file("closing", "1");
+    const auto open_descriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+    };
+    const auto before = open_descriptors();
+    {
+        rtl::BinaryFile file;
+        file.open_for_reading(path);
+        EXPECT_EQ(open_descriptors(), before + 1);
+    }
+    EXPECT_EQ(open_descriptors(), before);
+}
+
+} // namespace
