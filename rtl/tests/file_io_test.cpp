@@ -161,6 +161,11 @@ TEST_F(FileIoTest, OthersMayWriteTheFileWhileItIsOpen)
 
 TEST_F(FileIoTest, TooManyOpenFiles)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' type checks open a pipe of their own, which fails in a
+    // process without a free descriptor and is then reported as a fault.
+    GTEST_SKIP() << "needs a process whose every descriptor is taken";
+#endif
     const auto path = write_file("one", "1");
     EXPECT_EXIT(open_with_three_descriptors(path), ::testing::ExitedWithCode(rtl::io_too_many_open_files), "");
 }
