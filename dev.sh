@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Kovrel's two everyday commands, each installing what is missing first:
+#   ./dev.sh run    build and start the program in samples/
+#   ./dev.sh test   build and run every test: plain, under AddressSanitizer
+#                   and UndefinedBehaviorSanitizer, and the fuzz targets
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+jobs=$(nproc)
+
+build_packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev)
+test_packages=(xvfb xauth x11-utils imagemagick python3 clang-14 libclang-rt-14-dev llvm-14)
+
+install_missing() {
+    local missing=()
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+build() {  # build DIR [cmake options...]
+    local dir=$1
+    shift
+    cmake -S "$root" -B "$dir" -G Ninja "$@"
+    cmake --build "$dir" -j "$jobs"
+}
+
+run_tests() {  # run_tests DIR [ctest options...]
+    local dir=$1
+    shift
+    QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
+}
+
+case "${1:-}" in
+run)
+    install_missing "${build_packages[@]}"
+    build "$root/build"
+    cd "$root/samples"
+    exec "$root/build/app/kovrel"
+    ;;
+test)
+    install_missing "${build_packages[@]}" "${test_packages[@]}"
+    build "$root/build"
+    run_tests "$root/build"
+
+    build "$root/build-sanitize" -DKOVREL_SANITIZE=ON
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+        LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        run_tests "$root/build-sanitize"
+
+    if command -v clang++-14 >/dev/null; then
+        build "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++-14 -DKOVREL_FUZZ=ON -DKOVREL_BUILD_GUI=OFF
+        run_tests "$root/build-fuzz" -L fuzz
+    fi
+    ;;
+*)
+    echo "usage: ./dev.sh run | test" >&2
+    exit 2
+    ;;
+esac
