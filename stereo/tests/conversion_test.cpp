@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <algorithm>
 #include <vector>
 
@@ -193,6 +194,60 @@ TEST_F(ConversionRun, HeaderIsNeverChecked)
     EXPECT_EQ(run(target_, path), 0);
     EXPECT_TRUE(target_.visible);
     EXPECT_EQ(target_.pixel(0, 0), target_.pixel(53, 0));
+}
+
+} // namespace
+
+namespace {
+
+// A target that changes the depth-map file on disk once a given number of
+// rows have been rendered, as another program might during a run.
+class ChangingFileTarget : public RecordingTarget {
+public:
+    ChangingFileTarget(std::function<void()> change, std::size_t after_rows)
+        : change_(std::move(change)), after_rows_(after_rows) {}
+
+    void set_progress(int percent) override
+    {
+        RecordingTarget::set_progress(percent);
+        if (progress.size() == after_rows_)
+            change_();
+    }
+
+private:
+    std::function<void()> change_;
+    std::size_t after_rows_;
+};
+
+TEST_F(ConversionRun, FileShrinkingDuringTheRunStopsAtTheMissingRow)
+{
+    const auto path = folder_.write("depth.bmp", stereo::testing::depth_file({stereo::testing::filled_row(90)}));
+    const auto cut_to_100_rows = [&] {
+        fs::resize_file(path, std::uintmax_t(depth_header_size + 100 * std::int64_t(depth_row_size)));
+    };
+    ChangingFileTarget target(cut_to_100_rows, 50);
+    const int descriptors = open_descriptors();
+    EXPECT_EQ(run(target, path), rtl::io_read_beyond_eof);
+    EXPECT_EQ(open_descriptors(), descriptors);
+    EXPECT_EQ(target.progress.size(), 100u);
+    EXPECT_FALSE(target.visible);
+    // The file is free again: the next run reads what is there now.
+    EXPECT_EQ(run(target_, path), rtl::io_read_beyond_eof);
+}
+
+TEST_F(ConversionRun, FileReplacedDuringTheRunFinishesFromTheOpenedOne)
+{
+    const auto path = folder_.write("depth.bmp", stereo::testing::depth_file({stereo::testing::filled_row(0)}));
+    const auto replace = [&] {
+        const auto other = folder_.write("other.bmp", std::vector<std::uint8_t>(10, 0));
+        fs::rename(other, path);
+    };
+    ChangingFileTarget target(replace, 10);
+    EXPECT_EQ(run(target, path), 0);
+    EXPECT_TRUE(target.visible);
+    EXPECT_EQ(target.pixel(0, 0), target.pixel(68, 0));
+    // The replacement is what the next run reads.
+    EXPECT_EQ(run(target_, path), rtl::io_read_beyond_eof);
 }
 
 } // namespace
