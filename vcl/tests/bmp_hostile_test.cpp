@@ -1,0 +1,214 @@
+// Files that are no bitmap, or a broken one: each gives its message and
+// leaves the picture loaded before it as it was.
+#include "bmp_bytes.h"
+#include "picture_files.h"
+
+#include "vcl/exceptions.h"
+#include "vcl/graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+
+namespace vcl::testing {
+namespace {
+
+const std::string not_valid = "Bitmap image is not valid";
+const std::string read_error = "Stream read error";
+
+constexpr std::size_t file_header = 14;
+
+BmpFields two_by_two()
+{
+    BmpFields f;
+    f.width = 2;
+    f.height = 2;
+    f.pixels = stored_rows({{0x0000FF, 0x00FF00}, {0xFF0000, 0xFFFFFF}}, 24);
+    return f;
+}
+
+Bytes changed(const std::function<void(BmpFields&)>& change)
+{
+    BmpFields f = two_by_two();
+    change(f);
+    return bmp_bytes(f);
+}
+
+Bytes cut(Bytes bytes, std::size_t size)
+{
+    bytes.resize(size);
+    return bytes;
+}
+
+// Eight bits, a full palette, two rows of two pixels.
+BmpFields indexed(std::uint32_t header_size = 40)
+{
+    BmpFields f;
+    f.header_size = header_size;
+    f.width = 2;
+    f.height = 2;
+    f.bits_per_pixel = 8;
+    f.palette.assign(256, 0x808080);
+    f.pixels = stored_rows({{1, 2}, {3, 4}}, 8);
+    return f;
+}
+
+BmpFields runs(Bytes data)
+{
+    BmpFields f = indexed();
+    f.compression = 1;
+    f.pixels = std::move(data);
+    return f;
+}
+
+Bytes with_byte(Bytes bytes, std::size_t at, std::uint8_t value)
+{
+    bytes.at(at) = value;
+    return bytes;
+}
+
+Bytes with_u32(Bytes bytes, std::size_t at, std::uint32_t value)
+{
+    Bytes field;
+    put_u32(field, value);
+    std::copy(field.begin(), field.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    return bytes;
+}
+
+Bytes text(const std::string& s)
+{
+    return Bytes(s.begin(), s.end());
+}
+
+struct HostileFile {
+    std::string name;
+    Bytes bytes;
+    std::string message;
+};
+
+std::vector<HostileFile> hostile_files()
+{
+    const Bytes good = bmp_bytes(two_by_two());
+    const std::size_t palette_start = file_header + 40;
+    return {
+        {"a text file", text("hello, world\n"), not_valid},
+        {"another signature", with_byte(good, 1, 'A'), not_valid},
+        {"half a signature", text("B"), read_error},
+        {"ends in the file header", cut(good, 10), read_error},
+        {"ends before the header size", cut(good, file_header + 2), read_error},
+        {"unknown header size", changed([](auto& f) { f.header_size = 41; }), not_valid},
+        {"header size zero", with_u32(good, file_header, 0), not_valid},
+        {"header size beyond the file", with_u32(good, file_header, 0xFFFFFFFF), not_valid},
+        {"ends in the info header", cut(good, file_header + 30), read_error},
+        {"ends in the core header", cut(bmp_bytes(indexed(12)), file_header + 8), read_error},
+        {"width zero", changed([](auto& f) { f.width = 0; }), not_valid},
+        {"width negative", changed([](auto& f) { f.width = -2; }), not_valid},
+        {"height zero", changed([](auto& f) { f.height = 0; }), not_valid},
+        {"height of the lowest integer", changed([](auto& f) { f.height = std::numeric_limits<std::int32_t>::min(); }),
+         not_valid},
+        {"core width zero", [] { BmpFields f = indexed(12); f.width = 0; return bmp_bytes(f); }(), not_valid},
+        {"over the pixel limit", changed([](auto& f) { f.width = 4097; f.height = 4097; }), not_valid},
+        {"over the pixel limit top down", changed([](auto& f) { f.width = 4097; f.height = -4097; }), not_valid},
+        {"one pixel over the limit", changed([](auto& f) { f.width = (1 << 24) + 1; f.height = 1; }), not_valid},
+        {"widest and highest", changed([](auto& f) { f.width = std::numeric_limits<std::int32_t>::max();
+                                                     f.height = std::numeric_limits<std::int32_t>::max(); }),
+         not_valid},
+        {"no planes", changed([](auto& f) { f.planes = 0; }), not_valid},
+        {"two planes", changed([](auto& f) { f.planes = 2; }), not_valid},
+        {"two bits", changed([](auto& f) { f.bits_per_pixel = 2; }), not_valid},
+        {"no bits", changed([](auto& f) { f.bits_per_pixel = 0; }), not_valid},
+        {"64 bits", changed([](auto& f) { f.bits_per_pixel = 64; }), not_valid},
+        {"8-bit runs at 4 bits", changed([](auto& f) { f.compression = 1; f.bits_per_pixel = 4; }), not_valid},
+        {"4-bit runs at 8 bits", changed([](auto& f) { f.compression = 2; f.bits_per_pixel = 8; }), not_valid},
+        {"8-bit runs at 24 bits", changed([](auto& f) { f.compression = 1; }), not_valid},
+        {"bit fields at 24 bits", changed([](auto& f) { f.compression = 3; f.masks = {0xFF0000, 0xFF00, 0xFF}; }),
+         not_valid},
+        {"bit fields at 8 bits", [] { BmpFields f = indexed(); f.compression = 3; f.masks = {0xE0, 0x1C, 0x03};
+                                      return bmp_bytes(f); }(), not_valid},
+        {"JPEG inside", changed([](auto& f) { f.compression = 4; }), not_valid},
+        {"PNG inside", changed([](auto& f) { f.compression = 5; }), not_valid},
+        {"core header at 16 bits", [] { BmpFields f = indexed(12); f.bits_per_pixel = 16; f.palette.clear();
+                                        return bmp_bytes(f); }(), not_valid},
+        {"OS/2 Huffman", changed([](auto& f) { f.header_size = 64; f.bits_per_pixel = 1; f.compression = 3; }),
+         not_valid},
+        {"runs top down", [] { BmpFields f = runs({0x00, 0x01}); f.height = -2; return bmp_bytes(f); }(), not_valid},
+        {"a mask of zero", changed([](auto& f) { f.bits_per_pixel = 16; f.compression = 3; f.masks = {0, 0x07E0, 0x001F}; }),
+         not_valid},
+        {"ends in the masks", cut(changed([](auto& f) { f.bits_per_pixel = 16; f.compression = 3;
+                                                        f.masks = {0xF800, 0x07E0, 0x001F}; }), palette_start + 6),
+         read_error},
+        {"palette larger than the depth", [] { BmpFields f = indexed(); f.bits_per_pixel = 1; f.colours_used = 3;
+                                               f.palette.resize(3); return bmp_bytes(f); }(), not_valid},
+        {"palette of 257", [] { BmpFields f = indexed(); f.colours_used = 257; f.palette.resize(257);
+                                return bmp_bytes(f); }(), not_valid},
+        {"ends in the palette", cut(bmp_bytes(indexed()), palette_start + 100 * 4 + 2), read_error},
+        {"ends in the core palette", cut(bmp_bytes(indexed(12)), file_header + 12 + 3 * 100), read_error},
+        {"pixels in the file header", changed([](auto& f) { f.pixel_offset = 0; }), not_valid},
+        {"pixels in the info header", changed([](auto& f) { f.pixel_offset = file_header + 20; }), not_valid},
+        {"pixels in the palette", [] { BmpFields f = indexed(); f.pixel_offset = file_header + 40 + 255 * 4;
+                                       return bmp_bytes(f); }(), not_valid},
+        {"pixels past the end", changed([](auto& f) { f.pixel_offset = 1000; }), read_error},
+        {"no pixels", changed([](auto& f) { f.pixels.clear(); }), read_error},
+        {"ends in the last row", cut(good, good.size() - 1), read_error},
+        {"ends in the first row", cut(good, good.size() - 10), read_error},
+        {"runs without an end", bmp_bytes(runs({0x02, 0x01, 0x00, 0x00, 0x01, 0x01})), read_error},
+        {"runs ending in a pair", bmp_bytes(runs({0x02, 0x01, 0x00})), read_error},
+        {"runs ending in an absolute run", bmp_bytes(runs({0x00, 0x04, 0x01, 0x02})), read_error},
+        {"runs ending in a delta", bmp_bytes(runs({0x00, 0x02, 0x01})), read_error},
+        {"no runs at all", bmp_bytes(runs({})), read_error},
+    };
+}
+
+class BmpHostileTest : public PictureFilesTest {};
+
+TEST_F(BmpHostileTest, EachGivesItsMessageAndKeepsThePreviousPicture)
+{
+    TBitmap bitmap;
+    bitmap.LoadFromFile(write_file("good.bmp", bmp_bytes(two_by_two())));
+    const PixelRows before = pixel_rows(bitmap.image());
+    ASSERT_EQ(before, (PixelRows{{0xFFFF0000, 0xFFFFFFFF}, {0xFF0000FF, 0xFF00FF00}}));
+
+    for (const auto& file : hostile_files()) {
+        const std::string file_path = write_file("hostile.bmp", file.bytes);
+        std::string message = "(loaded)";
+        try {
+            bitmap.LoadFromFile(file_path);
+        } catch (const Exception& error) {
+            message = error.what();
+        }
+        EXPECT_EQ(message, file.message) << file.name;
+        EXPECT_EQ(pixel_rows(bitmap.image()), before) << file.name;
+    }
+}
+
+TEST_F(BmpHostileTest, MessagesComeAsTheirOwnErrorKinds)
+{
+    TBitmap bitmap;
+    EXPECT_THROW(bitmap.LoadFromFile(write_file("text.bmp", text("no picture"))), EInvalidGraphic);
+    EXPECT_THROW(bitmap.LoadFromFile(write_file("short.bmp", text("BM"))), EReadError);
+    EXPECT_TRUE(bitmap.Empty());
+}
+
+// The same files decoded straight from memory, as the fuzz targets do.
+TEST(BmpDecodeTest, HostileBytesThrowTheSameFromMemory)
+{
+    for (const auto& file : hostile_files()) {
+        std::string message = "(decoded)";
+        try {
+            decode_bmp(file.bytes);
+        } catch (const Exception& error) {
+            message = error.what();
+        }
+        EXPECT_EQ(message, file.message) << file.name;
+    }
+}
+
+TEST(BmpDecodeTest, NoBytesGiveANullPicture)
+{
+    EXPECT_TRUE(decode_bmp({}).isNull());
+}
+
+} // namespace
+} // namespace vcl::testing
