@@ -1,0 +1,75 @@
+#include "vcl/application.h"
+
+#include "vcl/exceptions.h"
+#include "vcl/forms.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace vcl {
+
+TApplication* Application = nullptr;
+
+std::string title_from_program_file(const std::string& path)
+{
+    const QString file_name = QFileInfo(QString::fromStdString(path)).fileName();
+    const QString stem = file_name.left(file_name.indexOf(u'.'));  // the whole name when there is no full stop
+    if (stem.isEmpty())
+        return {};
+    return (stem.left(1) + stem.mid(1).toLower()).toStdString();
+}
+
+TApplication::TApplication(int& argc, char** argv)
+    : TComponent(nullptr), qt_(std::make_unique<QApplication>(argc, argv))
+{
+    title_ = title_from_program_file(QCoreApplication::applicationFilePath().toStdString());
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    DestroyComponents();  // the forms need Qt to go
+    Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TApplication::set_main_form(TForm* form)
+{
+    if (main_form_ == nullptr)
+        main_form_ = form;
+}
+
+void TApplication::ComponentRemoved(TComponent& component)
+{
+    if (&component == main_form_)
+        main_form_ = nullptr;
+}
+
+int TApplication::Run()
+{
+    if (main_form_ == nullptr)
+        return 0;
+    main_form_->Show();
+    return QApplication::exec();
+}
+
+void show_error_box(const std::string& title, const std::exception& error)
+{
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title),
+                    QString::fromStdString(format_error_message(error.what())), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);  // a path may hold anything
+    box.exec();
+}
+
+void TApplication::ShowException(const std::exception& error) const
+{
+    show_error_box(title_, error);
+}
+
+} // namespace vcl

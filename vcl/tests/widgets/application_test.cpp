@@ -1,0 +1,115 @@
+// The application object's title and the default error report.
+#include "modal_answers.h"
+
+#include "rtl/in_out_error.h"
+#include "vcl/application.h"
+#include "vcl/events.h"
+#include "vcl/exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+using testing_support::ModalAnswers;
+
+TEST(ApplicationTitle, IsTheProgramFileNameUpToItsFirstFullStopWithLaterLettersInLowerCase)
+{
+    const struct {
+        const char* path;
+        const char* title;
+    } cases[] = {
+        {"/usr/bin/kovrel", "kovrel"},
+        {"kovrel", "kovrel"},
+        {"C:/Programs/KOVREL.EXE", "Kovrel"},
+        {"/opt/Kovrel.Convert.bin", "Kovrel"},
+        {"/home/u/STEREO-Kit", "Stereo-kit"},
+        {"/x/ŽELVA.exe", "Želva"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vcl::title_from_program_file(c.path), c.title) << c.path;
+}
+
+TEST(ApplicationTitle, OfTheRunningProgramComesFromItsFile)
+{
+    ASSERT_NE(vcl::Application, nullptr);
+    EXPECT_EQ(vcl::Application->Title(), "kovrel-widget-tests");
+}
+
+// Runs a handler through the event dispatch with one answer ready for an
+// error box, and says how far the handler got.
+struct HandlerRun {
+    int steps_done = 0;
+    ModalAnswers answers;
+
+    void run(const std::function<void(int&)>& handler)
+    {
+        answers.acknowledge_box();
+        vcl::dispatch_event([&](vcl::TObject*) { handler(steps_done); }, nullptr);
+    }
+};
+
+TEST(ErrorReport, EndsTheHandlerAtTheFailingStepAndShowsOneBox)
+{
+    HandlerRun run;
+    run.run([](int& steps) {
+        ++steps;
+        throw vcl::EInvalidGraphic();
+        ++steps;  // never reached
+    });
+    EXPECT_EQ(run.steps_done, 1);
+    ASSERT_EQ(run.answers.boxes().size(), 1u);
+    const auto& box = run.answers.boxes().front();
+    EXPECT_EQ(box.title.toStdString(), vcl::Application->Title());
+    EXPECT_EQ(box.text, "Bitmap image is not valid.");
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_TRUE(run.answers.unexpected().empty());
+}
+
+TEST(ErrorReport, ShowsEachKindOfErrorWithItsTextInFinalForm)
+{
+    const struct {
+        std::function<void()> fail;
+        const char* shown;
+    } cases[] = {
+        {[] { throw rtl::EInOutError(rtl::io_read_beyond_eof); }, "Read beyond end of file."},
+        {[] { throw rtl::EInOutError(32); }, "I/O error 32."},
+        {[] { throw vcl::EFOpenError("vzor.bmp"); }, "Cannot open file vzor.bmp."},
+        {[] { throw vcl::EFCreateError("/no/such/dir/out.bmp"); }, "Cannot create file /no/such/dir/out.bmp."},
+        {[] { throw vcl::EWriteError(); }, "Stream write error."},
+        {[] { throw std::runtime_error("Stop!"); }, "Stop!"},
+        {[] { throw std::runtime_error("<b>not bold</b> (closed)"); }, "<b>not bold</b> (closed)"},
+    };
+    for (const auto& c : cases) {
+        HandlerRun run;
+        run.run([&](int&) { c.fail(); });
+        ASSERT_EQ(run.answers.boxes().size(), 1u) << c.shown;
+        EXPECT_EQ(run.answers.boxes().front().text, c.shown);
+    }
+}
+
+TEST(ErrorReport, AHandlerThatSucceedsShowsNothing)
+{
+    HandlerRun run;
+    run.run([](int& steps) { steps = 2; });
+    EXPECT_EQ(run.steps_done, 2);
+    EXPECT_TRUE(run.answers.boxes().empty());
+    EXPECT_EQ(run.answers.unanswered_answers(), 1);
+}
+
+TEST(ErrorReport, AfterTheBoxTheNextHandlerRunsAsUsual)
+{
+    HandlerRun first;
+    first.run([](int&) { throw vcl::EReadError(); });
+    HandlerRun second;
+    second.run([](int& steps) { steps = 1; });
+    EXPECT_EQ(first.answers.boxes().size(), 1u);
+    EXPECT_EQ(second.steps_done, 1);
+    EXPECT_TRUE(second.answers.boxes().empty());
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+// The file dialogs, driven through Qt's own dialog as a user would.
+#include "modal_answers.h"
+#include "test_form.h"
+
+#include "vcl/open_dialog.h"
+#include "vcl/save_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <fstream>
+
+namespace {
+
+using testing_support::ModalAnswers;
+
+const std::string dialogs = test_form_text(R"(
+  object OpenDialog1: TOpenDialog
+    Filter = 'BMP 640x480x256 grays|*.bmp'
+  end
+  object SaveDialog1: TSaveDialog
+    Filter = 'BMP picture|*.bmp'
+  end
+)");
+
+TEST(FileFilter, EachDescriptionWithItsPatterns)
+{
+    EXPECT_EQ(vcl::name_filters("BMP picture|*.bmp"), QStringList{"BMP picture (*.bmp)"});
+    EXPECT_EQ(vcl::name_filters("Pictures|*.bmp;*.dib|All|*"), (QStringList{"Pictures (*.bmp *.dib)", "All (*)"}));
+}
+
+class FileDialogTest : public ::testing::Test {
+protected:
+    FileDialogTest() : form(dialogs)
+    {
+        open = form.Bind<vcl::TOpenDialog>("OpenDialog1");
+        save = form.Bind<vcl::TSaveDialog>("SaveDialog1");
+    }
+
+    std::string file(const char* name) const { return dir.filePath(name).toStdString(); }
+
+    QTemporaryDir dir;
+    TTestForm form;
+    vcl::TOpenDialog* open;
+    vcl::TSaveDialog* save;
+    ModalAnswers answers;
+};
+
+TEST_F(FileDialogTest, ConfirmingGivesTheFullPathAndOffersItAgainNextTime)
+{
+    std::ofstream(file("depth.bmp")) << "x";
+    answers.choose_file(file("depth.bmp"));
+    answers.cancel_file_dialog();
+    ASSERT_TRUE(open->Execute());
+    EXPECT_EQ(open->FileName(), file("depth.bmp"));
+    EXPECT_FALSE(open->Execute());
+    EXPECT_EQ(open->FileName(), file("depth.bmp"));  // cancelling changes nothing
+    ASSERT_EQ(answers.offered_names().size(), 2u);
+    EXPECT_EQ(answers.offered_names()[0], "");
+    EXPECT_EQ(answers.offered_names()[1], "depth.bmp");
+    EXPECT_EQ(answers.dialog_filters()[0], QStringList{"BMP 640x480x256 grays (*.bmp)"});
+    EXPECT_TRUE(answers.unexpected().empty());
+}
+
+TEST_F(FileDialogTest, AnOpenDialogTakesANameThatDoesNotExist)
+{
+    answers.choose_file(file("missing.bmp"));
+    ASSERT_TRUE(open->Execute());
+    EXPECT_EQ(open->FileName(), file("missing.bmp"));
+    EXPECT_TRUE(answers.unexpected().empty());
+}
+
+TEST_F(FileDialogTest, ASaveDialogTakesAnExistingNameWithoutAskingAndAddsNoExtension)
+{
+    std::ofstream(file("out")) << "old";
+    answers.choose_file(file("out"));
+    ASSERT_TRUE(save->Execute());
+    EXPECT_EQ(save->FileName(), file("out"));
+    EXPECT_EQ(answers.dialog_filters().at(0), QStringList{"BMP picture (*.bmp)"});
+    EXPECT_TRUE(answers.boxes().empty());
+    EXPECT_TRUE(answers.unexpected().empty());  // no overwrite question came
+}
+
+} // namespace
