@@ -1,0 +1,242 @@
+// The file commands: opening depth maps and patterns, saving the output,
+// each cancelled, confirmed, failing and given an empty file.
+#include "main_window_fixture.h"
+
+#include "vcl/open_dialog.h"
+#include "vcl/save_dialog.h"
+
+#include <QFile>
+#include <QLabel>
+
+#include <fstream>
+
+namespace {
+
+using testing_support::dotted_pattern;
+using testing_support::sample_depth_map;
+using testing_support::write_bytes;
+using testing_support::write_picture;
+using testing_support::write_text;
+
+class FileCommandsTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        put_pattern(pattern);
+        open_window();
+        write_bytes(file("depth.bmp"), sample_depth_map());
+    }
+
+    QImage decoded(const std::string& path) const
+    {
+        QFile in(QString::fromStdString(path));
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << path;
+        const QByteArray bytes = in.readAll();
+        return vcl::decode_bmp({reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())});
+    }
+
+    const QImage pattern = dotted_pattern(60, 40, 11);
+};
+
+TEST_F(FileCommandsTest, OpeningADepthMapNamesItShowsItAndEnablesConvert)
+{
+    open_depth_map(file("depth.bmp"));
+    EXPECT_EQ(stereo::bmp_name, file("depth.bmp"));
+    EXPECT_EQ(form->Label2->Caption(), file("depth.bmp"));
+    EXPECT_EQ(form->Image3->Picture().Bitmap().Width(), 640);
+    EXPECT_EQ(form->Image3->Picture().Bitmap().Height(), 480);
+    EXPECT_EQ(form->Image3->widget()->size(), QSize(57, 43));  // shown scaled
+    EXPECT_TRUE(form->Button1->Enabled());
+    EXPECT_TRUE(answers.boxes().empty());
+}
+
+TEST_F(FileCommandsTest, CancellingEitherOpenChangesNothing)
+{
+    open_depth_map(file("depth.bmp"));
+    cancel(form->OtevtBMP1);
+    cancel(form->Otevtvzor1);
+    EXPECT_EQ(stereo::bmp_name, file("depth.bmp"));
+    EXPECT_EQ(form->Label2->Caption(), file("depth.bmp"));
+    EXPECT_EQ(form->Image1->Picture().Bitmap().image(), pattern);
+    EXPECT_TRUE(form->Button1->Enabled());
+}
+
+TEST_F(FileCommandsTest, CancellingTheFirstOpenLeavesConvertDisabled)
+{
+    cancel(form->OtevtBMP1);
+    EXPECT_TRUE(stereo::bmp_name.empty());
+    EXPECT_FALSE(form->Button1->Enabled());
+}
+
+TEST_F(FileCommandsTest, TheSecondDepthMapReplacesTheFirst)
+{
+    write_bytes(file("flat.bmp"), testing_support::depth_map_file([](int, int) { return std::uint8_t{128}; }));
+    open_depth_map(file("depth.bmp"));
+    open_depth_map(file("flat.bmp"));
+    EXPECT_EQ(stereo::bmp_name, file("flat.bmp"));
+    EXPECT_EQ(form->Label2->Caption(), file("flat.bmp"));
+    EXPECT_EQ(form->Image3->Picture().Bitmap().image().pixel(5, 5), qRgb(128, 128, 128));
+}
+
+TEST_F(FileCommandsTest, ADepthMapThatIsNoBitmapIsStillChosenButNotShown)
+{
+    write_text(file("notes.bmp"), "not a bitmap");
+    answers.acknowledge_box();
+    open_depth_map(file("notes.bmp"));
+    ASSERT_EQ(answers.boxes().size(), 1u);
+    EXPECT_EQ(answers.boxes()[0].text, "Bitmap image is not valid.");
+    EXPECT_EQ(stereo::bmp_name, file("notes.bmp"));
+    EXPECT_EQ(form->Label2->Caption(), file("notes.bmp"));
+    EXPECT_TRUE(form->Image3->Picture().Bitmap().Empty());
+    EXPECT_FALSE(form->Button1->Enabled());  // the handler ended before enabling it
+}
+
+TEST_F(FileCommandsTest, AFailedDepthMapLeavesThePreviousPreviewAndConvertEnabled)
+{
+    write_text(file("notes.bmp"), "BM but nothing more");
+    open_depth_map(file("depth.bmp"));
+    const QImage preview = form->Image3->Picture().Bitmap().image();
+    answers.acknowledge_box();
+    open_depth_map(file("notes.bmp"));
+    ASSERT_EQ(answers.boxes().size(), 1u);
+    EXPECT_EQ(form->Image3->Picture().Bitmap().image(), preview);
+    EXPECT_TRUE(form->Button1->Enabled());
+    EXPECT_EQ(stereo::bmp_name, file("notes.bmp"));  // the next conversion reads this one
+}
+
+TEST_F(FileCommandsTest, AnEmptyDepthMapEmptiesThePreviewWithoutAnError)
+{
+    open_depth_map(file("depth.bmp"));
+    write_bytes(file("empty.bmp"), {});
+    open_depth_map(file("empty.bmp"));
+    EXPECT_TRUE(answers.boxes().empty());
+    EXPECT_TRUE(form->Image3->Picture().Bitmap().Empty());
+    EXPECT_EQ(form->Image3->widget()->size(), QSize(57, 43));
+    EXPECT_EQ(stereo::bmp_name, file("empty.bmp"));
+    EXPECT_EQ(form->Label2->Caption(), file("empty.bmp"));
+    EXPECT_TRUE(form->Button1->Enabled());
+}
+
+TEST_F(FileCommandsTest, AnAmpersandInThePathUnderlinesTheNextCharacter)
+{
+    write_bytes(file("R&D.bmp"), sample_depth_map());
+    open_depth_map(file("R&D.bmp"));
+    EXPECT_EQ(form->Label2->Caption(), file("R&D.bmp"));
+    const QString shown = static_cast<QLabel*>(form->Label2->widget())->text();
+    EXPECT_TRUE(shown.contains("R<u>D</u>.bmp")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("&amp;"));
+}
+
+TEST_F(FileCommandsTest, OpeningAPatternReplacesTheViewAndTakesItsSize)
+{
+    const QImage small = dotted_pattern(30, 20, 12);
+    write_picture(file("small.bmp"), small);
+    open_pattern(file("small.bmp"));
+    EXPECT_EQ(form->Image1->Picture().Bitmap().image(), small);
+    EXPECT_EQ(form->Image1->widget()->geometry(), QRect(16, 40, 30, 20));
+    EXPECT_TRUE(stereo::bmp_name.empty());
+    EXPECT_FALSE(form->Button1->Enabled());
+}
+
+TEST_F(FileCommandsTest, APatternThatFailsLeavesTheViewAsItWas)
+{
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* shown;
+    } cases[] = {
+        {"text.bmp", {'h', 'e', 'l', 'l', 'o'}, "Bitmap image is not valid."},
+        {"short.bmp", {'B', 'M', 0x36, 0, 0, 0}, "Stream read error."},
+    };
+    for (const auto& c : cases) {
+        write_bytes(file(c.name), c.bytes);
+        answers.acknowledge_box();
+        open_pattern(file(c.name));
+        ASSERT_EQ(answers.boxes().size(), 1u + (&c - cases));
+        EXPECT_EQ(answers.boxes().back().text, c.shown) << c.name;
+        EXPECT_EQ(form->Image1->Picture().Bitmap().image(), pattern) << c.name;
+        EXPECT_EQ(form->Image1->widget()->geometry(), QRect(16, 40, 60, 40)) << c.name;
+    }
+    answers.acknowledge_box();
+    open_pattern(file("missing.bmp"));
+    EXPECT_EQ(answers.boxes().back().text, QString::fromStdString("Cannot open file " + file("missing.bmp") + "."));
+}
+
+TEST_F(FileCommandsTest, AnEmptyPatternEmptiesTheViewAtItsSize)
+{
+    write_bytes(file("empty.bmp"), {});
+    open_pattern(file("empty.bmp"));
+    EXPECT_TRUE(answers.boxes().empty());
+    EXPECT_TRUE(form->Image1->Picture().Bitmap().Empty());
+    EXPECT_EQ(form->Image1->widget()->geometry(), QRect(16, 40, 60, 40));
+}
+
+TEST_F(FileCommandsTest, BothOpenCommandsShareOneDialogThatOffersTheLastFile)
+{
+    write_picture(file("other.bmp"), dotted_pattern(60, 40, 13));
+    open_depth_map(file("depth.bmp"));
+    open_pattern(file("other.bmp"));
+    cancel(form->OtevtBMP1);
+    ASSERT_EQ(answers.offered_names().size(), 3u);
+    EXPECT_EQ(answers.offered_names()[1], "depth.bmp");
+    EXPECT_EQ(answers.offered_names()[2], "other.bmp");
+    EXPECT_EQ(answers.dialog_filters()[0], QStringList{"BMP 640x480x256 grays (*.bmp)"});
+    EXPECT_EQ(form->OpenDialog1->FileName(), file("other.bmp"));
+}
+
+TEST_F(FileCommandsTest, SavingAlwaysAppendsBmpAndOffersTheNameWithoutIt)
+{
+    open_depth_map(file("depth.bmp"));
+    click_convert();
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {{"out", "out.bmp"}, {"out.bmp", "out.bmp.bmp"}, {"výstup.BMP", "výstup.BMP.bmp"}};
+    for (const auto& c : cases) {
+        save_as(file(c.typed));
+        EXPECT_EQ(decoded(file(c.written)), output()) << c.typed;
+        EXPECT_EQ(form->SaveDialog1->FileName(), file(c.typed));
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(file("out"))));
+    cancel(form->UloitBMP1);
+    EXPECT_EQ(answers.offered_names().back().toStdString(), "výstup.BMP");
+    EXPECT_EQ(answers.dialog_filters().back(), QStringList{"BMP picture (*.bmp)"});
+}
+
+TEST_F(FileCommandsTest, SavingReplacesAnExistingFileWithoutAsking)
+{
+    write_text(file("out.bmp"), "old contents");
+    open_depth_map(file("depth.bmp"));
+    click_convert();
+    save_as(file("out"));
+    EXPECT_EQ(decoded(file("out.bmp")), output());
+    EXPECT_TRUE(answers.boxes().empty());
+}
+
+TEST_F(FileCommandsTest, SavingBeforeAnyConversionWritesTheWhitePictureAndConversionsStillWork)
+{
+    save_as(file("blank"));
+    const QImage blank = decoded(file("blank.bmp"));
+    ASSERT_EQ(blank.size(), QSize(640, 480));
+    QImage white(640, 480, QImage::Format_RGB32);
+    white.fill(stereo::white);
+    EXPECT_EQ(blank.convertToFormat(QImage::Format_RGB32), white);
+    EXPECT_TRUE(form->image2->Picture().Bitmap().Empty());
+
+    open_depth_map(file("depth.bmp"));
+    click_convert();
+    EXPECT_EQ(output(), reference_output(tile_for(pattern), file("depth.bmp")));
+    save_as(file("after"));
+    EXPECT_EQ(decoded(file("after.bmp")), output());
+}
+
+TEST_F(FileCommandsTest, ASaveThatCannotCreateItsFileNamesItWithTheBmp)
+{
+    answers.acknowledge_box();
+    save_as(file("gone/out"));
+    ASSERT_EQ(answers.boxes().size(), 1u);
+    EXPECT_EQ(answers.boxes()[0].text, QString::fromStdString("Cannot create file " + file("gone/out.bmp") + "."));
+}
+
+} // namespace
