@@ -1,0 +1,53 @@
+// Makes the README's screenshot: the main window filling the screen, after
+// the sample depth map was opened through the dialog and converted. Run in
+// samples/ on a real X server, all on one line:
+//   xvfb-run -a -s "-screen 0 1000x600x24"
+//       ../build/tests/gui/kovrel-screenshot -platform xcb ../docs/screenshot.png
+#include "modal_answers.h"
+
+#include "ui/main_form.h"
+#include "vcl/application.h"
+#include "vcl/button.h"
+#include "vcl/menu_item.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    vcl::TApplication application(argc, argv);
+    application.Initialize();
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 2) {
+        std::fprintf(stderr, "usage: kovrel-screenshot OUTPUT.png (in the folder of vzor.bmp and torus.bmp)\n");
+        return 2;
+    }
+    application.CreateForm(ui::Form1);
+    QWidget* window = ui::Form1->window();
+    // Without a window manager nothing maximizes: the window takes the
+    // screen itself.
+    window->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return 1;
+
+    testing_support::ModalAnswers answers;
+    answers.choose_file(QDir::current().filePath("torus.bmp").toStdString());
+    ui::Form1->OtevtBMP1->action()->trigger();
+    static_cast<QPushButton*>(ui::Form1->Button1->widget())->click();
+    QTest::qWait(500);  // the repaint after the run
+
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    if (!answers.unexpected().empty() || !screen.save(arguments[1]))
+        return 1;
+    return 0;
+}
