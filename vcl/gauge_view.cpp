@@ -48,8 +48,8 @@ void GaugeView::paintEvent(QPaintEvent*)
 
 void GaugeView::paint_pie(QPainter& painter, QRect area) const
 {
+    // Plain, unsmoothed edges: cheap enough for a hundred repaints a run.
     const QRect ellipse = area.adjusted(0, 0, -1, -1);
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(fore_);
     painter.setBrush(back_);
     painter.drawEllipse(ellipse);
@@ -57,7 +57,6 @@ void GaugeView::paint_pie(QPainter& painter, QRect area) const
         painter.setBrush(fore_);
         painter.drawPie(ellipse, twelve_o_clock, -full_circle * percent_ / 100);
     }
-    painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
 } // namespace vcl
