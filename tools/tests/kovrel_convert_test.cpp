@@ -119,7 +119,7 @@ TEST(TileFromPattern, TakesTheTopLeftCornerOnTheBackground)
         int width;
         int height;
     };
-    for (const auto [width, height] : {Case{60, 40}, Case{30, 20}, Case{100, 100}, Case{0, 0}}) {
+    for (const auto& [width, height] : {Case{60, 40}, Case{30, 20}, Case{100, 100}, Case{0, 0}}) {
         const QImage pattern = width == 0 ? QImage() : colourful_pattern(width, height);
         const stereo::Tile tile = kovrel::tile_from_pattern(pattern, face);
         for (int y = 0; y < stereo::tile_height; ++y) {
@@ -133,7 +133,7 @@ TEST(TileFromPattern, TakesTheTopLeftCornerOnTheBackground)
 
 TEST_F(ConverterTest, WritesTheStereogramUnderTheNameGiven)
 {
-    for (const auto [width, height] : {std::pair{60, 40}, std::pair{30, 20}, std::pair{100, 100}}) {
+    for (const auto& [width, height] : {std::pair{60, 40}, std::pair{30, 20}, std::pair{100, 100}}) {
         const auto pattern = pattern_file(width, height);
         const auto output = in_folder("result");
         const Outcome outcome = run_converter({depth_map(), pattern, output});
