@@ -6,8 +6,10 @@
 #include "vcl/image.h"
 #include "vcl/label.h"
 #include "vcl/main_menu.h"
+#include "vcl/memo.h"
 #include "vcl/menu_item.h"
 #include "vcl/open_dialog.h"
+#include "vcl/panel.h"
 #include "vcl/save_dialog.h"
 
 #include <map>
@@ -30,7 +32,8 @@ const std::map<std::string, Maker, std::less<>>& makers()
         {"TBevel", make<TBevel>},         {"TButton", make<TButton>},
         {"TGauge", make<TGauge>},         {"TImage", make<TImage>},
         {"TLabel", make<TLabel>},         {"TMainMenu", make<TMainMenu>},
-        {"TMenuItem", make<TMenuItem>},   {"TOpenDialog", make<TOpenDialog>},
+        {"TMemo", make<TMemo>},           {"TMenuItem", make<TMenuItem>},
+        {"TOpenDialog", make<TOpenDialog>}, {"TPanel", make<TPanel>},
         {"TSaveDialog", make<TSaveDialog>},
     };
     return kinds;

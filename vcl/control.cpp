@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace vcl {
 
 TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget)
@@ -63,6 +65,8 @@ void TControl::SetProperty(const FormProperty& setting, const HandlerTable& hand
         SetVisible(setting.boolean());
     else if (name == "Enabled")
         SetEnabled(setting.boolean());
+    else if (name == "TabOrder")
+        tab_order_ = std::max(0, setting.integer());
     else if (!apply_font_setting(*widget_, setting))
         TComponent::SetProperty(setting, handlers);
 }

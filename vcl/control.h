@@ -25,7 +25,12 @@ public:
     bool Enabled() const;
     void SetEnabled(bool enabled);
 
-    // Left, Top, Width, Height, Visible, Enabled and the Font settings.
+    // The place in its container's tab order; -1 when the description gives
+    // none, and the control then follows those that have one.
+    int TabOrder() const { return tab_order_; }
+
+    // Left, Top, Width, Height, Visible, Enabled, TabOrder and the Font
+    // settings.
     void SetProperty(const FormProperty& setting, const HandlerTable& handlers) override;
 
     // Puts the widget into a container's widget, keeping Visible.
@@ -39,6 +44,7 @@ protected:
 private:
     QPointer<QWidget> widget_;  // null once a parent widget has deleted it
     bool visible_ = true;
+    int tab_order_ = -1;
 };
 
 } // namespace vcl

@@ -17,6 +17,7 @@ FormWindow::FormWindow(TForm& form)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     scroll_area_->setFrameShape(QFrame::NoFrame);
+    scroll_area_->setFocusPolicy(Qt::NoFocus);  // Tab goes round the controls only
     scroll_area_->setBackgroundRole(QPalette::Window);
     // The area fills the window when the window is larger than the layout
     // and scrolls when it is smaller.

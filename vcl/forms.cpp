@@ -18,11 +18,48 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include <algorithm>
+#include <limits>
+#include <map>
+
 namespace vcl {
+
+namespace {
+
+using ControlsByWidget = std::map<const QWidget*, TControl*>;
+
+int tab_position(const TControl* control)
+{
+    return control->TabOrder() < 0 ? std::numeric_limits<int>::max() : control->TabOrder();
+}
+
+// The controls Tab visits in a container, by tab order and then as listed,
+// each container's own controls right after it.
+void collect_tab_chain(const QWidget& container, const ControlsByWidget& controls, std::vector<QPointer<QWidget>>& chain)
+{
+    std::vector<TControl*> placed;
+    for (const QObject* child : container.children()) {
+        const auto found = controls.find(qobject_cast<const QWidget*>(child));
+        if (found != controls.end())
+            placed.push_back(found->second);
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const TControl* a, const TControl* b) { return tab_position(a) < tab_position(b); });
+    for (TControl* control : placed) {
+        if (control->widget()->focusPolicy() & Qt::TabFocus)
+            chain.emplace_back(control->widget());
+        collect_tab_chain(*control->widget(), controls, chain);
+    }
+}
+
+} // namespace
 
 TForm::TForm(TComponent* owner, std::string class_name)
     : TComponent(owner), class_name_(std::move(class_name)), window_(new FormWindow(*this))
 {
+    // A window owned by another stays above it on the desktop, as dialogs do.
+    if (auto* owner_form = dynamic_cast<TForm*>(owner))
+        window_->setParent(owner_form->window(), Qt::Window);
 }
 
 TForm::~TForm()
@@ -89,6 +126,7 @@ void TForm::Loaded()
             throw EFormError(Name() + ": its menu " + menu_name_ + " is not a TMainMenu of the form");
         window_->set_menu_bar(menu->menu_bar());
     }
+    settle_tab_order();
     if (dialog_frame_) {
         window_->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -116,6 +154,19 @@ bool TForm::Visible() const
     return window_->isVisible();
 }
 
+void TForm::settle_tab_order()
+{
+    ControlsByWidget controls;
+    for (int i = 0; i < ComponentCount(); ++i) {
+        if (auto* control = dynamic_cast<TControl*>(Components(i)))
+            controls[control->widget()] = control;
+    }
+    tab_chain_.clear();
+    collect_tab_chain(window_->client_area(), controls, tab_chain_);
+    for (std::size_t i = 1; i < tab_chain_.size(); ++i)
+        QWidget::setTabOrder(tab_chain_[i - 1], tab_chain_[i]);
+}
+
 void TForm::Show()
 {
     if (centred_)
@@ -124,6 +175,22 @@ void TForm::Show()
         window_->showMaximized();
     else
         window_->show();
+    // Once shown the window has its frame, which the centring counts in.
+    if (centred_)
+        centre_on_screen();
+    focus_first_control();
+}
+
+void TForm::focus_first_control()
+{
+    if (window_->focusWidget() != nullptr)
+        return;
+    for (const QPointer<QWidget>& widget : tab_chain_) {
+        if (widget != nullptr && widget->isEnabled() && widget->isVisible()) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void TForm::centre_on_screen()

@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QEventLoop;
 class QWidget;
@@ -40,6 +41,8 @@ public:
     void Loaded() override;
 
     std::string Caption() const;
+    // Shows the window, the focus in the first control of the tab order
+    // that can take it.
     void Show();
     // Shows the window modal to the whole application and returns once a
     // modal result is set (a button's, or mrCancel from Close or the close
@@ -81,10 +84,13 @@ private:
     // took it.
     bool click_default_button();
     void centre_on_screen();
+    void settle_tab_order();
+    void focus_first_control();
     [[noreturn]] void missing(const std::string& name) const;
 
     std::string class_name_;
     QPointer<FormWindow> window_;
+    std::vector<QPointer<QWidget>> tab_chain_;  // the controls Tab visits, in order
     std::string menu_name_;
     TNotifyEvent on_create_;
     QEventLoop* modal_loop_ = nullptr;

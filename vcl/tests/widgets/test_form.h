@@ -1,5 +1,6 @@
 // A window for the tests of the widget layer, built from whatever form
-// description a test writes, with two handlers to bind: Clicked and Created.
+// description a test writes, with three handlers to bind: Clicked, Created
+// and Closing (which closes the window).
 #pragma once
 
 #include "vcl/forms.h"
@@ -15,6 +16,7 @@ public:
         vcl::HandlerTable handlers;
         handlers.add("Clicked", Handler(&TTestForm::Clicked));
         handlers.add("Created", Handler(&TTestForm::Created));
+        handlers.add("Closing", Handler(&TTestForm::Closing));
         LoadDescription(description, handlers);
     }
 
@@ -24,12 +26,18 @@ public:
         last_sender = sender;
     }
     void Created(vcl::TObject*) { ++created; }
+    void Closing(vcl::TObject*)
+    {
+        result_when_closing = ModalResult();
+        Close();
+    }
 
     using vcl::TForm::Bind;
     using vcl::TForm::DoCreate;
 
     int clicks = 0;
     int created = 0;
+    int result_when_closing = -1;
     vcl::TObject* last_sender = nullptr;
 };
 
