@@ -1,5 +1,7 @@
 #include "ui/main_form.h"
 
+#include "ui/about.h"
+
 #include "vcl/bevel.h"
 #include "vcl/button.h"
 #include "vcl/client_area.h"
@@ -16,6 +18,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <memory>
 
 namespace ui {
 
@@ -30,6 +33,7 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner, "TForm1")
     handlers.add("UloitBMP1Click", Handler(&TForm1::UloitBMP1Click));
     handlers.add("Konec1Click", Handler(&TForm1::Konec1Click));
     handlers.add("Button1Click", Handler(&TForm1::Button1Click));
+    handlers.add("Info1Click", Handler(&TForm1::Info1Click));
     LoadDescription(vcl::read_form_resource(":/ui/main_form.kfm"), handlers);
     bind_controls();
     DoCreate();
@@ -112,6 +116,14 @@ void TForm1::Konec1Click(vcl::TObject*)
 void TForm1::Button1Click(vcl::TObject*)
 {
     stereo::convert(*this, stereo::bmp_name);
+}
+
+void TForm1::Info1Click(vcl::TObject*)
+{
+    // A fresh window for every showing, gone again afterwards, also when
+    // showing it fails.
+    const auto about = std::make_unique<TAboutBox>(this);
+    about->ShowModal();
 }
 
 stereo::Tile TForm1::pattern_tile()

@@ -60,6 +60,7 @@ public:
     void UloitBMP1Click(vcl::TObject* Sender);
     void Konec1Click(vcl::TObject* Sender);
     void Button1Click(vcl::TObject* Sender);
+    void Info1Click(vcl::TObject* Sender);
 
     // What the conversion needs of the window.
     stereo::Tile pattern_tile() override;

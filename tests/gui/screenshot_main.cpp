@@ -1,6 +1,7 @@
 // Makes the README's screenshot: the main window filling the screen, after
-// the sample depth map was opened through the dialog and converted. Run in
-// samples/ on a real X server, all on one line:
+// the sample depth map was opened through the dialog and converted; with
+// "info" after the file name, the info window is open over it as well. Run
+// in samples/ on a real X server, all on one line:
 //   xvfb-run -a -s "-screen 0 1000x600x24"
 //       ../build/tests/gui/kovrel-screenshot -platform xcb ../docs/screenshot.png
 #include "modal_answers.h"
@@ -27,8 +28,9 @@ int main(int argc, char** argv)
     vcl::TApplication application(argc, argv);
     application.Initialize();
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 2) {
-        std::fprintf(stderr, "usage: kovrel-screenshot OUTPUT.png (in the folder of vzor.bmp and torus.bmp)\n");
+    const bool with_info = arguments.size() == 3 && arguments[2] == "info";
+    if (arguments.size() != 2 && !with_info) {
+        std::fprintf(stderr, "usage: kovrel-screenshot OUTPUT.png [info] (in the folder of vzor.bmp and torus.bmp)\n");
         return 2;
     }
     application.CreateForm(ui::Form1);
@@ -46,8 +48,17 @@ int main(int argc, char** argv)
     static_cast<QPushButton*>(ui::Form1->Button1->widget())->click();
     QTest::qWait(500);  // the repaint after the run
 
-    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-    if (!answers.unexpected().empty() || !screen.save(arguments[1]))
-        return 1;
-    return 0;
+    bool saved = false;
+    const auto take = [&] { saved = QGuiApplication::primaryScreen()->grabWindow(0).save(arguments[1]); };
+    if (with_info) {
+        answers.answer_with([&](QWidget& info) {
+            QTest::qWait(500);
+            take();
+            info.close();
+        });
+        ui::Form1->Info1->action()->trigger();
+    } else {
+        take();
+    }
+    return answers.unexpected().empty() && saved ? 0 : 1;
 }
