@@ -4,6 +4,7 @@
 #include "vcl/button.h"
 #include "vcl/client_area.h"
 #include "vcl/control.h"
+#include "vcl/file_dialog.h"
 #include "vcl/font_settings.h"
 #include "vcl/form_description.h"
 #include "vcl/form_loader.h"
@@ -116,6 +117,8 @@ void TForm::InsertChild(TComponent& child)
 {
     if (auto* control = dynamic_cast<TControl*>(&child))
         control->PlaceOn(&window_->client_area());
+    else if (dynamic_cast<TMainMenu*>(&child) == nullptr && dynamic_cast<TFileDialog*>(&child) == nullptr)
+        TComponent::InsertChild(child);  // fails: an item belongs in a menu
 }
 
 void TForm::Loaded()

@@ -101,6 +101,8 @@ TEST(FormLoader, RefusesWhatTheWindowDoesNotKnow)
         {"  object B1: TButton\n  end\n  object B1: TLabel\n  end\n",
          "Form description, line 4: the name B1 is used twice"},
         {"  object B1: TButton\n    object B2: TButton\n    end\n  end\n", "TButton B1 cannot hold TButton B2"},
+        {"  object Konec1: TMenuItem\n  end\n", "TTestForm TestForm cannot hold TMenuItem Konec1"},
+        {"  object M1: TMainMenu\n    object L1: TLabel\n    end\n  end\n", "TMainMenu M1 cannot hold TLabel L1"},
         {"  Menu = MainMenu1\n", "TestForm: its menu MainMenu1 is not a TMainMenu of the form"},
         {"  object D1: TOpenDialog\n    Filter = 'BMP picture'\n  end\n",
          "file filter without a pattern: BMP picture"},
