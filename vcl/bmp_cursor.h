@@ -19,8 +19,6 @@ public:
     std::size_t position() const { return position_; }
     std::size_t remaining() const { return bytes_.size() - position_; }
     bool has(std::size_t count) const { return count <= remaining(); }
-    bool has_u16() const { return has(2); }
-    bool has_u32() const { return has(4); }
 
     std::uint8_t read_u8()
     {

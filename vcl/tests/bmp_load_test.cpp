@@ -9,7 +9,7 @@
 namespace vcl::testing {
 namespace {
 
-constexpr std::uint32_t rgb = 0, rle8 = 1, rle4 = 2, bitfields = 3;
+constexpr std::uint32_t rle8 = 1, rle4 = 2, bitfields = 3;
 
 PixelRows opaque(PixelRows rows)
 {
