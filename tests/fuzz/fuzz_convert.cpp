@@ -1,0 +1,19 @@
+// libFuzzer target: a whole conversion on an arbitrary pattern file and an
+// arbitrary depth-map file, both taken from one input (split_convert_input).
+#include "bmp_outcome.h"
+#include "convert_outcome.h"
+#include "scratch_folder.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const kovrel::fuzz::ScratchFolder folder;
+    const std::string outcome = kovrel::fuzz::convert_outcome({data, size}, folder.path());
+    if (kovrel::fuzz::is_fault(outcome)) {
+        std::fprintf(stderr, "%s\n", outcome.c_str());
+        std::abort();
+    }
+    return 0;
+}
