@@ -6,8 +6,34 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace vcl {
+
+namespace {
+
+// The folder of an absolute name, or the nearest one above it that is there.
+QString nearest_existing_folder(const QString& name)
+{
+    QFileInfo folder(QFileInfo(name).absolutePath());
+    while (!folder.isDir() && !folder.isRoot())
+        folder = QFileInfo(folder.absolutePath());
+    return folder.absoluteFilePath();
+}
+
+// Offers the name last confirmed. Qt's dialog offers a name relative to the
+// folder it shows, and a name whose own folder is gone would be made
+// relative to whatever folder that is (the last one visited, or the working
+// folder), so that confirming it gives another file; the dialog therefore
+// starts in the nearest folder of the name that is there.
+void offer_name(QFileDialog& dialog, const std::string& file_name)
+{
+    const QString name = QFileInfo(QString::fromStdString(file_name)).absoluteFilePath();
+    dialog.setDirectory(nearest_existing_folder(name));
+    dialog.selectFile(name);
+}
+
+} // namespace
 
 QStringList name_filters(const std::string& filter)
 {
@@ -49,7 +75,7 @@ bool TFileDialog::Execute()
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(name_filters(filter_));
     if (!file_name_.empty())
-        dialog.selectFile(QString::fromStdString(file_name_));
+        offer_name(dialog, file_name_);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     file_name_ = QDir::toNativeSeparators(dialog.selectedFiles().constFirst()).toStdString();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 
 namespace testing_support {
 
@@ -33,8 +34,23 @@ void ModalAnswers::choose_file(const std::string& path)
         QFileDialog& dialog = as_file_dialog(modal);
         dialog_filters_.push_back(dialog.nameFilters());
         offered_names_.push_back(dialog.findChild<QLineEdit*>("fileNameEdit")->text());
-        dialog.selectFile(QString::fromStdString(path));
+        // Typed into the name field, as a user does, which drops the file
+        // the dialog offered from the list's selection. (selectFile would
+        // make an absolute name whose folder is not there relative to the
+        // folder the dialog shows, which names another file.)
+        dialog.findChild<QListView*>("listView")->selectionModel()->clear();
+        dialog.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
         static_cast<QDialog&>(dialog).accept();  // Qt's own checks run, as for the button
+    });
+}
+
+void ModalAnswers::confirm_file_dialog()
+{
+    dialog_answers_.push_back([this](QWidget& modal) {
+        QFileDialog& dialog = as_file_dialog(modal);
+        dialog_filters_.push_back(dialog.nameFilters());
+        offered_names_.push_back(dialog.findChild<QLineEdit*>("fileNameEdit")->text());
+        static_cast<QDialog&>(dialog).accept();
     });
 }
 

@@ -32,6 +32,8 @@ public:
 
     // The next file dialog: the name typed in and confirmed.
     void choose_file(const std::string& path);
+    // The next file dialog: confirmed with the name it offers.
+    void confirm_file_dialog();
     // The next file dialog: cancelled.
     void cancel_file_dialog();
     // The next message box: recorded and answered with its OK button, after
