@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
@@ -28,6 +29,17 @@ std::vector<std::string> open_file_descriptors()
             targets.push_back(target.string());
     }
     return targets;
+}
+
+std::vector<std::string> open_files_by_name()
+{
+    std::vector<std::string> files;
+    for (const std::string& target : open_file_descriptors()) {
+        if (target.starts_with('/') && !target.starts_with("/proc/"))
+            files.push_back(target);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 int descriptors_open_on(const std::string& prefix)

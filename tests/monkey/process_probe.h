@@ -12,6 +12,9 @@ namespace testing_support {
 // What each open file descriptor of this process refers to, as the kernel
 // names it ("/tmp/x/depth.bmp", "/tmp/x/depth.bmp (deleted)", "pipe:[..]").
 std::vector<std::string> open_file_descriptors();
+// The files among them, sorted: pipes, sockets and event descriptors left
+// out, as Qt's worker threads come and go with their own.
+std::vector<std::string> open_files_by_name();
 // How many of them name a path that begins with prefix.
 int descriptors_open_on(const std::string& prefix);
 
