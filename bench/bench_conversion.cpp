@@ -35,6 +35,19 @@ std::vector<stereo::DepthRow> sample_depth_rows()
     return rows;
 }
 
+// Every sample random: hardly a block of eight columns shares one level, the
+// renderer's worst case.
+std::vector<stereo::DepthRow> noise_depth_rows()
+{
+    std::vector<stereo::DepthRow> rows(stereo::picture_height);
+    std::mt19937 random(3);
+    for (auto& row : rows) {
+        for (auto& sample : row)
+            sample = static_cast<std::uint8_t>(random());
+    }
+    return rows;
+}
+
 stereo::Tile sample_tile()
 {
     stereo::Tile tile;
@@ -57,9 +70,8 @@ void BM_CopyPicture(benchmark::State& state)
 }
 BENCHMARK(BM_CopyPicture);
 
-void BM_RenderPicture(benchmark::State& state)
+void render_picture(benchmark::State& state, const std::vector<stereo::DepthRow>& rows)
 {
-    const auto rows = sample_depth_rows();
     kovrel::HeadlessTarget target(sample_tile());
     const stereo::Raster picture = target.output_picture();
     for (auto _ : state) {
@@ -70,7 +82,18 @@ void BM_RenderPicture(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
+
+void BM_RenderPicture(benchmark::State& state)
+{
+    render_picture(state, sample_depth_rows());
+}
 BENCHMARK(BM_RenderPicture);
+
+void BM_RenderNoisyPicture(benchmark::State& state)
+{
+    render_picture(state, noise_depth_rows());
+}
+BENCHMARK(BM_RenderNoisyPicture);
 
 void BM_ConvertFile(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 #include "rtl/file_io.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace stereo {
@@ -18,6 +19,63 @@ constexpr int first_wrapping_column = strip_end - base_separation;
 int depth_level(std::uint8_t sample)
 {
     return sample >> depth_level_shift;
+}
+
+// Away from the strip's wrap, rows are drawn in blocks of eight columns. A
+// block's sources lie 53 or more columns away on the side already drawn, so
+// no block reads what it writes, and a block whose eight samples share one
+// depth level is one copy from one place: the common case in depth maps,
+// which are mostly smooth.
+constexpr int block = 8;
+
+// The bits of a sample that make its depth level, in each byte of a word.
+constexpr std::uint64_t level_bits = 0x0101010101010101u * ((0xFFu << depth_level_shift) & 0xFFu);
+
+bool same_level(const std::uint8_t* samples)  // samples[0] to samples[7]
+{
+    std::uint64_t word;
+    std::memcpy(&word, samples, sizeof word);
+    const std::uint64_t first = samples[0] * std::uint64_t{0x0101010101010101u};
+    return ((word ^ first) & level_bits) == 0;
+}
+
+// Left pass below the wrap: px[x] = px[x + 68 - level(d[x + 60])], right to
+// left from column `end - 1` down to 0.
+void left_pass(std::uint32_t* px, const std::uint8_t* d, int end)
+{
+    const auto source = [&](int x) { return x + base_separation - depth_level(d[x + tile_width]); };
+    int x = end;
+    for (; x >= block; x -= block) {
+        const int first = x - block;
+        if (same_level(d + first + tile_width)) {
+            std::memcpy(px + first, px + source(first), block * sizeof *px);
+        } else {
+#pragma GCC unroll 8
+            for (int k = block - 1; k >= 0; --k)
+                px[first + k] = px[source(first + k)];
+        }
+    }
+    for (--x; x >= 0; --x)
+        px[x] = px[source(x)];
+}
+
+// Right pass: px[x] = px[x - 68 + level(d[x])], left to right from column
+// `begin` to the picture's edge.
+void right_pass(std::uint32_t* px, const std::uint8_t* d, int begin)
+{
+    const auto source = [&](int x) { return x - base_separation + depth_level(d[x]); };
+    int x = begin;
+    for (; x + block <= picture_width; x += block) {
+        if (same_level(d + x)) {
+            std::memcpy(px + x, px + source(x), block * sizeof *px);
+        } else {
+#pragma GCC unroll 8
+            for (int k = 0; k < block; ++k)
+                px[x + k] = px[source(x + k)];
+        }
+    }
+    for (; x < picture_width; ++x)
+        px[x] = px[source(x)];
 }
 
 Raster full_picture(ConversionTarget& target)
@@ -49,20 +107,19 @@ void proved_radek(const Raster& picture, int y, const DepthRow& depth)
 
     // Left pass, right to left: each pixel copies one 53 to 68 columns to its
     // right, sampling the depth 60 columns to the right of itself. Every
-    // source is already final when it is read.
+    // source is already final when it is read. Next to the strip a source at
+    // or past its end wraps back by one tile width.
     for (int x = strip_start; x >= first_wrapping_column; --x) {
         int src = x + base_separation - depth_level(d[x + tile_width]);
         if (src >= strip_end)
             src -= tile_width;
         px[x] = px[src];
     }
-    for (int x = first_wrapping_column - 1; x >= 0; --x)
-        px[x] = px[x + base_separation - depth_level(d[x + tile_width])];
+    left_pass(px, d, first_wrapping_column);
 
     // Right pass, left to right, from the strip's last column: each pixel
     // copies one 53 to 68 columns to its left, sampling the depth at itself.
-    for (int x = strip_end - 1; x < picture_width; ++x)
-        px[x] = px[x - base_separation + depth_level(d[x])];
+    right_pass(px, d, strip_end - 1);
 }
 
 int progress_after_row(int i)

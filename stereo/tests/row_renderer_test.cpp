@@ -49,6 +49,57 @@ protected:
     RecordingTarget target_;
 };
 
+// The rules column by column, as plainly as they can be written: one loop
+// per pass, the wrap tested everywhere (it can only happen next to the strip).
+std::vector<std::uint32_t> plain_render(std::vector<std::uint32_t> px, const DepthRow& depth)
+{
+    const auto level = [&](int x) { return depth[x] >> depth_level_shift; };
+    for (int x = strip_start; x >= 0; --x) {
+        int src = x + base_separation - level(x + tile_width);
+        if (src >= strip_end)
+            src -= tile_width;
+        px[x] = px[src];
+    }
+    for (int x = strip_end - 1; x < picture_width; ++x)
+        px[x] = px[x - base_separation + level(x)];
+    return px;
+}
+
+// Runs of one depth level, 1 to `longest` samples long, each sample anywhere
+// within its level: runs start and end at every column, blocks of columns
+// are now of one level, now of several.
+DepthRow runs_of_levels(unsigned seed, int longest)
+{
+    std::mt19937 random(seed);
+    DepthRow row;
+    int x = 0;
+    while (x < picture_width) {
+        const int level = int(random() % 16);
+        const int length = 1 + int(random() % unsigned(longest));
+        for (int k = 0; k < length && x < picture_width; ++k, ++x)
+            row[x] = static_cast<std::uint8_t>(level << depth_level_shift | int(random() % 16));
+    }
+    return row;
+}
+
+TEST_F(RowRendererTest, MatchesTheRulesColumnByColumn)
+{
+    RecordingTarget seeded_picture;
+    zobrazpole(seeded_picture);
+    const auto* seeded_row = seeded_picture.raster().row(row_y);
+    const std::vector<std::uint32_t> before(seeded_row, seeded_row + picture_width);
+
+    std::vector<DepthRow> rows{stereo::testing::filled_row(0), stereo::testing::filled_row(255),
+                               stereo::testing::filled_row(0x87)};
+    for (unsigned seed = 1; seed <= 300; ++seed)
+        rows.push_back(runs_of_levels(seed, seed % 3 == 0 ? 4 : seed % 3 == 1 ? 20 : 120));
+    for (unsigned seed = 1; seed <= 20; ++seed)
+        rows.push_back(random_row(seed));
+
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        ASSERT_EQ(render(rows[i]), plain_render(before, rows[i])) << "row " << i;
+}
+
 TEST_F(RowRendererTest, WhiteRowsRepeatEvery53Columns)
 {
     const auto row = render(stereo::testing::filled_row(255));
