@@ -10,11 +10,6 @@ namespace vcl {
 
 namespace {
 
-std::string at_line(int line, const std::string& what)
-{
-    return "Form description, line " + std::to_string(line) + ": " + what;
-}
-
 struct Token {
     enum class Kind { word, number, string, symbol, end_of_text };
     Kind kind = Kind::end_of_text;
@@ -52,7 +47,7 @@ public:
             token.text = std::string(1, c);
             ++pos_;
         } else {
-            throw EFormError(at_line(line_, std::string("unexpected character '") + c + "'"));
+            throw EFormError(at_form_line(line_, std::string("unexpected character '") + c + "'"));
         }
         return token;
     }
@@ -98,7 +93,7 @@ private:
         ++pos_;
         while (true) {
             if (pos_ >= text_.size() || text_[pos_] == '\n')
-                throw EFormError(at_line(line_, "string not closed"));
+                throw EFormError(at_form_line(line_, "string not closed"));
             const char c = text_[pos_++];
             if (c != '\'') {
                 value += c;
@@ -182,7 +177,7 @@ private:
         case Token::Kind::end_of_text:
             break;
         }
-        throw EFormError(at_line(token.line, "expected a value"));
+        throw EFormError(at_form_line(token.line, "expected a value"));
     }
 
     long long parse_number(const Token& token)
@@ -192,7 +187,7 @@ private:
         const char* last = first + token.text.size();
         const auto [end, error] = std::from_chars(first, last, value);
         if (error != std::errc() || end != last)
-            throw EFormError(at_line(token.line, "number out of range: " + token.text));
+            throw EFormError(at_form_line(token.line, "number out of range: " + token.text));
         return value;
     }
 
@@ -228,7 +223,7 @@ private:
         advance();
     }
 
-    [[noreturn]] void fail(const std::string& what) const { throw EFormError(at_line(current_.line, what)); }
+    [[noreturn]] void fail(const std::string& what) const { throw EFormError(at_form_line(current_.line, what)); }
 
     void advance() { current_ = tokens_.next(); }
 
@@ -249,7 +244,7 @@ int FormProperty::integer() const
     if (value == nullptr)
         wrong_type("a whole number");
     if (*value < -2147483648LL || *value > 2147483647LL)
-        throw EFormError(at_line(line_, name_ + " is out of range"));
+        throw EFormError(at_form_line(line_, name_ + " is out of range"));
     return static_cast<int>(*value);
 }
 
@@ -289,17 +284,17 @@ const std::string& FormProperty::one_of(std::initializer_list<std::string_view> 
         if (name == allowed)
             return name;
     }
-    throw EFormError(at_line(line_, "unknown value " + name + " for " + name_));
+    throw EFormError(at_form_line(line_, "unknown value " + name + " for " + name_));
 }
 
 void FormProperty::unknown(const std::string& kind) const
 {
-    throw EFormError(at_line(line_, "unknown property " + name_ + " of " + kind));
+    throw EFormError(at_form_line(line_, "unknown property " + name_ + " of " + kind));
 }
 
 void FormProperty::wrong_type(const char* expected) const
 {
-    throw EFormError(at_line(line_, name_ + " needs " + expected));
+    throw EFormError(at_form_line(line_, name_ + " needs " + expected));
 }
 
 FormObject parse_form_description(std::string_view text)

@@ -5,11 +5,19 @@
 
 #include "vcl/exceptions.h"
 
+#include <string>
+
 namespace vcl {
 
 class EFormError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// What is wrong at a line of a form description, as its error says it.
+inline std::string at_form_line(int line, const std::string& what)
+{
+    return "Form description, line " + std::to_string(line) + ": " + what;
+}
 
 } // namespace vcl

@@ -11,11 +11,6 @@ namespace vcl {
 
 namespace {
 
-std::string at_line(int line, const std::string& what)
-{
-    return "Form description, line " + std::to_string(line) + ": " + what;
-}
-
 void apply_settings(TComponent& component, const FormObject& object, const HandlerTable& handlers)
 {
     for (const FormProperty& setting : object.properties)
@@ -27,10 +22,10 @@ void load_children(TForm& form, TComponent& container, const FormObject& object,
 {
     for (const FormObject& child : object.children) {
         if (child.name == form.Name() || form.FindComponent(child.name) != nullptr)
-            throw EFormError(at_line(child.line, "the name " + child.name + " is used twice"));
+            throw EFormError(at_form_line(child.line, "the name " + child.name + " is used twice"));
         TComponent* component = create_component(child.kind, form);
         if (component == nullptr)
-            throw EFormError(at_line(child.line, "unknown kind " + child.kind + " of " + child.name));
+            throw EFormError(at_form_line(child.line, "unknown kind " + child.kind + " of " + child.name));
         component->SetName(child.name);
         container.InsertChild(*component);
         apply_settings(*component, child, handlers);
@@ -44,7 +39,7 @@ void load_children(TForm& form, TComponent& container, const FormObject& object,
 void load_form(TForm& form, const FormObject& description, const HandlerTable& handlers)
 {
     if (description.kind != form.ClassName())
-        throw EFormError(at_line(description.line, "the description is of a " + description.kind + ", not of a " +
+        throw EFormError(at_form_line(description.line, "the description is of a " + description.kind + ", not of a " +
                                                        form.ClassName()));
     form.SetName(description.name);
     apply_settings(form, description, handlers);

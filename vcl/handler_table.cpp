@@ -15,8 +15,7 @@ const TNotifyEvent& HandlerTable::find(const FormProperty& setting) const
     const std::string& name = setting.identifier();
     const auto found = handlers_.find(name);
     if (found == handlers_.end())
-        throw EFormError("Form description, line " + std::to_string(setting.line()) + ": unknown handler " +
-                         name + " for " + setting.name());
+        throw EFormError(at_form_line(setting.line(), "unknown handler " + name + " for " + setting.name()));
     return found->second;
 }
 
