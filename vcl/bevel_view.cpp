@@ -1,6 +1,10 @@
 #include "vcl/bevel_view.h"
 
+#include "vcl/bevel_frame.h"
+
 #include <QPainter>
+
+#include <utility>
 
 namespace vcl {
 
@@ -23,27 +27,21 @@ void BevelView::set_style(Style style)
 
 void BevelView::paintEvent(QPaintEvent*)
 {
-    QColor first = palette().color(QPalette::Dark);    // the shadow
-    QColor second = palette().color(QPalette::Light);  // the highlight
+    QPainter painter(this);
+    if (shape_ == Shape::box) {
+        draw_bevel_frame(painter, rect(), style_ == Style::raised, palette());
+        return;
+    }
+    // A rule: the shadow over the highlight when lowered.
+    QColor first = palette().color(QPalette::Dark);
+    QColor second = palette().color(QPalette::Light);
     if (style_ == Style::raised)
         std::swap(first, second);
     const int right = width() - 1;
-    const int bottom = height() - 1;
-    QPainter painter(this);
-    if (shape_ == Shape::top_line) {
-        painter.setPen(first);
-        painter.drawLine(0, 0, right, 0);
-        painter.setPen(second);
-        painter.drawLine(0, 1, right, 1);
-        return;
-    }
-    // A box: shadowed top and left, lit bottom and right when lowered.
     painter.setPen(first);
     painter.drawLine(0, 0, right, 0);
-    painter.drawLine(0, 0, 0, bottom);
     painter.setPen(second);
-    painter.drawLine(0, bottom, right, bottom);
-    painter.drawLine(right, 0, right, bottom);
+    painter.drawLine(0, 1, right, 1);
 }
 
 } // namespace vcl

@@ -1,27 +1,17 @@
 #include "vcl/panel_view.h"
 
+#include "vcl/bevel_frame.h"
+
 #include <QPainter>
 
 namespace vcl {
 
 namespace {
 
-// One pixel of frame: shadowed top and left when lowered, lit when raised,
-// and the other way round at the bottom and right.
 void draw_bevel(QPainter& painter, const QRect& frame, PanelView::Bevel bevel, const QPalette& palette)
 {
-    if (bevel == PanelView::Bevel::none)
-        return;
-    QColor top_left = palette.color(QPalette::Dark);
-    QColor bottom_right = palette.color(QPalette::Light);
-    if (bevel == PanelView::Bevel::raised)
-        std::swap(top_left, bottom_right);
-    painter.setPen(top_left);
-    painter.drawLine(frame.topLeft(), frame.topRight());
-    painter.drawLine(frame.topLeft(), frame.bottomLeft());
-    painter.setPen(bottom_right);
-    painter.drawLine(frame.bottomLeft(), frame.bottomRight());
-    painter.drawLine(frame.topRight(), frame.bottomRight());
+    if (bevel != PanelView::Bevel::none)
+        draw_bevel_frame(painter, frame, bevel == PanelView::Bevel::raised, palette);
 }
 
 } // namespace
