@@ -58,7 +58,7 @@ QImage decode_bmp(std::span<const std::uint8_t> bytes)
     if (bytes.empty())
         return {};
     const bmp::BmpLayout layout = bmp::read_bmp_layout(bytes);
-    if (layout.compression == bmp::compression_rle8 || layout.compression == bmp::compression_rle4)
+    if (bmp::is_run_length(layout.compression))
         return decode_runs(bytes, layout);
     return decode_rows(bytes, layout);
 }

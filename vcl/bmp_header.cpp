@@ -132,11 +132,6 @@ bool depth_fits_compression(const RawHeader& header)
     }
 }
 
-bool is_run_length(std::uint32_t compression)
-{
-    return compression == compression_rle8 || compression == compression_rle4;
-}
-
 void check_header(const RawHeader& header)
 {
     if (header.planes != required_planes || !depth_fits_compression(header))
@@ -221,6 +216,11 @@ void check_pixel_offset(std::size_t offset, std::size_t headers_end, std::size_t
 }
 
 } // namespace
+
+bool is_run_length(std::uint32_t compression)
+{
+    return compression == compression_rle8 || compression == compression_rle4;
+}
 
 ChannelMask make_channel_mask(std::uint32_t mask)
 {

@@ -41,4 +41,7 @@ BmpLayout read_bmp_layout(std::span<const std::uint8_t> file);
 
 ChannelMask make_channel_mask(std::uint32_t mask);
 
+// Whether the pixels are stored as runs (RLE8, RLE4) rather than plain rows.
+bool is_run_length(std::uint32_t compression);
+
 } // namespace vcl::bmp
