@@ -2,7 +2,8 @@
 // the output view is shown again, the pie's repaints included. The window's
 // share beside the conversion itself (BM_RenderPicture) is the tile's one
 // rendering, hiding and showing the view, and the pie.
-#include "sample_files.h"
+#include "depth_maps.h"
+#include "pixels.h"
 
 #include "stereo/conversion.h"
 #include "ui/main_form.h"

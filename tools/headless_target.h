@@ -3,17 +3,10 @@
 // picture, and visibility and progress go nowhere.
 #pragma once
 
+#include "picture/raster.h"
 #include "stereo/conversion.h"
 
-#include <QImage>
-
-#include <cstdint>
-
 namespace kovrel {
-
-// The tile the pattern view shows for this pattern: its top-left 60 x 40
-// pixels, and the background where a smaller pattern leaves the tile bare.
-stereo::Tile tile_from_pattern(const QImage& pattern, std::uint32_t background);
 
 class HeadlessTarget : public stereo::ConversionTarget {
 public:
@@ -24,14 +17,14 @@ public:
     void set_output_visible(bool visible) override { visible_ = visible; }
     void set_progress(int percent) override { progress_ = percent; }
 
-    // The output picture as drawn so far; null before the first request.
-    const QImage& output() const { return output_; }
+    // The output picture as drawn so far; empty before the first request.
+    const picture::Raster& output() const { return output_; }
     bool output_visible() const { return visible_; }
     int progress() const { return progress_; }
 
 private:
     stereo::Tile tile_;
-    QImage output_;
+    picture::Raster output_;
     bool visible_ = true;
     int progress_ = 0;
 };

@@ -1,9 +1,10 @@
 // kovrel-convert DEPTHMAP PATTERN OUTPUT: the Convert button without the window.
+#include "picture/errors.h"
+#include "picture/picture_file.h"
+#include "picture/stereo_view.h"
 #include "stereo/conversion.h"
 #include "tools/headless_target.h"
 #include "vcl/colors.h"
-#include "vcl/exceptions.h"
-#include "vcl/graphics.h"
 
 #include <cstdio>
 #include <exception>
@@ -20,14 +21,10 @@ constexpr const char* help =
 
 void convert_files(const char* depth_map, const char* pattern_file, const char* output_file)
 {
-    vcl::TBitmap pattern;
-    pattern.LoadFromFile(pattern_file);
-    kovrel::HeadlessTarget target(kovrel::tile_from_pattern(pattern.image(), vcl::standard_button_face));
+    const picture::Raster pattern = picture::load_bmp_file(pattern_file);
+    kovrel::HeadlessTarget target(picture::pattern_tile(pattern, vcl::standard_button_face));
     stereo::convert(target, depth_map);
-
-    vcl::TBitmap output;
-    output.image() = target.output();
-    output.SaveToFile(output_file);
+    picture::save_bmp_file(output_file, target.output());
 }
 
 } // namespace
@@ -46,7 +43,7 @@ int main(int argc, char** argv)
     try {
         convert_files(argv[1], argv[2], argv[3]);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "kovrel-convert: %s\n", vcl::format_error_message(error.what()).c_str());
+        std::fprintf(stderr, "kovrel-convert: %s\n", picture::format_error_message(error.what()).c_str());
         return exit_failure;
     }
     return 0;

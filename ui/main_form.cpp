@@ -2,6 +2,7 @@
 
 #include "ui/about.h"
 
+#include "picture/stereo_view.h"
 #include "vcl/bevel.h"
 #include "vcl/button.h"
 #include "vcl/client_area.h"
@@ -17,7 +18,6 @@
 
 #include <QImage>
 
-#include <algorithm>
 #include <memory>
 
 namespace ui {
@@ -131,24 +131,19 @@ stereo::Tile TForm1::pattern_tile()
     // The window's contents are rendered afresh rather than read from the
     // screen: the tile is then the pattern view's place in the layout,
     // whatever the scroll position and whatever covers the window.
-    QImage shot(stereo::tile_width, stereo::tile_height, QImage::Format_RGB32);
+    picture::Raster shot = picture::Raster::unset(stereo::tile_width, stereo::tile_height);
+    QImage surface(reinterpret_cast<uchar*>(shot.data()), shot.width(), shot.height(),
+                   shot.width() * static_cast<int>(sizeof(std::uint32_t)), QImage::Format_RGB32);
     vcl::ClientArea& area = client_area();
-    shot.fill(area.palette().color(QPalette::Window));
+    surface.fill(area.palette().color(QPalette::Window));
     const QRegion place(stereo::tile_left, stereo::tile_top, stereo::tile_width, stereo::tile_height);
-    area.render(&shot, QPoint(0, 0), place, QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    stereo::Tile tile;
-    for (int y = 0; y < stereo::tile_height; ++y) {
-        const auto* line = reinterpret_cast<const std::uint32_t*>(shot.constScanLine(y));
-        std::copy(line, line + stereo::tile_width, tile.begin() + y * stereo::tile_width);
-    }
-    return tile;
+    area.render(&surface, QPoint(0, 0), place, QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return picture::pattern_tile(shot, 0);  // the shot covers the whole tile
 }
 
 stereo::Raster TForm1::output_picture()
 {
-    QImage& picture = image2->Canvas();
-    return {reinterpret_cast<std::uint32_t*>(picture.bits()), picture.width(), picture.height(),
-            picture.bytesPerLine() / static_cast<qsizetype>(sizeof(std::uint32_t))};
+    return picture::stereo_raster(image2->Canvas());
 }
 
 void TForm1::set_output_visible(bool visible)

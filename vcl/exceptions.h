@@ -1,41 +1,17 @@
-// The class library's errors. Each carries the text the default error report
-// shows; format_error_message gives that text its final form.
+// The class library's errors: those of the picture files, under the names
+// the windows use.
 #pragma once
 
-#include <stdexcept>
-#include <string>
+#include "picture/errors.h"
 
 namespace vcl {
 
-class Exception : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-class EFOpenError : public Exception {      // "Cannot open file %s"
-public:
-    explicit EFOpenError(const std::string& file_name);
-};
-class EFCreateError : public Exception {    // "Cannot create file %s"
-public:
-    explicit EFCreateError(const std::string& file_name);
-};
-class EInvalidGraphic : public Exception {  // "Bitmap image is not valid"
-public:
-    EInvalidGraphic();
-};
-class EReadError : public Exception {       // "Stream read error"
-public:
-    EReadError();
-};
-class EWriteError : public Exception {      // "Stream write error"
-public:
-    EWriteError();
-};
-
-// The text as the error report shows it: a full stop is appended when the
-// last character's code is above that of the full stop ('a', '7' and '?'
-// get one, ')' and '!' do not).
-std::string format_error_message(const std::string& text);
+using picture::EFCreateError;
+using picture::EFOpenError;
+using picture::EInvalidGraphic;
+using picture::EReadError;
+using picture::EWriteError;
+using picture::Exception;
+using picture::format_error_message;
 
 } // namespace vcl

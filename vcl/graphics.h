@@ -1,45 +1,44 @@
-// Pictures and bitmaps: a bitmap is a 32-bit raster (QImage::Format_RGB32)
-// read from and written to BMP files.
+// Pictures and bitmaps: a bitmap holds a picture of the picture files' kind
+// and shows it to Qt as a QImage over the same pixels, with no copy.
 #pragma once
+
+#include "picture/raster.h"
 
 #include <QImage>
 
-#include <cstdint>
-#include <span>
 #include <string>
 
 namespace vcl {
 
-// The largest picture a BMP file may declare, in pixels; larger is invalid.
-inline constexpr std::int64_t max_bitmap_pixels = std::int64_t{1} << 24;
-
-// Decodes a whole BMP file held in memory. An empty span gives a null image.
-// Throws EInvalidGraphic or EReadError, never reads outside bytes and never
-// returns a pixel it did not set.
-QImage decode_bmp(std::span<const std::uint8_t> bytes);
-// Encodes an image as an uncompressed 32-bit BMP.
-QByteArray encode_bmp(const QImage& image);
-
 class TBitmap {
 public:
+    TBitmap() = default;
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+
     // Reads the file whole and only then replaces the picture, so a failed
     // load leaves it as it was. A zero-length file gives an empty bitmap.
     void LoadFromFile(const std::string& file_name);
-    // Writes the picture as a BMP; the file is replaced only once the new
-    // one is completely written.
+    // Writes the picture as a BMP, safely (see picture::save_bmp_file).
     void SaveToFile(const std::string& file_name) const;
 
-    bool Empty() const { return image_.isNull(); }
-    int Width() const { return image_.width(); }
-    int Height() const { return image_.height(); }
+    bool Empty() const { return raster_.empty(); }
+    int Width() const { return raster_.width(); }
+    int Height() const { return raster_.height(); }
     // Makes a w x h picture, every pixel white.
     void SetSize(int width, int height);
+    void Assign(picture::Raster raster);
 
-    QImage& image() { return image_; }
+    // The pixels, to read or to draw on; their number stays.
+    picture::Raster& raster() { return raster_; }
+    const picture::Raster& raster() const { return raster_; }
+    // The same pixels for painting: one QImage object for the bitmap's life,
+    // pointed at each new picture.
     const QImage& image() const { return image_; }
 
 private:
-    QImage image_;  // null, or Format_RGB32
+    picture::Raster raster_;
+    QImage image_;  // null, or Format_RGB32 over raster_'s pixels
 };
 
 class TPicture {

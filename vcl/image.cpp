@@ -30,14 +30,14 @@ void TImage::LoadFromFile(const std::string& file_name)
     Changed();
 }
 
-QImage& TImage::Canvas()
+picture::Raster& TImage::Canvas()
 {
     TBitmap& bitmap = picture_.Bitmap();
     if (bitmap.Empty()) {
         bitmap.SetSize(Width(), Height());
         fit_to_picture();
     }
-    return bitmap.image();
+    return bitmap.raster();
 }
 
 void TImage::Changed()

@@ -8,8 +8,6 @@
 
 #include <string>
 
-class QImage;
-
 namespace vcl {
 
 class ImageView;
@@ -29,7 +27,7 @@ public:
     // The picture's drawing surface. While the view holds no picture, this
     // first makes one of the view's size, every pixel white. Whoever draws
     // on it calls Changed afterwards, unless the view is hidden meanwhile.
-    QImage& Canvas();
+    picture::Raster& Canvas();
     void Changed();
 
     bool AutoSize() const { return auto_size_; }

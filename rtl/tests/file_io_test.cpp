@@ -1,5 +1,7 @@
 #include "rtl/file_io.h"
 
+#include "temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,22 +19,13 @@ namespace {
 
 class FileIoTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "kovrel-rtl-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string write_file(const std::string& name, const std::string& bytes)
     {
-        const auto path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+        return folder_.write(name, testing_support::Bytes(bytes.begin(), bytes.end()));
     }
 
-    fs::path dir_;
+    testing_support::TempFolder folder_;
+    const fs::path& dir_ = folder_.path();
 };
 
 // Runs open_for_reading and gives back the error code it threw, 0 for none.

@@ -1,4 +1,4 @@
-#include "depth_files.h"
+#include "depth_maps.h"
 #include "recording_target.h"
 
 #include "rtl/in_out_error.h"
@@ -14,7 +14,7 @@ namespace {
 
 using namespace stereo;
 using stereo::testing::RecordingTarget;
-using stereo::testing::TempFolder;
+using testing_support::TempFolder;
 namespace fs = std::filesystem;
 
 // The code of the input/output error a run throws, 0 when it completes.
@@ -95,9 +95,9 @@ TEST_F(ConversionRun, EmptyNameDoesNothing)
 TEST_F(ConversionRun, CompleteFileRendersEveryRowBottomUp)
 {
     // Stored row 0 (the picture's bottom) is white, all others black.
-    std::vector<DepthRow> rows(picture_height, stereo::testing::filled_row(0));
-    rows[0] = stereo::testing::filled_row(255);
-    const auto bytes = stereo::testing::depth_file(rows);
+    std::vector<DepthRow> rows(picture_height, testing_support::filled_row(0));
+    rows[0] = testing_support::filled_row(255);
+    const auto bytes = testing_support::depth_file(rows);
     ASSERT_EQ(bytes.size(), std::size_t(depth_file_min_size));
     const auto path = folder_.write("depth.bmp", bytes);
 
@@ -125,7 +125,7 @@ TEST_F(ConversionRun, CompleteFileRendersEveryRowBottomUp)
 
 TEST_F(ConversionRun, EachRunRewritesTheWholePicture)
 {
-    const auto path = folder_.write("depth.bmp", stereo::testing::depth_file({stereo::testing::filled_row(128)}));
+    const auto path = folder_.write("depth.bmp", testing_support::depth_file({testing_support::filled_row(128)}));
     ASSERT_EQ(run(target_, path), 0);
     const auto first = target_.pixels;
     std::fill(target_.pixels.begin(), target_.pixels.end(), 7u);
@@ -135,7 +135,7 @@ TEST_F(ConversionRun, EachRunRewritesTheWholePicture)
 
 TEST_F(ConversionRun, ShortFilesStopWithReadBeyondEndOfFile)
 {
-    const auto full = stereo::testing::depth_file({stereo::testing::filled_row(200)});
+    const auto full = testing_support::depth_file({testing_support::filled_row(200)});
     struct Case {
         std::size_t size;
         int last_rendered_output_row;  // picture_height when none is rendered
@@ -221,7 +221,7 @@ private:
 
 TEST_F(ConversionRun, FileShrinkingDuringTheRunStopsAtTheMissingRow)
 {
-    const auto path = folder_.write("depth.bmp", stereo::testing::depth_file({stereo::testing::filled_row(90)}));
+    const auto path = folder_.write("depth.bmp", testing_support::depth_file({testing_support::filled_row(90)}));
     const auto cut_to_100_rows = [&] {
         fs::resize_file(path, std::uintmax_t(depth_header_size + 100 * std::int64_t(depth_row_size)));
     };
@@ -237,7 +237,7 @@ TEST_F(ConversionRun, FileShrinkingDuringTheRunStopsAtTheMissingRow)
 
 TEST_F(ConversionRun, FileReplacedDuringTheRunFinishesFromTheOpenedOne)
 {
-    const auto path = folder_.write("depth.bmp", stereo::testing::depth_file({stereo::testing::filled_row(0)}));
+    const auto path = folder_.write("depth.bmp", testing_support::depth_file({testing_support::filled_row(0)}));
     const auto replace = [&] {
         const auto other = folder_.write("other.bmp", std::vector<std::uint8_t>(10, 0));
         fs::rename(other, path);

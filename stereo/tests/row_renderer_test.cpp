@@ -1,4 +1,4 @@
-#include "depth_files.h"
+#include "depth_maps.h"
 #include "recording_target.h"
 
 #include <gtest/gtest.h>
@@ -89,8 +89,8 @@ TEST_F(RowRendererTest, MatchesTheRulesColumnByColumn)
     const auto* seeded_row = seeded_picture.raster().row(row_y);
     const std::vector<std::uint32_t> before(seeded_row, seeded_row + picture_width);
 
-    std::vector<DepthRow> rows{stereo::testing::filled_row(0), stereo::testing::filled_row(255),
-                               stereo::testing::filled_row(0x87)};
+    std::vector<DepthRow> rows{testing_support::filled_row(0), testing_support::filled_row(255),
+                               testing_support::filled_row(0x87)};
     for (unsigned seed = 1; seed <= 300; ++seed)
         rows.push_back(runs_of_levels(seed, seed % 3 == 0 ? 4 : seed % 3 == 1 ? 20 : 120));
     for (unsigned seed = 1; seed <= 20; ++seed)
@@ -102,7 +102,7 @@ TEST_F(RowRendererTest, MatchesTheRulesColumnByColumn)
 
 TEST_F(RowRendererTest, WhiteRowsRepeatEvery53Columns)
 {
-    const auto row = render(stereo::testing::filled_row(255));
+    const auto row = render(testing_support::filled_row(255));
     expect_all_from_strip(row);
     for (int x = 0; x <= strip_start; ++x)
         EXPECT_EQ(row[x], row[x + 53]) << x;
@@ -112,7 +112,7 @@ TEST_F(RowRendererTest, WhiteRowsRepeatEvery53Columns)
 
 TEST_F(RowRendererTest, BlackRowsRepeatEvery68ColumnsAndWrapNextToTheStrip)
 {
-    const auto row = render(stereo::testing::filled_row(0));
+    const auto row = render(testing_support::filled_row(0));
     expect_all_from_strip(row);
     for (int x = 293; x <= strip_start; ++x)
         EXPECT_EQ(row[x], seeded(x + 8)) << x;
@@ -134,7 +134,7 @@ TEST_F(RowRendererTest, InnerStripColumnsKeepTheTile)
 
 TEST_F(RowRendererTest, Sample360AtLevel8KeepsColumn300)
 {
-    auto depth = stereo::testing::filled_row(0);
+    auto depth = testing_support::filled_row(0);
     depth[360] = 8 << depth_level_shift;
     const auto row = render(depth);
     EXPECT_EQ(row[strip_start], seeded(strip_start));

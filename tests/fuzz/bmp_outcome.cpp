@@ -1,9 +1,9 @@
 #include "bmp_outcome.h"
 
-#include "vcl/exceptions.h"
-#include "vcl/graphics.h"
-
-#include <QImage>
+#include "picture/bmp_format.h"
+#include "picture/bmp_reader.h"
+#include "picture/bmp_writer.h"
+#include "picture/errors.h"
 
 #include <algorithm>
 
@@ -15,33 +15,23 @@ namespace {
 constexpr std::int64_t round_trip_pixel_limit = 1 << 16;
 constexpr std::uint32_t alpha_mask = 0xFF000000u;
 
-bool every_pixel_opaque(const QImage& picture)
+bool every_pixel_opaque(const picture::Raster& picture)
 {
-    const int width = picture.width();
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto* line = reinterpret_cast<const std::uint32_t*>(picture.constScanLine(y));
-        if (!std::all_of(line, line + width, [](std::uint32_t pixel) { return (pixel & alpha_mask) == alpha_mask; }))
-            return false;
-    }
-    return true;
+    return std::all_of(picture.data(), picture.data() + picture.pixel_count(),
+                       [](std::uint32_t pixel) { return (pixel & alpha_mask) == alpha_mask; });
 }
 
-bool survives_round_trip(const QImage& picture)
+bool survives_round_trip(const picture::Raster& picture)
 {
-    const QByteArray written = vcl::encode_bmp(picture);
-    const QImage read = vcl::decode_bmp(
-        {reinterpret_cast<const std::uint8_t*>(written.constData()), static_cast<std::size_t>(written.size())});
-    return read == picture;
+    return picture::decode_bmp(picture::encode_bmp(picture)) == picture;
 }
 
-std::string check_picture(const QImage& picture, bool input_empty)
+std::string check_picture(const picture::Raster& picture, bool input_empty)
 {
-    if (picture.isNull())
+    if (picture.empty())
         return input_empty ? "empty" : "fault: null picture from a non-empty file";
-    if (picture.format() != QImage::Format_RGB32)
-        return "fault: not a 32-bit picture";
     const std::int64_t pixels = std::int64_t{picture.width()} * picture.height();
-    if (pixels > vcl::max_bitmap_pixels)
+    if (pixels > picture::bmp::max_pixels)
         return "fault: over the pixel limit";
     // Memory the reader never wrote shows up here too: the fuzz targets have
     // fresh allocations filled with a byte that is not 0xFF.
@@ -56,10 +46,10 @@ std::string check_picture(const QImage& picture, bool input_empty)
 
 std::string bmp_outcome(std::span<const std::uint8_t> bytes)
 {
-    QImage picture;
+    picture::Raster picture;
     try {
-        picture = vcl::decode_bmp(bytes);
-    } catch (const vcl::Exception& error) {
+        picture = picture::decode_bmp(bytes);
+    } catch (const picture::Exception& error) {
         return error.what();
     }
     return check_picture(picture, bytes.empty());

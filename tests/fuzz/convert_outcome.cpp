@@ -3,9 +3,10 @@
 #include "rtl/in_out_error.h"
 #include "stereo/conversion.h"
 #include "tools/headless_target.h"
+#include "picture/errors.h"
+#include "picture/picture_file.h"
+#include "picture/stereo_view.h"
 #include "vcl/colors.h"
-#include "vcl/exceptions.h"
-#include "vcl/graphics.h"
 
 #include <cstdio>
 #include <memory>
@@ -24,18 +25,18 @@ void write_file(const std::string& path, std::span<const std::uint8_t> bytes)
 
 stereo::Tile pattern_tile(const std::string& pattern_path)
 {
-    vcl::TBitmap pattern;
+    picture::Raster pattern;
     try {
-        pattern.LoadFromFile(pattern_path);
-    } catch (const vcl::Exception&) {
+        pattern = picture::load_bmp_file(pattern_path);
+    } catch (const picture::Exception&) {
         // The window reports the error and goes on with an empty pattern view.
     }
-    return tile_from_pattern(pattern.image(), vcl::standard_button_face);
+    return picture::pattern_tile(pattern, vcl::standard_button_face);
 }
 
 std::string check_converted(const HeadlessTarget& target)
 {
-    const QImage& output = target.output();
+    const picture::Raster& output = target.output();
     if (output.width() != stereo::picture_width || output.height() != stereo::picture_height)
         return "fault: the output is not 640 x 480";
     if (!target.output_visible() || target.progress() != 0)

@@ -2,15 +2,15 @@
 // arbitrary depth-map file, both taken from one input (split_convert_input).
 #include "bmp_outcome.h"
 #include "convert_outcome.h"
-#include "scratch_folder.h"
+#include "temp_folder.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const kovrel::fuzz::ScratchFolder folder;
-    const std::string outcome = kovrel::fuzz::convert_outcome({data, size}, folder.path());
+    static const testing_support::TempFolder folder;
+    const std::string outcome = kovrel::fuzz::convert_outcome({data, size}, folder.path().string());
     if (kovrel::fuzz::is_fault(outcome)) {
         std::fprintf(stderr, "%s\n", outcome.c_str());
         std::abort();

@@ -3,11 +3,9 @@
 // input that once broke the program must give its recorded outcome.
 #include "bmp_outcome.h"
 #include "convert_outcome.h"
-#include "scratch_folder.h"
+#include "temp_folder.h"
 
-#include "vcl/graphics.h"
-
-#include <QImage>
+#include "picture/bmp_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -65,12 +63,12 @@ std::vector<SeedPicture> manifest()
 }
 
 // The first row where the picture differs from the raw pixels, or -1.
-int first_different_row(const QImage& picture, const Bytes& raw)
+int first_different_row(const picture::Raster& picture, const Bytes& raw)
 {
     const std::size_t row_size = static_cast<std::size_t>(picture.width()) * 4;
     for (int y = 0; y < picture.height(); ++y) {
         const std::size_t at = static_cast<std::size_t>(y) * row_size;
-        if (at + row_size > raw.size() || std::memcmp(picture.constScanLine(y), raw.data() + at, row_size) != 0)
+        if (at + row_size > raw.size() || std::memcmp(picture.row(y), raw.data() + at, row_size) != 0)
             return y;
     }
     return -1;
@@ -82,7 +80,7 @@ TEST(FuzzCorpusReplay, EverySeedPictureDecodesToTheGeneratorsPixels)
     ASSERT_GE(seeds.size(), 20u) << "no corpus at " << corpus;
     for (const auto& seed : seeds) {
         const Bytes bytes = read_bytes(corpus / seed.path);
-        const QImage picture = vcl::decode_bmp(bytes);
+        const picture::Raster picture = picture::decode_bmp(bytes);
         ASSERT_EQ(picture.width(), seed.width) << seed.path;
         ASSERT_EQ(picture.height(), seed.height) << seed.path;
         const Bytes raw = read_bytes(corpus / "pixels" / (fs::path(seed.path).stem().string() + ".raw"));
@@ -121,7 +119,7 @@ TEST(FuzzCorpusReplay, ConversionSeedsGiveTheirOutcomes)
         names.insert(name);
     ASSERT_EQ(files_in(corpus / "convert"), names);
 
-    const ScratchFolder folder;
+    const testing_support::TempFolder folder;
     for (const auto& [name, outcome] : expected)
         EXPECT_EQ(convert_outcome(read_bytes(corpus / "convert" / name), folder.path()), outcome) << name;
 }
@@ -172,7 +170,7 @@ Bytes as_pattern(const Bytes& file)
 
 TEST(FuzzRegressions, EachSavedInputGivesItsRecordedOutcome)
 {
-    const ScratchFolder folder;
+    const testing_support::TempFolder folder;
     for (const auto& regression : recorded_outcomes()) {
         const Bytes bytes = read_bytes(regressions / regression.path);
         if (regression.path.starts_with("bmp/")) {

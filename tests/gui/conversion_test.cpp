@@ -19,7 +19,7 @@ using testing_support::write_picture;
 
 class ConversionTest : public MainWindowTest {
 protected:
-    void start_with(const QImage& pattern)
+    void start_with(const picture::Raster& pattern)
     {
         put_pattern(pattern);
         open_window();
@@ -40,7 +40,7 @@ TEST_F(ConversionTest, TheTileIsWhatThePatternViewShowsOnTheBackground)
         {{60, 10}, "a thin strip"},
     };
     for (const auto& c : cases) {
-        const QImage pattern = dotted_pattern(c.size.width(), c.size.height(), 21);
+        const picture::Raster pattern = dotted_pattern(c.size.width(), c.size.height(), 21);
         write_picture(file("p.bmp"), pattern);
         if (!form) {
             answers.acknowledge_box();  // no vzor.bmp in this folder
@@ -53,22 +53,22 @@ TEST_F(ConversionTest, TheTileIsWhatThePatternViewShowsOnTheBackground)
 
 TEST_F(ConversionTest, ConvertingGivesTheConversionsResultForTheShownTile)
 {
-    const QImage pattern = dotted_pattern(60, 40, 22);
+    const picture::Raster pattern = dotted_pattern(60, 40, 22);
     start_with(pattern);
     click_convert();
     EXPECT_TRUE(answers.boxes().empty());
     EXPECT_EQ(output(), reference_output(tile_for(pattern), file("depth.bmp")));
-    EXPECT_EQ(output().size(), QSize(640, 480));
+    EXPECT_EQ(QSize(output().width(), output().height()), QSize(640, 480));
     EXPECT_TRUE(form->image2->Visible());
     EXPECT_EQ(form->Gauge1->Progress(), 0);
 }
 
 TEST_F(ConversionTest, ASmallerPatternLeavesTheBackgroundInEachTile)
 {
-    const QImage pattern = dotted_pattern(30, 20, 23);
+    const picture::Raster pattern = dotted_pattern(30, 20, 23);
     start_with(pattern);
     click_convert();
-    const QImage converted = output();
+    const picture::Raster converted = output();
     EXPECT_EQ(converted, reference_output(tile_for(pattern), file("depth.bmp")));
     EXPECT_EQ(converted.pixel(330, 10), vcl::button_face_color().rgb());  // right of the pattern
     EXPECT_EQ(converted.pixel(310, 5), pattern.pixel(10, 5));
@@ -88,7 +88,7 @@ TEST_F(ConversionTest, WithoutAnyPatternEveryTileIsThePlainBackground)
 
 TEST_F(ConversionTest, AScrolledWindowStillTakesThePatternFromTheLayout)
 {
-    const QImage pattern = dotted_pattern(60, 40, 24);
+    const picture::Raster pattern = dotted_pattern(60, 40, 24);
     start_with(pattern);
     form->window()->showNormal();
     form->window()->resize(200, 150);
@@ -114,12 +114,12 @@ TEST_F(ConversionTest, ARunRepaintsThePieOnlyWhenItsPercentageChanges)
 
 TEST_F(ConversionTest, ANewPatternChangesTheOutputOnlyAtTheNextConversion)
 {
-    const QImage first = dotted_pattern(60, 40, 26);
-    const QImage second = dotted_pattern(60, 40, 27);
+    const picture::Raster first = dotted_pattern(60, 40, 26);
+    const picture::Raster second = dotted_pattern(60, 40, 27);
     write_picture(file("second.bmp"), second);
     start_with(first);
     click_convert();
-    const QImage converted = output();
+    const picture::Raster converted = output();
     open_pattern(file("second.bmp"));
     EXPECT_EQ(output(), converted);
     click_convert();
@@ -143,7 +143,7 @@ TEST_F(ConversionTest, AFileOneByteShortFailsAtTheLastRowAndLeavesTheViewHidden)
     EXPECT_FALSE(form->image2->Visible());
     EXPECT_EQ(form->Gauge1->Progress(), 100);
     EXPECT_EQ(pie_paints() - before, 100);
-    EXPECT_EQ(output(), reference_output(tile_for(form->Image1->Picture().Bitmap().image()), file("short.bmp")));
+    EXPECT_EQ(output(), reference_output(tile_for(form->Image1->Picture().Bitmap().raster()), file("short.bmp")));
 
     // The next run that completes shows the view again, the pie back at 0
     // after one more repaint for leaving 100.
@@ -184,8 +184,8 @@ TEST_F(ConversionTest, TheOutputPictureStaysAtItsPixelSize)
     start_with(dotted_pattern(60, 40, 30));
     click_convert();
     EXPECT_EQ(form->image2->widget()->size(), QSize(640, 480));
-    EXPECT_EQ(output().size(), QSize(640, 480));
-    EXPECT_EQ(output().devicePixelRatio(), 1.0);
+    EXPECT_EQ(QSize(output().width(), output().height()), QSize(640, 480));
+    EXPECT_EQ(form->image2->Picture().Bitmap().image().devicePixelRatio(), 1.0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // each cancelled, confirmed, failing and given an empty file.
 #include "main_window_fixture.h"
 
+#include "picture/bmp_reader.h"
 #include "vcl/open_dialog.h"
 #include "vcl/save_dialog.h"
 
@@ -28,15 +29,12 @@ protected:
         write_bytes(file("depth.bmp"), sample_depth_map());
     }
 
-    QImage decoded(const std::string& path) const
+    picture::Raster decoded(const std::string& path) const
     {
-        QFile in(QString::fromStdString(path));
-        EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << path;
-        const QByteArray bytes = in.readAll();
-        return vcl::decode_bmp({reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())});
+        return picture::decode_bmp(testing_support::read_bytes(path));
     }
 
-    const QImage pattern = dotted_pattern(60, 40, 11);
+    const picture::Raster pattern = dotted_pattern(60, 40, 11);
 };
 
 TEST_F(FileCommandsTest, OpeningADepthMapNamesItShowsItAndEnablesConvert)
@@ -58,7 +56,7 @@ TEST_F(FileCommandsTest, CancellingEitherOpenChangesNothing)
     cancel(form->Otevtvzor1);
     EXPECT_EQ(stereo::bmp_name, file("depth.bmp"));
     EXPECT_EQ(form->Label2->Caption(), file("depth.bmp"));
-    EXPECT_EQ(form->Image1->Picture().Bitmap().image(), pattern);
+    EXPECT_EQ(form->Image1->Picture().Bitmap().raster(), pattern);
     EXPECT_TRUE(form->Button1->Enabled());
 }
 
@@ -76,7 +74,7 @@ TEST_F(FileCommandsTest, TheSecondDepthMapReplacesTheFirst)
     open_depth_map(file("flat.bmp"));
     EXPECT_EQ(stereo::bmp_name, file("flat.bmp"));
     EXPECT_EQ(form->Label2->Caption(), file("flat.bmp"));
-    EXPECT_EQ(form->Image3->Picture().Bitmap().image().pixel(5, 5), qRgb(128, 128, 128));
+    EXPECT_EQ(form->Image3->Picture().Bitmap().raster().pixel(5, 5), qRgb(128, 128, 128));
 }
 
 TEST_F(FileCommandsTest, ADepthMapThatIsNoBitmapIsStillChosenButNotShown)
@@ -96,11 +94,11 @@ TEST_F(FileCommandsTest, AFailedDepthMapLeavesThePreviousPreviewAndConvertEnable
 {
     write_text(file("notes.bmp"), "BM but nothing more");
     open_depth_map(file("depth.bmp"));
-    const QImage preview = form->Image3->Picture().Bitmap().image();
+    const picture::Raster preview = form->Image3->Picture().Bitmap().raster();
     answers.acknowledge_box();
     open_depth_map(file("notes.bmp"));
     ASSERT_EQ(answers.boxes().size(), 1u);
-    EXPECT_EQ(form->Image3->Picture().Bitmap().image(), preview);
+    EXPECT_EQ(form->Image3->Picture().Bitmap().raster(), preview);
     EXPECT_TRUE(form->Button1->Enabled());
     EXPECT_EQ(stereo::bmp_name, file("notes.bmp"));  // the next conversion reads this one
 }
@@ -130,10 +128,10 @@ TEST_F(FileCommandsTest, AnAmpersandInThePathUnderlinesTheNextCharacter)
 
 TEST_F(FileCommandsTest, OpeningAPatternReplacesTheViewAndTakesItsSize)
 {
-    const QImage small = dotted_pattern(30, 20, 12);
+    const picture::Raster small = dotted_pattern(30, 20, 12);
     write_picture(file("small.bmp"), small);
     open_pattern(file("small.bmp"));
-    EXPECT_EQ(form->Image1->Picture().Bitmap().image(), small);
+    EXPECT_EQ(form->Image1->Picture().Bitmap().raster(), small);
     EXPECT_EQ(form->Image1->widget()->geometry(), QRect(16, 40, 30, 20));
     EXPECT_TRUE(stereo::bmp_name.empty());
     EXPECT_FALSE(form->Button1->Enabled());
@@ -155,7 +153,7 @@ TEST_F(FileCommandsTest, APatternThatFailsLeavesTheViewAsItWas)
         open_pattern(file(c.name));
         ASSERT_EQ(answers.boxes().size(), 1u + (&c - cases));
         EXPECT_EQ(answers.boxes().back().text, c.shown) << c.name;
-        EXPECT_EQ(form->Image1->Picture().Bitmap().image(), pattern) << c.name;
+        EXPECT_EQ(form->Image1->Picture().Bitmap().raster(), pattern) << c.name;
         EXPECT_EQ(form->Image1->widget()->geometry(), QRect(16, 40, 60, 40)) << c.name;
     }
     answers.acknowledge_box();
@@ -217,11 +215,8 @@ TEST_F(FileCommandsTest, SavingReplacesAnExistingFileWithoutAsking)
 TEST_F(FileCommandsTest, SavingBeforeAnyConversionWritesTheWhitePictureAndConversionsStillWork)
 {
     save_as(file("blank"));
-    const QImage blank = decoded(file("blank.bmp"));
-    ASSERT_EQ(blank.size(), QSize(640, 480));
-    QImage white(640, 480, QImage::Format_RGB32);
-    white.fill(stereo::white);
-    EXPECT_EQ(blank.convertToFormat(QImage::Format_RGB32), white);
+    const picture::Raster blank = decoded(file("blank.bmp"));
+    EXPECT_EQ(blank, picture::white_picture(640, 480));
     EXPECT_TRUE(form->image2->Picture().Bitmap().Empty());
 
     open_depth_map(file("depth.bmp"));

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "modal_answers.h"
-#include "sample_files.h"
+#include "depth_maps.h"
+#include "pixels.h"
 
+#include "picture/stereo_view.h"
 #include "stereo/conversion.h"
 #include "tools/headless_target.h"
 #include "ui/main_form.h"
@@ -50,7 +52,7 @@ protected:
 
     std::string file(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
 
-    void put_pattern(const QImage& pattern) { testing_support::write_picture(file(ui::startup_pattern_file), pattern); }
+    void put_pattern(const picture::Raster& pattern) { testing_support::write_picture(file(ui::startup_pattern_file), pattern); }
 
     // Creates the window (start runs) and shows it, as the program does.
     void open_window()
@@ -78,16 +80,16 @@ protected:
     // Clicks Convert as the user does: only an enabled button reacts.
     void click_convert() { static_cast<QPushButton*>(form->Button1->widget())->click(); }
 
-    QImage output() const { return form->image2->Picture().Bitmap().image(); }
+    const picture::Raster& output() const { return form->image2->Picture().Bitmap().raster(); }
     long pie_paints() const { return form->Gauge1->view().paint_count(); }
 
-    static stereo::Tile tile_for(const QImage& pattern)
+    static stereo::Tile tile_for(const picture::Raster& pattern)
     {
-        return kovrel::tile_from_pattern(pattern, vcl::button_face_color().rgb());
+        return picture::pattern_tile(pattern, vcl::button_face_color().rgb());
     }
     // What the conversion makes of this tile and depth map on a first run,
     // with no window at all; a run that fails keeps what it drew.
-    static QImage reference_output(const stereo::Tile& tile, const std::string& depth_map)
+    static picture::Raster reference_output(const stereo::Tile& tile, const std::string& depth_map)
     {
         kovrel::HeadlessTarget target(tile);
         try {

@@ -22,10 +22,10 @@ using testing_support::dotted_pattern;
 
 TEST_F(MainWindowTest, StartLoadsThePatternAndDisablesConvert)
 {
-    const QImage pattern = dotted_pattern(60, 40, 1);
+    const picture::Raster pattern = dotted_pattern(60, 40, 1);
     put_pattern(pattern);
     open_window();
-    EXPECT_EQ(form->Image1->Picture().Bitmap().image(), pattern);
+    EXPECT_EQ(form->Image1->Picture().Bitmap().raster(), pattern);
     EXPECT_EQ(form->Image1->widget()->geometry(), QRect(16, 40, 60, 40));
     EXPECT_FALSE(form->Button1->Enabled());
     EXPECT_TRUE(answers.boxes().empty());

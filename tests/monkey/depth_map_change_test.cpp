@@ -124,7 +124,7 @@ protected:
         fs::rename(beside, depth);
     }
 
-    const QImage pattern = dotted_pattern(60, 40, 61);
+    const picture::Raster pattern = dotted_pattern(60, 40, 61);
     fs::path folder;
     std::string depth;
 };

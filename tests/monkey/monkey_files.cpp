@@ -1,6 +1,9 @@
 #include "monkey_files.h"
 
-#include "sample_files.h"
+#include "depth_maps.h"
+#include "picture/bmp_reader.h"
+#include "picture/bmp_writer.h"
+#include "pixels.h"
 
 #include "rtl/in_out_error.h"
 #include "stereo/layout.h"
@@ -56,13 +59,13 @@ std::uint8_t rings(int x, int y)
 }
 
 // The picture a gray depth map loads as.
-QImage gray_picture(const Depth& depth)
+picture::Raster gray_picture(const Depth& depth)
 {
-    QImage picture(stereo::picture_width, stereo::picture_height, QImage::Format_RGB32);
+    auto picture = picture::Raster::unset(stereo::picture_width, stereo::picture_height);
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
             const int level = depth(x, y);
-            picture.setPixel(x, y, qRgb(level, level, level));
+            picture.set_pixel(x, y, 0xFF000000u | static_cast<std::uint32_t>(level) * 0x010101u);
         }
     }
     return picture;
@@ -104,10 +107,9 @@ Bytes with_u32(Bytes bytes, std::size_t at, std::uint32_t value)
     return with_u16(std::move(bytes), at + 2, static_cast<std::uint16_t>(value >> 16));
 }
 
-Bytes encoded(const QImage& picture)
+Bytes encoded(const picture::Raster& picture)
 {
-    const QByteArray bytes = vcl::encode_bmp(picture);
-    return Bytes(bytes.begin(), bytes.end());
+    return picture::encode_bmp(picture);
 }
 
 std::size_t pick(std::size_t low, std::size_t high, std::mt19937_64& random)
@@ -115,14 +117,14 @@ std::size_t pick(std::size_t low, std::size_t high, std::mt19937_64& random)
     return std::uniform_int_distribution<std::size_t>(low, high)(random);
 }
 
-LoadOutcome loads_as(QImage picture)
+LoadOutcome loads_as(picture::Raster picture)
 {
     return {std::move(picture), std::nullopt};
 }
 
 LoadOutcome fails_with(const std::string& shown)
 {
-    return {QImage(), shown};
+    return {picture::Raster(), shown};
 }
 
 void write_file(const fs::path& path, const Bytes& bytes)
@@ -144,8 +146,8 @@ struct Contents {
 struct DepthMaps {
     Bytes slopes_file = testing_support::depth_map_file(slopes);
     Bytes rings_file = testing_support::depth_map_file(rings);
-    QImage slopes_picture = gray_picture(slopes);
-    QImage rings_picture = gray_picture(rings);
+    picture::Raster slopes_picture = gray_picture(slopes);
+    picture::Raster rings_picture = gray_picture(rings);
 };
 
 const DepthMaps& depth_maps()
@@ -179,7 +181,7 @@ Contents changed_contents(std::mt19937_64& random, const std::string& path)
         return {"a depth map's header alone", cut(good, static_cast<std::size_t>(stereo::depth_header_size)),
                 fails_with(stream_read_error)};
     case 5:
-        return {"empty", Bytes{}, loads_as(QImage())};
+        return {"empty", Bytes{}, loads_as(picture::Raster())};
     case 6:
         return {"noise as long as a depth map", noise(full, random), fails_with(not_valid)};
     case 7:
@@ -233,7 +235,7 @@ FilePool::FilePool(const fs::path& root, std::mt19937_64& random) : root_(root),
     add("useknutá paleta.bmp", "a bitmap ending in its palette",
         cut(good, pick(headers_end, static_cast<std::size_t>(stereo::depth_header_size) - 1, random)),
         fails_with(stream_read_error));
-    add("prázdná.bmp", "empty", Bytes{}, loads_as(QImage()));
+    add("prázdná.bmp", "empty", Bytes{}, loads_as(picture::Raster()));
     add("šum.bmp", "noise", noise(pick(2, 4000, random), random), fails_with(not_valid));
     add("velký šum.bmp", "noise as long as a depth map", noise(full + 17, random), fails_with(not_valid));
     add("7 bitů.bmp", "a depth map claiming 7 bits per pixel", with_u16(good, bits_per_pixel_at, 7),
@@ -251,7 +253,7 @@ FilePool::FilePool(const fs::path& root, std::mt19937_64& random) : root_(root),
     }};
     good_pattern_ = files_.size();
     for (const auto& [size, name] : patterns) {
-        const QImage picture = testing_support::dotted_pattern(size.width(), size.height(), static_cast<unsigned>(random()));
+        const picture::Raster picture = testing_support::dotted_pattern(size.width(), size.height(), static_cast<unsigned>(random()));
         add(name, "a pattern of " + std::to_string(size.width()) + " x " + std::to_string(size.height()),
             encoded(picture), loads_as(picture));
     }

@@ -5,7 +5,7 @@
 // it must give, known from how it was made.
 #pragma once
 
-#include <QImage>
+#include "picture/raster.h"
 
 #include <filesystem>
 #include <optional>
@@ -21,7 +21,7 @@ inline constexpr std::size_t full_disk_bytes = 4096;
 // What loading a file into a picture view must give: its picture (null for
 // an empty file, which loads as an empty picture), or the error box's text.
 struct LoadOutcome {
-    QImage picture;
+    picture::Raster picture;
     std::optional<std::string> shown;
 };
 

@@ -16,6 +16,7 @@
 
 #include "ui/about.h"
 #include "vcl/application.h"
+#include "picture/bmp_reader.h"
 #include "vcl/graphics.h"
 
 #include <QApplication>
@@ -116,7 +117,6 @@ protected:
         pool = std::make_unique<FilePool>(root / "soubory", random);
         known_texts = pool->known_error_texts();
         known_texts.push_back(vcl::format_error_message(vcl::EFOpenError(ui::startup_pattern_file).what()));
-        white.fill(stereo::white);
     }
 
     void TearDown() override
@@ -212,7 +212,7 @@ protected:
                 step.problems.push_back("the failed save changed " + target.written);
         } else {
             const auto bytes = bytes_of(target.written);
-            if (vcl::decode_bmp(bytes) != (had_output ? output() : white))
+            if (picture::decode_bmp(bytes) != (had_output ? output() : white))
                 step.problems.push_back(target.written + " does not hold the output picture");
         }
         expect_only_saved_files(step);
@@ -255,21 +255,21 @@ protected:
     // the rows it did not reach show at least the freshly seeded strip.
     void expect_rendered_rows(Step& step, int rows_read)
     {
-        const QImage expected = reference_output(tile_for(model.state().pattern), model.state().bmp_name);
-        const QImage shown = output();
-        if (shown.size() != expected.size()) {
+        const picture::Raster expected = reference_output(tile_for(model.state().pattern), model.state().bmp_name);
+        const picture::Raster shown = output();
+        if (shown.width() != expected.width() || shown.height() != expected.height()) {
             step.problems.push_back("the output picture is not 640 x 480");
             return;
         }
         const int first_rendered = stereo::picture_height - rows_read;
-        const auto row_bytes = static_cast<std::size_t>(shown.bytesPerLine());
+        const auto row_bytes = static_cast<std::size_t>(shown.width()) * sizeof(std::uint32_t);
         const std::size_t strip_offset = stereo::strip_start * sizeof(std::uint32_t);
         const std::size_t strip_bytes = stereo::tile_width * sizeof(std::uint32_t);
         for (int y = 0; y < stereo::picture_height; ++y) {
             const bool rendered = y >= first_rendered;
             const std::size_t from = rendered ? 0 : strip_offset;
             const std::size_t length = rendered ? row_bytes : strip_bytes;
-            if (std::memcmp(shown.constScanLine(y) + from, expected.constScanLine(y) + from, length) != 0) {
+            if (std::memcmp(reinterpret_cast<const char*>(shown.row(y)) + from, reinterpret_cast<const char*>(expected.row(y)) + from, length) != 0) {
                 step.problems.push_back("output row " + std::to_string(y) + " is not what the run draws");
                 return;
             }
@@ -421,9 +421,9 @@ protected:
                "the pie shows " + std::to_string(form->Gauge1->Progress()) + ", not " + std::to_string(s.pie));
         expect(step, form->image2->Picture().Bitmap().Empty() != s.has_output,
                s.has_output ? "the output view holds no picture" : "the output view holds a picture");
-        expect(step, form->Image1->Picture().Bitmap().image() == s.pattern, "the pattern view shows another picture");
+        expect(step, form->Image1->Picture().Bitmap().raster() == s.pattern, "the pattern view shows another picture");
         expect(step, form->Image1->widget()->size() == s.pattern_view, "the pattern view has another size");
-        expect(step, form->Image3->Picture().Bitmap().image() == s.preview, "the preview shows another picture");
+        expect(step, form->Image3->Picture().Bitmap().raster() == s.preview, "the preview shows another picture");
         expect(step, testing_support::descriptors_open_on(root.string()) == 0, "a file of the run is still open");
     }
 
@@ -489,7 +489,7 @@ protected:
     std::unique_ptr<FilePool> pool;
     std::vector<std::string> known_texts;
     WindowModel model;
-    QImage white{stereo::picture_width, stereo::picture_height, QImage::Format_RGB32};
+    picture::Raster white = picture::white_picture(stereo::picture_width, stereo::picture_height);
     std::deque<std::string> log;
     long steps_done = 0;
     void (*previous_sigxfsz)(int) = SIG_DFL;

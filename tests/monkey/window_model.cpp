@@ -15,8 +15,8 @@ std::optional<std::string> WindowModel::start(const LoadOutcome& startup_pattern
         return startup_pattern.shown;
     }
     state_.pattern = startup_pattern.picture;
-    if (!state_.pattern.isNull())
-        state_.pattern_view = state_.pattern.size();
+    if (!state_.pattern.empty())
+        state_.pattern_view = QSize(state_.pattern.width(), state_.pattern.height());
     return std::nullopt;
 }
 
@@ -38,8 +38,8 @@ std::optional<std::string> WindowModel::open_pattern(const PoolFile& file)
     if (file.load.shown)
         return file.load.shown;
     state_.pattern = file.load.picture;
-    if (!state_.pattern.isNull())  // an empty picture leaves the view its size
-        state_.pattern_view = state_.pattern.size();
+    if (!state_.pattern.empty())  // an empty picture leaves the view its size
+        state_.pattern_view = QSize(state_.pattern.width(), state_.pattern.height());
     return std::nullopt;
 }
 

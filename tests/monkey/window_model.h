@@ -7,7 +7,7 @@
 
 #include "monkey_files.h"
 
-#include <QImage>
+#include "picture/raster.h"
 #include <QSize>
 
 #include <optional>
@@ -22,9 +22,9 @@ struct WindowState {
     bool output_visible = true;
     int pie = 0;
     bool has_output = false;     // the output view holds its picture
-    QImage pattern;              // in the pattern view
+    picture::Raster pattern;              // in the pattern view
     QSize pattern_view{60, 40};  // the pattern view's size
-    QImage preview;              // in the depth map's preview
+    picture::Raster preview;              // in the depth map's preview
     std::string open_dialog_name;  // last confirmed in the open dialog
     std::string save_dialog_name;
 };

@@ -1,87 +1,135 @@
-#include "depth_files.h"
+// kovrel-convert run as a user would run it, hostile ones included: odd
+// files, names and output targets.
+#include "depth_maps.h"
+#include "pixels.h"
+#include "temp_folder.h"
+
+#include "picture/bmp_writer.h"
+#include "picture/picture_file.h"
+#include "picture/stereo_view.h"
 #include "tools/headless_target.h"
 #include "vcl/colors.h"
-
-#include <QColor>
-#include <QImage>
-#include <QImageReader>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
-#include <sstream>
+#include <functional>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-using stereo::testing::TempFolder;
+using testing_support::Bytes;
+using testing_support::read_bytes;
+using testing_support::TempFolder;
 namespace fs = std::filesystem;
 
 struct Outcome {
     int status = -1;
-    std::string out;
+    Bytes out;
     std::string err;
 };
 
-std::string slurp(int fd)
+struct ConverterRun {
+    std::vector<std::string> arguments;
+    std::optional<Bytes> input;            // standard input; none: /dev/null
+    std::optional<rlim_t> file_size_limit;
+};
+
+Bytes slurp(int fd)
 {
-    std::string text;
-    std::array<char, 4096> buffer;
+    Bytes bytes;
+    std::array<std::uint8_t, 65536> buffer;
     for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) > 0;)
-        text.append(buffer.data(), std::size_t(got));
+        bytes.insert(bytes.end(), buffer.data(), buffer.data() + got);
     ::close(fd);
-    return text;
+    return bytes;
 }
 
-// Runs kovrel-convert with the arguments and collects its exit status and
-// output. The outputs are small, so reading one pipe after the other is safe.
-Outcome run_converter(const std::vector<std::string>& arguments)
+// Runs kovrel-convert and collects its exit status and output. Standard
+// output is read to its end before standard error, which stays short.
+Outcome run_converter(const ConverterRun& run)
 {
+    int in_pipe[2];
     int out_pipe[2];
     int err_pipe[2];
-    if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0)
+    if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0)
         return {};
     const pid_t child = ::fork();
     if (child == 0) {
+        if (run.input) {
+            ::dup2(in_pipe[0], STDIN_FILENO);
+        } else {
+            const int null = ::open("/dev/null", O_RDONLY);
+            ::dup2(null, STDIN_FILENO);
+        }
         ::dup2(out_pipe[1], STDOUT_FILENO);
         ::dup2(err_pipe[1], STDERR_FILENO);
-        ::close(out_pipe[0]);
-        ::close(err_pipe[0]);
+        for (const int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+            ::close(fd);
+        if (run.file_size_limit) {
+            const rlimit limit{*run.file_size_limit, *run.file_size_limit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, SIG_IGN);
+        }
         std::vector<char*> argv{const_cast<char*>(KOVREL_CONVERT)};
-        for (const auto& argument : arguments)
+        for (const auto& argument : run.arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
         ::execv(argv[0], argv.data());
         std::_Exit(127);
     }
+    ::close(in_pipe[0]);
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);
+    std::thread feeder([&] {
+        if (run.input) {
+            for (std::size_t at = 0; at < run.input->size();) {
+                const ssize_t written = ::write(in_pipe[1], run.input->data() + at, run.input->size() - at);
+                if (written <= 0)
+                    break;
+                at += static_cast<std::size_t>(written);
+            }
+        }
+        ::close(in_pipe[1]);
+    });
     Outcome outcome;
     outcome.out = slurp(out_pipe[0]);
-    outcome.err = slurp(err_pipe[0]);
+    const Bytes err = slurp(err_pipe[0]);
+    outcome.err.assign(err.begin(), err.end());
+    feeder.join();
     int status = 0;
     ::waitpid(child, &status, 0);
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return outcome;
 }
 
-std::vector<std::uint8_t> file_bytes(const std::string& path)
+Outcome run_converter(const std::vector<std::string>& arguments)
 {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
+    return run_converter(ConverterRun{arguments, std::nullopt, std::nullopt});
 }
 
-// A pattern of distinct colours, written by Qt's own BMP writer.
-QImage colourful_pattern(int width, int height)
+// A pattern of distinct colours.
+picture::Raster colourful_pattern(int width, int height)
 {
-    QImage image(width, height, QImage::Format_RGB32);
+    auto image = picture::Raster::unset(width, height);
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb(x * 4 % 256, y * 6 % 256, (x * y) % 256));
+        for (int x = 0; x < width; ++x) {
+            const auto red = static_cast<std::uint32_t>(x * 4 % 256);
+            const auto green = static_cast<std::uint32_t>(y * 6 % 256);
+            const auto blue = static_cast<std::uint32_t>((x * y) % 256);
+            image.set_pixel(x, y, 0xFF000000u | red << 16 | green << 8 | blue);
+        }
     }
     return image;
 }
@@ -90,9 +138,7 @@ class ConverterTest : public ::testing::Test {
 protected:
     std::string pattern_file(int width, int height)
     {
-        const auto path = (folder_.path() / ("pattern" + std::to_string(width) + ".bmp")).string();
-        EXPECT_TRUE(colourful_pattern(width, height).save(QString::fromStdString(path), "BMP"));
-        return path;
+        return folder_.write("pattern" + std::to_string(width) + ".bmp", picture::encode_bmp(colourful_pattern(width, height)));
     }
 
     std::string depth_map()
@@ -104,10 +150,18 @@ protected:
                 row[x] = static_cast<std::uint8_t>((x * 7 + i * 40) % 256);
             rows.push_back(row);
         }
-        return folder_.write("depth.bmp", stereo::testing::depth_file(rows));
+        return folder_.write("depth.bmp", testing_support::depth_file(rows));
     }
 
-    std::string in_folder(const std::string& name) const { return (folder_.path() / name).string(); }
+    std::string in_folder(const std::string& name) const { return folder_.file(name); }
+
+    // What the Convert button draws for this pattern's tile and depth map.
+    static picture::Raster expected_output(const std::string& pattern, const std::string& depth_map)
+    {
+        kovrel::HeadlessTarget expected(picture::pattern_tile(picture::load_bmp_file(pattern), vcl::standard_button_face));
+        stereo::convert(expected, depth_map);
+        return expected.output();
+    }
 
     TempFolder folder_;
 };
@@ -120,8 +174,8 @@ TEST(TileFromPattern, TakesTheTopLeftCornerOnTheBackground)
         int height;
     };
     for (const auto& [width, height] : {Case{60, 40}, Case{30, 20}, Case{100, 100}, Case{0, 0}}) {
-        const QImage pattern = width == 0 ? QImage() : colourful_pattern(width, height);
-        const stereo::Tile tile = kovrel::tile_from_pattern(pattern, face);
+        const picture::Raster pattern = colourful_pattern(width, height);
+        const stereo::Tile tile = picture::pattern_tile(pattern, face);
         for (int y = 0; y < stereo::tile_height; ++y) {
             for (int x = 0; x < stereo::tile_width; ++x) {
                 const std::uint32_t expected = x < width && y < height ? pattern.pixel(x, y) : face;
@@ -140,19 +194,12 @@ TEST_F(ConverterTest, WritesTheStereogramUnderTheNameGiven)
         ASSERT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(outcome.err, "");
         EXPECT_FALSE(fs::exists(output + ".bmp"));
-
-        // What the Convert button draws for the tile this pattern shows.
-        QImage tile_source;
-        ASSERT_TRUE(tile_source.load(QString::fromStdString(pattern)));
-        kovrel::HeadlessTarget expected(kovrel::tile_from_pattern(tile_source, vcl::standard_button_face));
-        stereo::convert(expected, depth_map());
-
-        // Qt's own reader opens the file, pixel for pixel the picture.
-        QImageReader reader(QString::fromStdString(output), "bmp");
-        const QImage written = reader.read();
-        ASSERT_FALSE(written.isNull()) << reader.errorString().toStdString();
-        ASSERT_EQ(written.size(), QSize(stereo::picture_width, stereo::picture_height));
-        EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), expected.output()) << width << "x" << height;
+        const picture::Raster expected = expected_output(pattern, depth_map());
+        EXPECT_EQ(picture::load_bmp_file(output), expected) << width << "x" << height;
+        // Another reader altogether sees the same pixels.
+        if (testing_support::have_imagemagick()) {
+            EXPECT_EQ(testing_support::read_with_imagemagick(output), expected) << width << "x" << height;
+        }
     }
 }
 
@@ -195,7 +242,7 @@ TEST_F(ConverterTest, FailuresReportTheErrorAndWriteNothing)
         const Outcome outcome = run_converter({c.depth, c.pattern, output});
         EXPECT_EQ(outcome.status, 1) << c.message;
         EXPECT_EQ(outcome.err, c.message);
-        EXPECT_EQ(file_bytes(output), old_output) << c.message;
+        EXPECT_EQ(read_bytes(output), old_output) << c.message;
     }
     const auto unwritable = in_folder("no-folder/out.bmp");
     const Outcome outcome = run_converter({depth, pattern, unwritable});
@@ -212,12 +259,221 @@ TEST_F(ConverterTest, UsageAndHelp)
         const Outcome outcome = run_converter(arguments);
         EXPECT_EQ(outcome.status, 2) << arguments.size();
         EXPECT_EQ(outcome.err, usage);
-        EXPECT_EQ(outcome.out, "");
+        EXPECT_TRUE(outcome.out.empty());
     }
     const Outcome help = run_converter({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind(usage, 0), 0u) << help.out;
+    const std::string shown(help.out.begin(), help.out.end());
+    EXPECT_EQ(shown.rfind(usage, 0), 0u) << shown;
     EXPECT_EQ(help.err, "");
+}
+
+} // namespace
+
+namespace {
+
+bool is_root()
+{
+    return ::geteuid() == 0;
+}
+
+struct stat status_of(const std::string& path)
+{
+    struct stat status {};
+    ::lstat(path.c_str(), &status);
+    return status;
+}
+
+// Odd files, names and output targets, each with what the converter must
+// say and leave behind. Every case runs in a folder of its own holding a
+// depth map and a pattern; `expected` is the stereogram those two make.
+struct HostileCase {
+    std::string what;
+    // Makes what the case needs in the folder and gives the run.
+    std::function<ConverterRun(TempFolder& folder, const std::string& depth, const std::string& pattern)> setup;
+    int status;
+    std::string err;  // with the folder's path as FOLDER/
+    // Checks the files afterwards.
+    std::function<void(TempFolder& folder, const Outcome& outcome, const picture::Raster& expected)> check;
+};
+
+std::string replaced_folder(std::string text, const TempFolder& folder)
+{
+    const std::string marker = "FOLDER/";
+    for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker))
+        text.replace(at, marker.size(), folder.path().string() + "/");
+    return text;
+}
+
+picture::Raster loaded(const std::string& path)
+{
+    return picture::load_bmp_file(path);
+}
+
+std::vector<HostileCase> hostile_cases()
+{
+    const Bytes old{'o', 'l', 'd'};
+    return {
+        {"a device node as the output stays a device",
+         [](TempFolder& folder, const std::string& depth, const std::string& pattern) {
+             if (::mknod(folder.file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                 return ConverterRun{{depth, pattern, "/dev/null"}, {}, {}};  // not root: the system's own
+             return ConverterRun{{depth, pattern, folder.file("null")}, {}, {}};
+         },
+         0, "",
+         [](TempFolder& folder, const Outcome&, const picture::Raster&) {
+             EXPECT_TRUE(S_ISCHR(status_of("/dev/null").st_mode));
+             if (fs::exists(folder.file("null"))) {
+                 EXPECT_TRUE(S_ISCHR(status_of(folder.file("null")).st_mode));
+             }
+         }},
+        {"standard output as the output, into a pipe",
+         [](TempFolder&, const std::string& depth, const std::string& pattern) {
+             return ConverterRun{{depth, pattern, "/dev/stdout"}, {}, {}};
+         },
+         0, "",
+         [](TempFolder&, const Outcome& outcome, const picture::Raster& expected) {
+             EXPECT_EQ(outcome.out, picture::encode_bmp(expected));
+         }},
+        {"/dev/zero as the pattern",
+         [](TempFolder& folder, const std::string& depth, const std::string&) {
+             return ConverterRun{{depth, "/dev/zero", folder.file("z.bmp")}, {}, {}};
+         },
+         1, "kovrel-convert: Bitmap image is not valid.\n",
+         [](TempFolder& folder, const Outcome&, const picture::Raster&) { EXPECT_FALSE(fs::exists(folder.file("z.bmp"))); }},
+        {"a pattern with a 16 GiB sparse tail",
+         [](TempFolder& folder, const std::string& depth, const std::string& pattern) {
+             fs::copy_file(pattern, folder.file("big.bmp"));
+             fs::resize_file(folder.file("big.bmp"), std::uintmax_t{16} << 30);
+             return ConverterRun{{depth, folder.file("big.bmp"), folder.file("out.bmp")}, {}, {}};
+         },
+         0, "",
+         [](TempFolder& folder, const Outcome&, const picture::Raster& expected) {
+             EXPECT_EQ(loaded(folder.file("out.bmp")), expected);
+         }},
+        {"a pattern from standard input",
+         [](TempFolder& folder, const std::string& depth, const std::string& pattern) {
+             return ConverterRun{{depth, "/dev/stdin", folder.file("out.bmp")}, read_bytes(pattern), {}};
+         },
+         0, "",
+         [](TempFolder& folder, const Outcome&, const picture::Raster& expected) {
+             EXPECT_EQ(loaded(folder.file("out.bmp")), expected);
+         }},
+        {"names that are not UTF-8, in all three places",
+         [](TempFolder& folder, const std::string& depth, const std::string& pattern) {
+             fs::copy_file(pattern, folder.file("vzor\xe9.bmp"));
+             fs::copy_file(depth, folder.file("hloubka\xe1.bmp"));
+             return ConverterRun{{folder.file("hloubka\xe1.bmp"), folder.file("vzor\xe9.bmp"), folder.file("out\xe8.bmp")}, {}, {}};
+         },
+         0, "",
+         [](TempFolder& folder, const Outcome&, const picture::Raster& expected) {
+             EXPECT_EQ(loaded(folder.file("out\xe8.bmp")), expected);
+             EXPECT_FALSE(fs::exists(folder.file("out\xef\xbf\xbd.bmp")));
+         }},
+        {"a missing pattern whose name is not UTF-8 is named byte for byte",
+         [](TempFolder& folder, const std::string& depth, const std::string&) {
+             return ConverterRun{{depth, folder.file("chyb\xed.bmp"), folder.file("out.bmp")}, {}, {}};
+         },
+         1, "kovrel-convert: Cannot open file FOLDER/chyb\xed.bmp.\n",
+         [](TempFolder& folder, const Outcome&, const picture::Raster&) { EXPECT_FALSE(fs::exists(folder.file("out.bmp"))); }},
+        {"an output that is a loop of links",
+         [](TempFolder& folder, const std::string& depth, const std::string& pattern) {
+             fs::create_symlink("loop.bmp", folder.file("loop.bmp"));
+             return ConverterRun{{depth, pattern, folder.file("loop.bmp")}, {}, {}};
+         },
+         1, "kovrel-convert: Cannot create file FOLDER/loop.bmp.\n",
+         [](TempFolder& folder, const Outcome&, const picture::Raster&) {
+             EXPECT_TRUE(fs::is_symlink(folder.file("loop.bmp")));
+             EXPECT_EQ(fs::read_symlink(folder.file("loop.bmp")), "loop.bmp");
+         }},
+        {"an output that is a link saves where it leads",
+         [](TempFolder& folder, const std::string& depth, const std::string& pattern) {
+             folder.write("real.bmp", {'o', 'l', 'd'});
+             fs::create_symlink("real.bmp", folder.file("link.bmp"));
+             return ConverterRun{{depth, pattern, folder.file("link.bmp")}, {}, {}};
+         },
+         0, "",
+         [](TempFolder& folder, const Outcome&, const picture::Raster& expected) {
+             EXPECT_TRUE(fs::is_symlink(folder.file("link.bmp")));
+             EXPECT_EQ(loaded(folder.file("real.bmp")), expected);
+         }},
+        {"a replaced output keeps its owner, group and mode",
+         [](TempFolder& folder, const std::string& depth, const std::string& pattern) {
+             const std::string mine = folder.write("mine.bmp", {'o', 'l', 'd'});
+             ::chmod(mine.c_str(), 0604);
+             if (is_root() && ::chown(mine.c_str(), 65534, 65534) != 0)
+                 ADD_FAILURE() << "cannot hand the file to nobody";
+             return ConverterRun{{depth, pattern, mine}, {}, {}};
+         },
+         0, "",
+         [](TempFolder& folder, const Outcome&, const picture::Raster& expected) {
+             const struct stat status = status_of(folder.file("mine.bmp"));
+             EXPECT_EQ(status.st_mode & 07777, 0604u);
+             EXPECT_EQ(status.st_uid, is_root() ? 65534u : ::geteuid());
+             EXPECT_EQ(status.st_gid, is_root() ? 65534u : ::getegid());
+             EXPECT_EQ(loaded(folder.file("mine.bmp")), expected);
+         }},
+        {"a full disk",
+         [](TempFolder& folder, const std::string& depth, const std::string& pattern) {
+             folder.write("kept.bmp", {'o', 'l', 'd'});
+             return ConverterRun{{depth, pattern, folder.file("kept.bmp")}, {}, rlim_t{64 * 1024}};
+         },
+         1, "kovrel-convert: Stream write error.\n",
+         [old](TempFolder& folder, const Outcome&, const picture::Raster&) {
+             EXPECT_EQ(read_bytes(folder.file("kept.bmp")), old);
+         }},
+        {"the full device",
+         [](TempFolder&, const std::string& depth, const std::string& pattern) {
+             return ConverterRun{{depth, pattern, "/dev/full"}, {}, {}};
+         },
+         1, "kovrel-convert: Stream write error.\n", [](TempFolder&, const Outcome&, const picture::Raster&) {}},
+        {"a missing folder",
+         [](TempFolder& folder, const std::string& depth, const std::string& pattern) {
+             return ConverterRun{{depth, pattern, folder.file("gone/out.bmp")}, {}, {}};
+         },
+         1, "kovrel-convert: Cannot create file FOLDER/gone/out.bmp.\n",
+         [](TempFolder& folder, const Outcome&, const picture::Raster&) { EXPECT_FALSE(fs::exists(folder.file("gone"))); }},
+    };
+}
+
+TEST(HostileUse, EachCaseSaysWhatItMustAndLeavesTheFilesRight)
+{
+    for (const HostileCase& c : hostile_cases()) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string depth = folder.write("depth.bmp", testing_support::sample_depth_map());
+        const std::string pattern = folder.write("vzor.bmp", picture::encode_bmp(colourful_pattern(60, 40)));
+        const ConverterRun run = c.setup(folder, depth, pattern);
+        const Outcome outcome = run_converter(run);
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        EXPECT_EQ(outcome.err, replaced_folder(c.err, folder));
+        kovrel::HeadlessTarget reference(picture::pattern_tile(picture::load_bmp_file(pattern), vcl::standard_button_face));
+        stereo::convert(reference, depth);
+        c.check(folder, outcome, reference.output());
+        // No temporary file is left, whatever happened.
+        for (const auto& name : folder.entries())
+            EXPECT_EQ(name.find(".kovrel-"), std::string::npos) << name;
+    }
+}
+
+// A reader that takes the stereogram from a named pipe gets all of it, and
+// the pipe stays a pipe.
+TEST(HostileUse, NamedPipeAsTheOutputFeedsItsReader)
+{
+    TempFolder folder;
+    const std::string depth = folder.write("depth.bmp", testing_support::sample_depth_map());
+    const std::string pattern = folder.write("vzor.bmp", picture::encode_bmp(colourful_pattern(60, 40)));
+    const std::string fifo = folder.file("out.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Bytes received;
+    std::thread reader([&] { received = read_bytes(fifo); });
+    const Outcome outcome = run_converter({depth, pattern, fifo});
+    reader.join();
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    kovrel::HeadlessTarget reference(picture::pattern_tile(picture::load_bmp_file(pattern), vcl::standard_button_face));
+    stereo::convert(reference, depth);
+    EXPECT_EQ(received, picture::encode_bmp(reference.output()));
+    EXPECT_TRUE(S_ISFIFO(status_of(fifo).st_mode));
 }
 
 } // namespace

@@ -18,6 +18,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+
+#include "picture/bmp_writer.h"
+
+#include <cstring>
 #include <QTest>
 
 #include <fstream>
@@ -33,10 +37,14 @@ QImage rendering(QWidget& widget)
     return image;
 }
 
-void write_bmp(const std::string& path, const QImage& picture)
+void write_bmp(const std::string& path, const QImage& image)
 {
-    const QByteArray bytes = vcl::encode_bmp(picture);
-    std::ofstream(path, std::ios::binary).write(bytes.constData(), bytes.size());
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    auto picture = picture::Raster::unset(rgb.width(), rgb.height());
+    for (int y = 0; y < rgb.height(); ++y)
+        std::memcpy(picture.row(y), rgb.constScanLine(y), std::size_t(rgb.width()) * 4);
+    const auto bytes = picture::encode_bmp(picture);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 QImage filled(int width, int height, QRgb colour)
@@ -169,12 +177,12 @@ TEST_F(ImageTest, CanvasMakesAWhitePictureOfTheViewsSizeOnceAndKeepsIt)
 {
     scaled->SetStretch(false);
     ASSERT_TRUE(scaled->Picture().Bitmap().Empty());
-    QImage& canvas = scaled->Canvas();
-    EXPECT_EQ(canvas.size(), QSize(57, 43));
+    picture::Raster& canvas = scaled->Canvas();
+    EXPECT_EQ(QSize(canvas.width(), canvas.height()), QSize(57, 43));
     EXPECT_EQ(canvas.pixel(0, 0), qRgb(255, 255, 255));
     EXPECT_EQ(canvas.pixel(56, 42), qRgb(255, 255, 255));
-    canvas.setPixel(3, 4, qRgb(1, 2, 3));
-    QImage& again = scaled->Canvas();
+    canvas.set_pixel(3, 4, qRgb(1, 2, 3));
+    picture::Raster& again = scaled->Canvas();
     EXPECT_EQ(&again, &canvas);
     EXPECT_EQ(again.pixel(3, 4), qRgb(1, 2, 3));
     scaled->Changed();

@@ -1,8 +1,8 @@
-#include "vcl/exceptions.h"
+#include "picture/errors.h"
 
 #include <gtest/gtest.h>
 
-namespace vcl {
+namespace picture {
 namespace {
 
 TEST(ExceptionsTest, TextsOfTheErrors)
@@ -39,4 +39,4 @@ TEST(ExceptionsTest, FullStopFollowsCharactersAboveIt)
 }
 
 } // namespace
-} // namespace vcl
+} // namespace picture

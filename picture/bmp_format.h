@@ -1,10 +1,15 @@
-// Facts of the BMP file format as the picture reader and writer use them.
+// Facts of the BMP file format as the picture reader and writer use them,
+// and the checked size arithmetic on numbers read from a file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
-namespace vcl::bmp {
+namespace picture::bmp {
+
+// The largest picture a BMP file may declare, in pixels; larger is invalid.
+inline constexpr std::int64_t max_pixels = std::int64_t{1} << 24;
 
 // File header: "BM", file size, two reserved words, offset of the pixels.
 inline constexpr std::uint8_t signature_first = 0x42;   // 'B'
@@ -64,4 +69,48 @@ inline constexpr std::int32_t written_pixels_per_metre = 2835;
 inline constexpr std::uint16_t written_bits_per_pixel = 32;
 inline constexpr std::uint8_t written_unused_byte = 0xFF;  // opaque to readers that take it as alpha
 
-} // namespace vcl::bmp
+// The most a file can hold in front of its pixels that the reader looks at:
+// the file header, the longest bitmap header, and a full palette (or the
+// masks after a 40-byte header, which go with no palette).
+inline constexpr std::size_t max_headers_size = file_header_size + v5_header_size + max_palette_entries * palette_entry_size;
+
+// Size arithmetic on numbers read from a file. Each helper gives the exact
+// result or says that it does not fit, and is checked before anything is
+// allocated from it.
+
+inline std::optional<std::int64_t> checked_multiply(std::int64_t a, std::int64_t b)
+{
+    std::int64_t product = 0;
+    if (__builtin_mul_overflow(a, b, &product))
+        return std::nullopt;
+    return product;
+}
+
+inline std::optional<std::int64_t> checked_add(std::int64_t a, std::int64_t b)
+{
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return std::nullopt;
+    return sum;
+}
+
+// Bytes in one stored row: width pixels of the given depth, padded to 32 bits.
+inline std::optional<std::int64_t> padded_row_size(std::int64_t width, int bits_per_pixel)
+{
+    const auto bits = checked_multiply(width, bits_per_pixel);
+    if (!bits)
+        return std::nullopt;
+    const auto rounded = checked_add(*bits, row_alignment_bits - 1);
+    if (!rounded)
+        return std::nullopt;
+    return *rounded / row_alignment_bits * row_alignment_bytes;
+}
+
+// Whether a width x height picture stays within the pixel limit; both > 0.
+inline bool fits_pixel_limit(std::int64_t width, std::int64_t height, std::int64_t limit)
+{
+    const auto pixels = checked_multiply(width, height);
+    return pixels && *pixels <= limit;
+}
+
+} // namespace picture::bmp

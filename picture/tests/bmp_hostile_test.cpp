@@ -1,10 +1,11 @@
-// Files that are no bitmap, or a broken one: each gives its message and
-// leaves the picture loaded before it as it was.
-#include "bmp_bytes.h"
+// Files that are no bitmap, or a broken one: each gives its message, read
+// from a file and from memory alike.
 #include "picture_files.h"
 
-#include "vcl/exceptions.h"
-#include "vcl/graphics.h"
+#include "picture/errors.h"
+#include "picture/bmp_format.h"
+#include "picture/bmp_reader.h"
+#include "picture/picture_file.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,11 @@
 #include <functional>
 #include <limits>
 
-namespace vcl::testing {
+namespace picture::testing {
 namespace {
+
+using testing_support::put_u16;
+using testing_support::put_u32;
 
 const std::string not_valid = "Bitmap image is not valid";
 const std::string read_error = "Stream read error";
@@ -163,32 +167,26 @@ std::vector<HostileFile> hostile_files()
 
 class BmpHostileTest : public PictureFilesTest {};
 
-TEST_F(BmpHostileTest, EachGivesItsMessageAndKeepsThePreviousPicture)
+TEST_F(BmpHostileTest, EachGivesItsMessage)
 {
-    TBitmap bitmap;
-    bitmap.LoadFromFile(write_file("good.bmp", bmp_bytes(two_by_two())));
-    const PixelRows before = pixel_rows(bitmap.image());
-    ASSERT_EQ(before, (PixelRows{{0xFFFF0000, 0xFFFFFFFF}, {0xFF0000FF, 0xFF00FF00}}));
-
+    ASSERT_EQ(pixel_rows(load_bmp_file(write_file("good.bmp", bmp_bytes(two_by_two())))),
+              (PixelRows{{0xFFFF0000, 0xFFFFFFFF}, {0xFF0000FF, 0xFF00FF00}}));
     for (const auto& file : hostile_files()) {
         const std::string file_path = write_file("hostile.bmp", file.bytes);
         std::string message = "(loaded)";
         try {
-            bitmap.LoadFromFile(file_path);
+            load_bmp_file(file_path);
         } catch (const Exception& error) {
             message = error.what();
         }
         EXPECT_EQ(message, file.message) << file.name;
-        EXPECT_EQ(pixel_rows(bitmap.image()), before) << file.name;
     }
 }
 
 TEST_F(BmpHostileTest, MessagesComeAsTheirOwnErrorKinds)
 {
-    TBitmap bitmap;
-    EXPECT_THROW(bitmap.LoadFromFile(write_file("text.bmp", text("no picture"))), EInvalidGraphic);
-    EXPECT_THROW(bitmap.LoadFromFile(write_file("short.bmp", text("BM"))), EReadError);
-    EXPECT_TRUE(bitmap.Empty());
+    EXPECT_THROW(load_bmp_file(write_file("text.bmp", text("no picture"))), EInvalidGraphic);
+    EXPECT_THROW(load_bmp_file(write_file("short.bmp", text("BM"))), EReadError);
 }
 
 // The same files decoded straight from memory, as the fuzz targets do.
@@ -207,8 +205,8 @@ TEST(BmpDecodeTest, HostileBytesThrowTheSameFromMemory)
 
 TEST(BmpDecodeTest, NoBytesGiveANullPicture)
 {
-    EXPECT_TRUE(decode_bmp({}).isNull());
+    EXPECT_TRUE(decode_bmp({}).empty());
 }
 
 } // namespace
-} // namespace vcl::testing
+} // namespace picture::testing

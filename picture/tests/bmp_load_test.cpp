@@ -1,13 +1,17 @@
 // Loading every kind of BMP the reader takes, from files built in the tests.
-#include "bmp_bytes.h"
 #include "picture_files.h"
 
-#include "vcl/graphics.h"
+#include "picture/bmp_format.h"
+#include "picture/bmp_reader.h"
+#include "picture/picture_file.h"
 
 #include <gtest/gtest.h>
 
-namespace vcl::testing {
+namespace picture::testing {
 namespace {
+
+using testing_support::put_u16;
+using testing_support::put_u32;
 
 constexpr std::uint32_t rle8 = 1, rle4 = 2, bitfields = 3;
 
@@ -33,10 +37,7 @@ protected:
     // Loads the bytes through a file and gives the picture's rows, top first.
     PixelRows load(const Bytes& bytes)
     {
-        TBitmap bitmap;
-        bitmap.LoadFromFile(write_file("picture.bmp", bytes));
-        EXPECT_EQ(bitmap.image().format(), QImage::Format_RGB32);
-        return pixel_rows(bitmap.image());
+        return pixel_rows(load_bmp_file(write_file("picture.bmp", bytes)));
     }
 };
 
@@ -261,12 +262,11 @@ TEST_F(RunLengthLoadTest, PictureAtThePixelLimitLoads)
 {
     // 4096 x 4096 is exactly the limit; the runs end at once, so every pixel
     // shows palette entry 0.
-    TBitmap bitmap;
-    bitmap.LoadFromFile(write_file("big.bmp", bmp_bytes(runs(rle8, 4096, 4096, {0x00, 0x01}))));
-    ASSERT_EQ(std::int64_t{bitmap.Width()} * bitmap.Height(), max_bitmap_pixels);
-    EXPECT_EQ(bitmap.image().pixel(0, 0), 0xFF000000u | p0);
-    EXPECT_EQ(bitmap.image().pixel(4095, 4095), 0xFF000000u | p0);
+    const Raster bitmap = load_bmp_file(write_file("big.bmp", bmp_bytes(runs(rle8, 4096, 4096, {0x00, 0x01}))));
+    ASSERT_EQ(std::int64_t{bitmap.width()} * bitmap.height(), bmp::max_pixels);
+    EXPECT_EQ(bitmap.pixel(0, 0), 0xFF000000u | p0);
+    EXPECT_EQ(bitmap.pixel(4095, 4095), 0xFF000000u | p0);
 }
 
 } // namespace
-} // namespace vcl::testing
+} // namespace picture::testing

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace vcl::testing {
+namespace testing_support {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -35,4 +35,4 @@ Bytes stored_rows(const std::vector<std::vector<std::uint32_t>>& rows, int bits_
 void put_u16(Bytes& out, std::uint32_t value);
 void put_u32(Bytes& out, std::uint32_t value);
 
-} // namespace vcl::testing
+} // namespace testing_support

@@ -1,6 +1,6 @@
-#include "vcl/exceptions.h"
+#include "picture/errors.h"
 
-namespace vcl {
+namespace picture {
 
 EFOpenError::EFOpenError(const std::string& file_name)
     : Exception("Cannot open file " + file_name) {}
@@ -23,4 +23,4 @@ std::string format_error_message(const std::string& text)
     return text + '.';
 }
 
-} // namespace vcl
+} // namespace picture

@@ -1,6 +1,6 @@
 #include "bmp_bytes.h"
 
-namespace vcl::testing {
+namespace testing_support {
 namespace {
 
 constexpr std::uint32_t file_header_size = 14;
@@ -113,4 +113,4 @@ Bytes stored_rows(const std::vector<std::vector<std::uint32_t>>& rows, int bits_
     return out;
 }
 
-} // namespace vcl::testing
+} // namespace testing_support

@@ -1,0 +1,35 @@
+// Picture files by name. A name is the bytes the caller gives, passed to the
+// system unchanged and shown unchanged in the errors.
+#pragma once
+
+#include "picture/raster.h"
+
+#include <string>
+
+namespace picture {
+
+// Opens the file, reads one BMP from it and only then returns, so a failed
+// load changes nothing of the caller's. A zero-length file gives the empty
+// picture. Pipes and devices are read as far as the picture goes, a regular
+// file's bytes past it are never read. Throws EFOpenError when the file
+// cannot be opened (a folder cannot), EInvalidGraphic and EReadError as
+// read_bmp does.
+Raster load_bmp_file(const std::string& file_name);
+
+// Writes the picture as a 32-bit BMP so that nothing is lost on the way:
+// - a regular file, new or old, is written beside itself under a temporary
+//   name and renamed over the name once complete; one that is replaced keeps
+//   its mode, owner and group, and its new contents reach the disk before
+//   the rename, so that a crash leaves the old picture or the new one;
+// - when the replacement could not be given the old owner or group, or no
+//   file can be made beside it, the file is rewritten in place instead,
+//   once room for all of it is reserved;
+// - a device, a pipe or a socket is written into and never replaced;
+// - a symbolic link saves to the file it leads to and stays a link.
+// Throws EFCreateError when the file cannot be made or opened (a missing
+// folder, a folder of that name, a loop of links) and EWriteError when a
+// write fails; either way a regular file is left as it was, byte for byte,
+// and no temporary file is left behind.
+void save_bmp_file(const std::string& file_name, const Raster& picture);
+
+} // namespace picture

@@ -1,0 +1,33 @@
+// A fresh folder per test for the picture files.
+#pragma once
+
+#include "bmp_bytes.h"
+#include "pixels.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace picture::testing {
+
+using testing_support::BmpFields;
+using testing_support::bmp_bytes;
+using testing_support::Bytes;
+using testing_support::PixelRows;
+using testing_support::picture_of;
+using testing_support::pixel_rows;
+using testing_support::stored_rows;
+
+class PictureFilesTest : public ::testing::Test {
+protected:
+    std::string path(const std::string& name) const { return folder_.file(name); }
+    std::string write_file(const std::string& name, const Bytes& bytes) const { return folder_.write(name, bytes); }
+    Bytes read_file(const std::string& file_path) const { return testing_support::read_bytes(file_path); }
+    std::vector<std::string> folder_entries() const { return folder_.entries(); }
+
+    testing_support::TempFolder folder_;
+};
+
+} // namespace picture::testing

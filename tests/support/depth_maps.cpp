@@ -1,0 +1,79 @@
+#include "depth_maps.h"
+
+#include <random>
+
+namespace testing_support {
+namespace {
+
+void put_le(Bytes& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+} // namespace
+
+Bytes gray_bmp_header()
+{
+    using namespace stereo;
+    Bytes out{'B', 'M'};
+    put_le(out, static_cast<std::uint32_t>(depth_file_min_size), 4);
+    put_le(out, 0, 4);
+    put_le(out, static_cast<std::uint32_t>(depth_header_size), 4);
+    put_le(out, 40, 4);  // info header
+    put_le(out, picture_width, 4);
+    put_le(out, picture_height, 4);
+    put_le(out, 1, 2);   // planes
+    put_le(out, 8, 2);   // bits per pixel
+    put_le(out, 0, 4);   // uncompressed
+    put_le(out, picture_width * picture_height, 4);
+    put_le(out, 2835, 4);
+    put_le(out, 2835, 4);
+    put_le(out, 256, 4);
+    put_le(out, 0, 4);
+    for (std::uint32_t level = 0; level < 256; ++level)
+        put_le(out, level * 0x010101u, 4);
+    return out;
+}
+
+Bytes depth_file(const std::vector<stereo::DepthRow>& rows)
+{
+    Bytes out = gray_bmp_header();
+    for (int i = 0; i < stereo::picture_height; ++i) {
+        const auto& row = rows[std::size_t(i) % rows.size()];
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
+Bytes depth_map_file(const std::function<std::uint8_t(int x, int y)>& depth)
+{
+    std::vector<stereo::DepthRow> rows(stereo::picture_height);
+    for (int y = stereo::picture_height - 1; y >= 0; --y) {  // bottom row first, as stored
+        auto& row = rows[static_cast<std::size_t>(stereo::picture_height - 1 - y)];
+        for (int x = 0; x < stereo::picture_width; ++x)
+            row[static_cast<std::size_t>(x)] = depth(x, y);
+    }
+    return depth_file(rows);
+}
+
+Bytes sample_depth_map()
+{
+    std::mt19937 random(7);
+    return depth_map_file([&](int x, int y) {
+        const int dx = x - 320;
+        const int dy = y - 240;
+        if (dx * dx + dy * dy < 120 * 120)
+            return static_cast<std::uint8_t>(200 + random() % 56);
+        return static_cast<std::uint8_t>((x + 2 * y) / 7 % 256);
+    });
+}
+
+stereo::DepthRow filled_row(std::uint8_t sample)
+{
+    stereo::DepthRow row;
+    row.fill(sample);
+    return row;
+}
+
+} // namespace testing_support

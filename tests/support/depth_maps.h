@@ -1,0 +1,22 @@
+// Depth-map files for tests: a 640 x 480 gray 8-bit BMP, its header as a
+// depth map expects it and its rows stored bottom first.
+#pragma once
+
+#include "stereo/conversion.h"
+#include "temp_folder.h"
+
+#include <functional>
+
+namespace testing_support {
+
+// The 1078 bytes before the rows: file and info headers and the gray palette.
+Bytes gray_bmp_header();
+// A complete depth-map file whose stored row i is rows[i % rows.size()].
+Bytes depth_file(const std::vector<stereo::DepthRow>& rows);
+// A complete depth-map file with depth(x, y) at (x, y), y from the top.
+Bytes depth_map_file(const std::function<std::uint8_t(int x, int y)>& depth);
+// A depth map with a bit of everything: slopes, a raised disc, noise.
+Bytes sample_depth_map();
+stereo::DepthRow filled_row(std::uint8_t sample);
+
+} // namespace testing_support
