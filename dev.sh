@@ -9,7 +9,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 jobs=$(nproc)
 
 build_packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev)
-test_packages=(xvfb xauth x11-utils imagemagick python3 clang-14 libclang-rt-14-dev llvm-14)
+test_packages=(xvfb xauth x11-utils imagemagick python3 clang-14 libclang-rt-14-dev llvm-14 hyperfine)
 
 install_missing() {
     local missing=()

@@ -134,6 +134,14 @@ picture::Raster colourful_pattern(int width, int height)
     return image;
 }
 
+// What the Convert button draws for this pattern's tile and depth map.
+picture::Raster expected_output(const std::string& pattern, const std::string& depth_map)
+{
+    kovrel::HeadlessTarget expected(picture::pattern_tile(picture::load_bmp_file(pattern), vcl::standard_button_face));
+    stereo::convert(expected, depth_map);
+    return expected.output();
+}
+
 class ConverterTest : public ::testing::Test {
 protected:
     std::string pattern_file(int width, int height)
@@ -155,13 +163,7 @@ protected:
 
     std::string in_folder(const std::string& name) const { return folder_.file(name); }
 
-    // What the Convert button draws for this pattern's tile and depth map.
-    static picture::Raster expected_output(const std::string& pattern, const std::string& depth_map)
-    {
-        kovrel::HeadlessTarget expected(picture::pattern_tile(picture::load_bmp_file(pattern), vcl::standard_button_face));
-        stereo::convert(expected, depth_map);
-        return expected.output();
-    }
+
 
     TempFolder folder_;
 };
@@ -447,9 +449,7 @@ TEST(HostileUse, EachCaseSaysWhatItMustAndLeavesTheFilesRight)
         const Outcome outcome = run_converter(run);
         EXPECT_EQ(outcome.status, c.status) << outcome.err;
         EXPECT_EQ(outcome.err, replaced_folder(c.err, folder));
-        kovrel::HeadlessTarget reference(picture::pattern_tile(picture::load_bmp_file(pattern), vcl::standard_button_face));
-        stereo::convert(reference, depth);
-        c.check(folder, outcome, reference.output());
+        c.check(folder, outcome, expected_output(pattern, depth));
         // No temporary file is left, whatever happened.
         for (const auto& name : folder.entries())
             EXPECT_EQ(name.find(".kovrel-"), std::string::npos) << name;
@@ -470,9 +470,7 @@ TEST(HostileUse, NamedPipeAsTheOutputFeedsItsReader)
     const Outcome outcome = run_converter({depth, pattern, fifo});
     reader.join();
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    kovrel::HeadlessTarget reference(picture::pattern_tile(picture::load_bmp_file(pattern), vcl::standard_button_face));
-    stereo::convert(reference, depth);
-    EXPECT_EQ(received, picture::encode_bmp(reference.output()));
+    EXPECT_EQ(received, picture::encode_bmp(expected_output(pattern, depth)));
     EXPECT_TRUE(S_ISFIFO(status_of(fifo).st_mode));
 }
 
