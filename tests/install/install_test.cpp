@@ -254,13 +254,14 @@ protected:
         return start(program, words, home.path());
     }
 
-    Shown start(const QString& program, const QStringList& arguments, const QString& folder)
+    Shown start(const QString& program, const QStringList& arguments, const QString& folder,
+                const QString& data_folders = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", home.path());
         environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
         environment.insert("XDG_DATA_HOME", home.filePath(".local/share"));
-        environment.insert("XDG_DATA_DIRS", home.filePath("empty"));
+        environment.insert("XDG_DATA_DIRS", data_folders.isEmpty() ? home.filePath("empty") : data_folders);
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("QT_PLUGIN_PATH", KOVREL_PROBE_PLUGINS);
         environment.insert("QT_QPA_GENERIC_PLUGINS", "kovrelwindowprobe");
@@ -317,6 +318,17 @@ TEST_F(DesktopStartTest, OpenWithKovrelOpensTheFileAsTheDepthMap)
     EXPECT_EQ(boxes(shown), QStringList());
     EXPECT_TRUE(shown.lines.contains("label\t" + depth_map)) << shown.lines.join('\n').toStdString();
     EXPECT_TRUE(shown.lines.contains("button\tKonvertuj\tenabled"));
+}
+
+TEST_F(DesktopStartTest, AProgramAwayFromItsSamplesFindsThemInTheDataFolders)
+{
+    ASSERT_TRUE(QDir().mkpath(home.filePath("elsewhere")));
+    const QString program = home.filePath("elsewhere/kovrel");
+    ASSERT_TRUE(QFile::copy(installed("bin/kovrel"), program));
+    const Shown shown = start(program, {"--desktop"}, home.path(), home.filePath("empty") + ":" + installed("share"));
+    ASSERT_EQ(shown.outcome.status, 0) << shown.outcome.output.toStdString();
+    EXPECT_EQ(boxes(shown), QStringList());
+    EXPECT_EQ(contents(user_folder() + "/vzor.bmp"), contents(installed("share/kovrel/vzor.bmp")));
 }
 
 TEST_F(DesktopStartTest, FromATerminalThePatternStillComesFromTheWorkingFolder)
