@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Kovrel's two everyday commands, each installing what is missing first:
 #   ./dev.sh run    build and start the program in samples/
-#   ./dev.sh test   build and run every test: plain, under AddressSanitizer
-#                   and UndefinedBehaviorSanitizer, and the fuzz targets
+#   ./dev.sh test   build and run every test: plain (the Debian package's
+#                   included), under AddressSanitizer and
+#                   UndefinedBehaviorSanitizer, and the fuzz targets
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 jobs=$(nproc)
 
-build_packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev)
-test_packages=(xvfb xauth x11-utils imagemagick python3 clang-14 libclang-rt-14-dev llvm-14 hyperfine)
+build_packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev librsvg2-bin)
+test_packages=(xvfb xauth x11-utils imagemagick python3 clang-14 libclang-rt-14-dev llvm-14 hyperfine
+    desktop-file-utils appstream mandoc dpkg-dev fakeroot file lintian)
 
 install_missing() {
     local missing=()
@@ -53,7 +55,7 @@ test)
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
         LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        run_tests "$root/build-sanitize"
+        run_tests "$root/build-sanitize" -LE package  # a package of sanitized programs is no product
 
     if command -v clang++-14 >/dev/null; then
         build "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++-14 -DKOVREL_FUZZ=ON -DKOVREL_BUILD_GUI=OFF

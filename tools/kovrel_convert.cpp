@@ -31,6 +31,10 @@ void convert_files(const char* depth_map, const char* pattern_file, const char* 
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("kovrel-convert %s\n", KOVREL_VERSION);
+        return 0;
+    }
     if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
         std::fputs(usage, stdout);
         std::fputs(help, stdout);

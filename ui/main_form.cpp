@@ -77,7 +77,12 @@ void TForm1::OtevtBMP1Click(vcl::TObject*)
 {
     if (!OpenDialog1->Execute())
         return;
-    stereo::bmp_name = OpenDialog1->FileName();
+    open_depth_map(OpenDialog1->FileName());
+}
+
+void TForm1::open_depth_map(const std::string& file_name)
+{
+    stereo::bmp_name = file_name;
     Label2->SetCaption(stereo::bmp_name);
     Image3->LoadFromFile(stereo::bmp_name);
     Button1->SetEnabled(true);

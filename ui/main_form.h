@@ -6,6 +6,8 @@
 #include "stereo/conversion.h"
 #include "vcl/forms.h"
 
+#include <string>
+
 namespace vcl {
 class TBevel;
 class TButton;
@@ -61,6 +63,11 @@ public:
     void Konec1Click(vcl::TObject* Sender);
     void Button1Click(vcl::TObject* Sender);
     void Info1Click(vcl::TObject* Sender);
+
+    // Takes file_name as the depth map, as "Otevřít BMP" does once its
+    // dialog is confirmed: bmp_name, Label2, the preview, then Convert
+    // enabled. An error ends it at the step that failed.
+    void open_depth_map(const std::string& file_name);
 
     // What the conversion needs of the window.
     stereo::Tile pattern_tile() override;

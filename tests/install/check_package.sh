@@ -1,0 +1,39 @@
+#!/bin/sh
+# Makes the Debian package from the build folder with cpack, looks into it
+# and has lintian check it; lintian's report is printed whatever it says.
+#   check_package.sh BUILD_FOLDER CPACK VERSION
+# Exits 77 (skipped) when the Debian packaging tools are not installed.
+build=$1
+cpack=$2
+version=$3
+for tool in dpkg-deb dpkg-shlibdeps fakeroot lintian; do
+    command -v $tool >/dev/null 2>&1 || { echo "$tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+cd "$build" || exit 1
+"$cpack" -G DEB -B "$work" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
+package="$work/kovrel_${version}_$(dpkg --print-architecture).deb"
+[ -f "$package" ] || { echo "no $package"; ls "$work"; exit 1; }
+
+status=0
+dpkg-deb --contents "$package" >"$work/contents" || exit 1
+for file in ./usr/bin/kovrel ./usr/bin/kovrel-convert ./usr/share/applications/cz.kovrel.Kovrel.desktop \
+    ./usr/share/kovrel/vzor.bmp ./usr/share/doc/kovrel/copyright; do
+    grep -q " $file\$" "$work/contents" || { echo "missing in the package: $file"; status=1; }
+done
+if grep -v ' root/root ' "$work/contents"; then
+    echo "files above are not owned by root"
+    status=1
+fi
+depends=$(dpkg-deb --field "$package" Depends)
+echo "Depends: $depends"
+case $depends in
+*libqt6widgets6*) ;;
+*) echo "the dependencies do not come from the libraries"; status=1 ;;
+esac
+
+echo "lintian:"
+lintian --fail-on error,warning "$package" || status=1
+exit $status

@@ -1,0 +1,355 @@
+// Kovrel as installed with `cmake --install` into a prefix of its own: the
+// files it puts there, each checked with the tool its readers use, and the
+// installed programs run from there as the desktop and the shell start them.
+#include "depth_maps.h"
+#include "pixels.h"
+
+#include "picture/picture_file.h"
+#include "picture/stereo_view.h"
+
+#include "stereo/conversion.h"
+#include "stereo/layout.h"
+#include "tools/headless_target.h"
+#include "vcl/colors.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <map>
+
+namespace {
+
+const QString app_id = KOVREL_APP_ID;
+
+// The picture's pixels as Qt sees them, without a copy.
+QImage qt_view(const picture::Raster& picture)
+{
+    return QImage(reinterpret_cast<const uchar*>(picture.data()), picture.width(), picture.height(),
+                  picture.width() * 4, QImage::Format_RGB32);
+}
+
+struct Outcome {
+    int status = -1;
+    QString output;  // standard output and error together
+};
+
+Outcome run(const QString& program, const QStringList& arguments,
+            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+            const QString& folder = {})
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setProcessEnvironment(environment);
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    if (!process.waitForFinished(120'000)) {
+        process.kill();
+        process.waitForFinished();
+        return {-1, "did not end: " + program};
+    }
+    const QString output = QString::fromUtf8(process.readAll());
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, output};
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+bool tool_missing(const char* tool)
+{
+    return QStandardPaths::findExecutable(tool).isEmpty();
+}
+
+// The key=value lines of a desktop entry's main group.
+std::map<QString, QString> desktop_keys(const QString& path)
+{
+    std::map<QString, QString> keys;
+    for (const QString& line : QString::fromUtf8(contents(path)).split(u'\n')) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals > 0 && !line.startsWith(u'#'))
+            keys[line.left(equals)] = line.mid(equals + 1);
+    }
+    return keys;
+}
+
+// Whether picture shows pattern's top-left tile anywhere in its top-left
+// corner, where the pattern view sits below the menu bar.
+bool shows_tile(const QImage& picture, const QImage& pattern)
+{
+    const QImage shown = picture.convertToFormat(QImage::Format_RGB32);
+    const QImage tile = pattern.convertToFormat(QImage::Format_RGB32);
+    for (int top = 0; top + stereo::tile_height <= std::min(shown.height(), 200); ++top) {
+        for (int left = 0; left + stereo::tile_width <= std::min(shown.width(), 100); ++left) {
+            bool same = true;
+            for (int y = 0; y < stereo::tile_height && same; ++y) {
+                for (int x = 0; x < stereo::tile_width && same; ++x)
+                    same = (shown.pixel(left + x, top + y) & 0xFFFFFFu) == (tile.pixel(x, y) & 0xFFFFFFu);
+            }
+            if (same)
+                return true;
+        }
+    }
+    return false;
+}
+
+class InstallTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(prefix.isValid());
+        const Outcome install = run(KOVREL_CMAKE, {"--install", KOVREL_BUILD_DIR, "--prefix", prefix.path()});
+        ASSERT_EQ(install.status, 0) << install.output.toStdString();
+    }
+
+    QString installed(const QString& relative) const { return prefix.filePath(relative); }
+
+    QTemporaryDir prefix;
+};
+
+TEST_F(InstallTest, PutsExactlyItsFilesInThePrefix)
+{
+    QStringList expected = {
+        "bin/kovrel",
+        "bin/kovrel-convert",
+        "share/applications/" + app_id + ".desktop",
+        "share/doc/kovrel/changelog.gz",
+        "share/doc/kovrel/copyright",
+        "share/icons/hicolor/scalable/apps/" + app_id + ".svg",
+        "share/kovrel/torus.bmp",
+        "share/kovrel/vzor.bmp",
+        "share/man/man1/kovrel-convert.1.gz",
+        "share/man/man1/kovrel.1.gz",
+        "share/metainfo/" + app_id + ".metainfo.xml",
+    };
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        expected << QString("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(app_id);
+    expected.sort();
+
+    QStringList found;
+    QDirIterator files(prefix.path(), QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        found << QDir(prefix.path()).relativeFilePath(files.next());
+    found.sort();
+    EXPECT_EQ(found, expected);
+    EXPECT_TRUE(QFileInfo(installed("bin/kovrel")).isExecutable());
+    EXPECT_TRUE(QFileInfo(installed("bin/kovrel-convert")).isExecutable());
+}
+
+TEST_F(InstallTest, EachIconHasTheSizeOfItsFolder)
+{
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        const QImage icon(installed(QString("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(app_id)));
+        EXPECT_EQ(icon.size(), QSize(size, size)) << size;
+        EXPECT_TRUE(icon.hasAlphaChannel()) << size;
+    }
+    EXPECT_TRUE(contents(installed("share/icons/hicolor/scalable/apps/" + app_id + ".svg")).contains("<svg"));
+}
+
+TEST_F(InstallTest, TheDesktopEntryValidatesAndOpensBitmapsFromTheGraphicsMenu)
+{
+    const QString entry = installed("share/applications/" + app_id + ".desktop");
+    if (tool_missing("desktop-file-validate"))
+        GTEST_SKIP() << "desktop-file-validate is not installed";
+    const Outcome validation = run("desktop-file-validate", {entry});
+    EXPECT_EQ(validation.status, 0) << validation.output.toStdString();
+    EXPECT_EQ(validation.output, "");
+
+    auto keys = desktop_keys(entry);
+    EXPECT_EQ(keys["Type"], "Application");
+    EXPECT_EQ(keys["Name"], "Kovrel");
+    EXPECT_FALSE(keys["Comment"].isEmpty());
+    EXPECT_FALSE(keys["Comment[cs]"].isEmpty());
+    EXPECT_NE(keys["Comment"], keys["Comment[cs]"]);
+    EXPECT_EQ(keys["Categories"], "Graphics;2DGraphics;");
+    EXPECT_EQ(keys["MimeType"], "image/bmp;");
+    EXPECT_EQ(keys["Icon"], app_id);
+    EXPECT_TRUE(keys["Exec"].split(u' ').contains("%f")) << keys["Exec"].toStdString();
+}
+
+TEST_F(InstallTest, TheMetainfoValidatesAndCarriesTheVersion)
+{
+    const QString metainfo = installed("share/metainfo/" + app_id + ".metainfo.xml");
+    if (tool_missing("appstreamcli"))
+        GTEST_SKIP() << "appstreamcli is not installed";
+    const Outcome validation = run("appstreamcli", {"validate", "--no-net", metainfo});
+    EXPECT_EQ(validation.status, 0) << validation.output.toStdString();
+
+    const QString text = QString::fromUtf8(contents(metainfo));
+    for (const QString& part : {
+             "<id>" + app_id + "</id>",
+             "<launchable type=\"desktop-id\">" + app_id + ".desktop</launchable>",
+             QString("<release version=\"%1\"").arg(KOVREL_VERSION),
+             QString("<summary xml:lang=\"cs\">"),
+             QString("<p xml:lang=\"cs\">"),
+             QString("<project_license>"),
+             QString("<screenshot type=\"default\">"),
+         })
+        EXPECT_TRUE(text.contains(part)) << part.toStdString();
+}
+
+TEST_F(InstallTest, TheManualPagesPassMandocsLint)
+{
+    if (tool_missing("mandoc"))
+        GTEST_SKIP() << "mandoc is not installed";
+    for (const char* page : {"kovrel.1.gz", "kovrel-convert.1.gz"}) {
+        // Style hints (such as a cross-reference to a page mandoc has not
+        // indexed) are below warnings and not reported.
+        const Outcome lint = run("mandoc", {"-T", "lint", "-W", "warning", installed(QString("share/man/man1/") + page)});
+        EXPECT_EQ(lint.status, 0) << page << "\n" << lint.output.toStdString();
+        EXPECT_EQ(lint.output, "") << page;
+    }
+}
+
+TEST_F(InstallTest, BothProgramsGiveTheProjectsVersion)
+{
+    EXPECT_EQ(run(installed("bin/kovrel-convert"), {"--version"}).output, QString("kovrel-convert %1\n").arg(KOVREL_VERSION));
+    EXPECT_EQ(run(installed("bin/kovrel"), {"--version"}).output, QString("kovrel %1\n").arg(KOVREL_VERSION));
+}
+
+TEST_F(InstallTest, TheInstalledConverterTurnsTheInstalledSamplesIntoTheReferencePicture)
+{
+    QTemporaryDir work;
+    const QString output = work.filePath("torus-stereo.bmp");
+    const Outcome conversion = run(installed("bin/kovrel-convert"),
+                                   {installed("share/kovrel/torus.bmp"), installed("share/kovrel/vzor.bmp"), output});
+    ASSERT_EQ(conversion.status, 0) << conversion.output.toStdString();
+
+    kovrel::HeadlessTarget reference(
+        picture::pattern_tile(picture::load_bmp_file(KOVREL_SAMPLES "/vzor.bmp"), vcl::standard_button_face));
+    stereo::convert(reference, KOVREL_SAMPLES "/torus.bmp");
+    EXPECT_EQ(picture::load_bmp_file(QFile::encodeName(output).toStdString()), reference.output());
+    // Qt's reader, apart from ours, sees the same pixels.
+    EXPECT_EQ(QImage(output).convertToFormat(QImage::Format_RGB32), qt_view(reference.output()));
+}
+
+// The installed program started as a user's desktop starts it: its own home
+// with a Czech pictures folder, no samples in the data folders, offscreen,
+// watched by the window probe.
+class DesktopStartTest : public InstallTest {
+protected:
+    void SetUp() override
+    {
+        InstallTest::SetUp();
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(QDir().mkpath(home.filePath(".config")));
+        testing_support::write_text(home.filePath(".config/user-dirs.dirs").toStdString(),
+                                    "XDG_PICTURES_DIR=\"$HOME/Obrázky\"\n");
+        ASSERT_TRUE(QDir().mkpath(home.filePath("empty")));
+    }
+
+    struct Shown {
+        Outcome outcome;
+        QStringList lines;  // what the probe wrote, one per window, box, label, button
+        QImage window;
+    };
+
+    // Runs the desktop entry's Exec line, %f being file (or nothing), the way
+    // a launcher does: from the home folder, the program looked up in bin/.
+    Shown start_from_menu(const QString& file = {})
+    {
+        QStringList words = desktop_keys(installed("share/applications/" + app_id + ".desktop"))["Exec"].split(u' ');
+        words.removeAll("%f");
+        if (!file.isEmpty())
+            words << file;
+        const QString program = QStandardPaths::findExecutable(words.takeFirst(), {installed("bin")});
+        return start(program, words, home.path());
+    }
+
+    Shown start(const QString& program, const QStringList& arguments, const QString& folder,
+                const QString& data_folders = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+        environment.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+        environment.insert("XDG_DATA_DIRS", data_folders.isEmpty() ? home.filePath("empty") : data_folders);
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("QT_PLUGIN_PATH", KOVREL_PROBE_PLUGINS);
+        environment.insert("QT_QPA_GENERIC_PLUGINS", "kovrelwindowprobe");
+        const QString report = home.filePath(QString("report-%1.txt").arg(++starts));
+        environment.insert("KOVREL_PROBE_REPORT", report);
+        Shown shown;
+        shown.outcome = run(program, arguments, environment, folder);
+        shown.lines = QString::fromUtf8(contents(report)).split(u'\n', Qt::SkipEmptyParts);
+        shown.window = QImage(report + ".png");
+        return shown;
+    }
+
+    QString user_folder() const { return home.filePath("Obrázky/Kovrel"); }
+
+    static QStringList boxes(const Shown& shown) { return shown.lines.filter(QRegularExpression("^box\t")); }
+
+    QTemporaryDir home;
+    int starts = 0;
+};
+
+TEST_F(DesktopStartTest, TheFirstStartMakesTheUserFolderAndShowsThePatternWithoutAnError)
+{
+    const Shown shown = start_from_menu();
+    ASSERT_EQ(shown.outcome.status, 0) << shown.outcome.output.toStdString();
+    EXPECT_TRUE(shown.lines.contains("window\tKovrel")) << shown.lines.join('\n').toStdString();
+    EXPECT_EQ(boxes(shown), QStringList());
+    EXPECT_TRUE(shown.lines.contains("button\tKonvertuj\tdisabled"));
+    for (const char* name : {"vzor.bmp", "torus.bmp"})
+        EXPECT_EQ(contents(user_folder() + "/" + name), contents(installed(QString("share/kovrel/") + name))) << name;
+    EXPECT_TRUE(shows_tile(shown.window, QImage(installed("share/kovrel/vzor.bmp"))));
+}
+
+TEST_F(DesktopStartTest, ASecondStartKeepsAndShowsThePatternTheUserPutThere)
+{
+    ASSERT_EQ(start_from_menu().outcome.status, 0);
+    const picture::Raster own_pattern = testing_support::dotted_pattern(60, 40, 91);
+    const QImage own = qt_view(own_pattern);
+    testing_support::write_picture((user_folder() + "/vzor.bmp").toStdString(), own_pattern);
+    const QByteArray own_file = contents(user_folder() + "/vzor.bmp");
+
+    const Shown shown = start_from_menu();
+    ASSERT_EQ(shown.outcome.status, 0) << shown.outcome.output.toStdString();
+    EXPECT_EQ(boxes(shown), QStringList());
+    EXPECT_EQ(contents(user_folder() + "/vzor.bmp"), own_file);
+    EXPECT_TRUE(shows_tile(shown.window, own));
+}
+
+TEST_F(DesktopStartTest, OpenWithKovrelOpensTheFileAsTheDepthMap)
+{
+    const QString depth_map = home.filePath("Stažené/torus kopie.bmp");
+    ASSERT_TRUE(QDir().mkpath(home.filePath("Stažené")));
+    ASSERT_TRUE(QFile::copy(installed("share/kovrel/torus.bmp"), depth_map));
+    const Shown shown = start_from_menu(depth_map);
+    ASSERT_EQ(shown.outcome.status, 0) << shown.outcome.output.toStdString();
+    EXPECT_EQ(boxes(shown), QStringList());
+    EXPECT_TRUE(shown.lines.contains("label\t" + depth_map)) << shown.lines.join('\n').toStdString();
+    EXPECT_TRUE(shown.lines.contains("button\tKonvertuj\tenabled"));
+}
+
+TEST_F(DesktopStartTest, AProgramAwayFromItsSamplesFindsThemInTheDataFolders)
+{
+    ASSERT_TRUE(QDir().mkpath(home.filePath("elsewhere")));
+    const QString program = home.filePath("elsewhere/kovrel");
+    ASSERT_TRUE(QFile::copy(installed("bin/kovrel"), program));
+    const Shown shown = start(program, {"--desktop"}, home.path(), home.filePath("empty") + ":" + installed("share"));
+    ASSERT_EQ(shown.outcome.status, 0) << shown.outcome.output.toStdString();
+    EXPECT_EQ(boxes(shown), QStringList());
+    EXPECT_EQ(contents(user_folder() + "/vzor.bmp"), contents(installed("share/kovrel/vzor.bmp")));
+}
+
+TEST_F(DesktopStartTest, FromATerminalThePatternStillComesFromTheWorkingFolder)
+{
+    const Shown shown = start(installed("bin/kovrel"), {}, home.filePath("empty"));
+    ASSERT_EQ(shown.outcome.status, 0) << shown.outcome.output.toStdString();
+    EXPECT_EQ(boxes(shown), QStringList({"box\tkovrel\tCannot open file vzor.bmp."}));
+    EXPECT_FALSE(QFileInfo::exists(user_folder()));
+}
+
+} // namespace
