@@ -35,18 +35,12 @@ void offer_name(QFileDialog& dialog, const std::string& file_name)
 
 } // namespace
 
-QStringList name_filters(const std::string& filter)
+QString name_filter(const std::string& filter)
 {
     const QStringList parts = QString::fromStdString(filter).split(u'|');
-    if (parts.size() % 2 != 0)
-        throw EFormError("file filter without a pattern: " + filter);
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(u';', u' ');
-        filters.append(parts[i] + " (" + patterns + ")");
-    }
-    return filters;
+    if (parts.size() != 2 || parts[1].isEmpty())
+        throw EFormError("a file filter is one description and its pattern: " + filter);
+    return parts[0] + " (" + parts[1] + ")";
 }
 
 TFileDialog::TFileDialog(TComponent* owner, Purpose purpose) : TComponent(owner), purpose_(purpose)
@@ -56,7 +50,7 @@ TFileDialog::TFileDialog(TComponent* owner, Purpose purpose) : TComponent(owner)
 void TFileDialog::SetProperty(const FormProperty& setting, const HandlerTable& handlers)
 {
     if (setting.name() == "Filter") {
-        name_filters(setting.text());  // fails now rather than when shown
+        name_filter(setting.text());  // fails now rather than when shown
         filter_ = setting.text();
     } else if (setting.name() == "FileName") {
         file_name_ = setting.text();
@@ -73,7 +67,7 @@ bool TFileDialog::Execute()
                       QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(purpose_ == Purpose::save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(name_filters(filter_));
+    dialog.setNameFilter(name_filter(filter_));
     if (!file_name_.empty())
         offer_name(dialog, file_name_);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -17,7 +17,6 @@ public:
     explicit FormWindow(TForm& form);
 
     ClientArea& client_area() const { return *client_area_; }
-    QScrollArea& scroll_area() const { return *scroll_area_; }
     void set_menu_bar(QWidget* bar);
 
 protected:

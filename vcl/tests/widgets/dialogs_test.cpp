@@ -25,10 +25,12 @@ const std::string dialogs = test_form_text(R"(
   end
 )");
 
-TEST(FileFilter, EachDescriptionWithItsPatterns)
+TEST(FileFilter, IsTheDescriptionWithItsPattern)
 {
-    EXPECT_EQ(vcl::name_filters("BMP picture|*.bmp"), QStringList{"BMP picture (*.bmp)"});
-    EXPECT_EQ(vcl::name_filters("Pictures|*.bmp;*.dib|All|*"), (QStringList{"Pictures (*.bmp *.dib)", "All (*)"}));
+    EXPECT_EQ(vcl::name_filter("BMP picture|*.bmp"), "BMP picture (*.bmp)");
+    EXPECT_EQ(vcl::name_filter("BMP 640x480x256 grays|*.bmp"), "BMP 640x480x256 grays (*.bmp)");
+    for (const char* refused : {"BMP picture", "BMP picture|", "Pictures|*.bmp|All|*"})
+        EXPECT_THROW(vcl::name_filter(refused), vcl::EFormError) << refused;
 }
 
 class FileDialogTest : public ::testing::Test {
