@@ -1,16 +1,15 @@
 #include "vcl/gauge_view.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 namespace vcl {
 
 namespace {
 
-// Qt measures angles in sixteenths of a degree, counter-clockwise from three
-// o'clock.
-constexpr int sixteenths_per_degree = 16;
-constexpr int twelve_o_clock = 90 * sixteenths_per_degree;
-constexpr int full_circle = 360 * sixteenths_per_degree;
+// Qt measures angles in degrees, counter-clockwise from three o'clock.
+constexpr qreal twelve_o_clock = 90;
+constexpr qreal full_circle = 360;
 
 } // namespace
 
@@ -30,33 +29,54 @@ void GaugeView::set_colors(QColor fore, QColor back, QColor face)
 
 void GaugeView::paintEvent(QPaintEvent*)
 {
-    ++paint_count_;
     QPainter painter(this);
     painter.fillRect(rect(), face_.isValid() ? face_ : palette().color(QPalette::Window));
     QRect area = rect();
     if (bordered_) {
-        painter.setPen(Qt::black);
-        painter.drawRect(area.adjusted(0, 0, -1, -1));
+        painter.fillRect(area, Qt::black);
         area.adjust(1, 1, -1, -1);
+        painter.fillRect(area, face_.isValid() ? face_ : palette().color(QPalette::Window));
     }
-    paint_pie(painter, area);
-    if (show_text_) {
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(area, Qt::AlignCenter, QString::number(percent_) + u'%');
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The outline is a pen one pixel wide (two at 200 %) whose outer edge
+    // touches the area's sides.
+    const QRectF ellipse = QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath done;
+    if (percent_ >= 100) {
+        done.addEllipse(ellipse);
+    } else if (percent_ > 0) {
+        done.moveTo(ellipse.center());
+        done.arcTo(ellipse, twelve_o_clock, -full_circle * percent_ / 100);
+        done.closeSubpath();
     }
-}
-
-void GaugeView::paint_pie(QPainter& painter, QRect area) const
-{
-    // Plain, unsmoothed edges: cheap enough for a hundred repaints a run.
-    const QRect ellipse = area.adjusted(0, 0, -1, -1);
-    painter.setPen(fore_);
+    painter.setPen(Qt::NoPen);
     painter.setBrush(back_);
     painter.drawEllipse(ellipse);
-    if (percent_ > 0) {
-        painter.setBrush(fore_);
-        painter.drawPie(ellipse, twelve_o_clock, -full_circle * percent_ / 100);
+    painter.setBrush(fore_);
+    painter.drawPath(done);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(fore_, 1));
+    painter.drawEllipse(ellipse);
+    if (show_text_)
+        paint_text(painter, area, done);
+}
+
+void GaugeView::paint_text(QPainter& painter, const QRect& area, const QPainterPath& done) const
+{
+    // Each colour within its own part only: drawn over each other, the
+    // smoothed edges of the first would show round the second.
+    const QString text = QString::number(percent_) + u'%';
+    QPainterPath rest;
+    rest.addRect(area);
+    if (!done.isEmpty()) {
+        rest = rest.subtracted(done);
+        painter.setClipPath(done);
+        painter.setPen(back_);
+        painter.drawText(area, Qt::AlignCenter, text);
     }
+    painter.setClipPath(rest);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(area, Qt::AlignCenter, text);
 }
 
 } // namespace vcl

@@ -1,5 +1,8 @@
 // The widget of a gauge: a pie on an ellipse filling the widget, the done
 // part from twelve o'clock clockwise, with the percentage written across it.
+// Edges are smoothed at every scale, and the percentage takes the
+// background's colour where it lies over the done part, so that it reads
+// over both colours.
 #pragma once
 
 #include <QColor>
@@ -20,16 +23,13 @@ public:
     QColor back_color() const { return back_; }
     QColor face_color() const { return face_; }
     bool bordered() const { return bordered_; }
-
-    // How many times the widget has painted itself: tests and benchmarks
-    // watch it to see that a run repaints only when the percentage changes.
-    long paint_count() const { return paint_count_; }
+    bool show_text() const { return show_text_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void paint_pie(QPainter& painter, QRect area) const;
+    void paint_text(QPainter& painter, const QRect& area, const QPainterPath& done) const;
 
     QColor fore_ = Qt::black;
     QColor back_ = Qt::white;
@@ -37,7 +37,6 @@ private:
     int percent_ = 0;
     bool bordered_ = true;
     bool show_text_ = true;
-    long paint_count_ = 0;
 };
 
 } // namespace vcl

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "modal_answers.h"
+#include "paint_watch.h"
 #include "sample_files.h"
 
 #include "stereo/conversion.h"
@@ -41,6 +42,7 @@ protected:
 
     void TearDown() override
     {
+        pie_counter.reset();
         form.reset();
         QDir::setCurrent(previous_dir);
         stereo::bmp_name.clear();
@@ -56,6 +58,7 @@ protected:
     void open_window()
     {
         form = std::make_unique<ui::TForm1>(nullptr);
+        pie_counter = std::make_unique<testing_support::PaintCounter>(*form->Gauge1->widget());
         form->Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form->window()));
         QCoreApplication::processEvents();
@@ -79,7 +82,7 @@ protected:
     void click_convert() { static_cast<QPushButton*>(form->Button1->widget())->click(); }
 
     QImage output() const { return form->image2->Picture().Bitmap().image(); }
-    long pie_paints() const { return form->Gauge1->view().paint_count(); }
+    long pie_paints() const { return pie_counter->count(); }
 
     static stereo::Tile tile_for(const QImage& pattern)
     {
@@ -101,4 +104,5 @@ protected:
     QString previous_dir;
     testing_support::ModalAnswers answers;
     std::unique_ptr<ui::TForm1> form;
+    std::unique_ptr<testing_support::PaintCounter> pie_counter;  // the pie's paints since the window was made
 };

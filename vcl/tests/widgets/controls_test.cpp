@@ -1,5 +1,6 @@
 // The controls as the windows use them: labels, images, the gauge, bevels,
 // buttons, and the client area that scrolls when the window is small.
+#include "paint_watch.h"
 #include "test_form.h"
 
 #include "vcl/bevel.h"
@@ -20,14 +21,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <fstream>
+#include <numbers>
+#include <optional>
 
 namespace {
 
-// The widget as it paints itself, pixel for pixel.
-QImage rendering(QWidget& widget)
+// The widget as it paints itself, pixel for pixel, at a scale of device
+// pixels to the layout's.
+QImage rendering(QWidget& widget, int scale = 1)
 {
-    QImage image(widget.size(), QImage::Format_RGB32);
+    QImage image(widget.size() * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::magenta);
     widget.render(&image);
     return image;
@@ -201,19 +207,105 @@ protected:
     MaxValue = 100
     Progress = 0
   end
-)"))
+)")),
+          gauge(form.Bind<vcl::TGauge>("Gauge1")),
+          counter(*gauge->widget())
     {
-        gauge = form.Bind<vcl::TGauge>("Gauge1");
         form.Show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.window()));
         QCoreApplication::processEvents();
     }
 
-    long paints() const { return gauge->view().paint_count(); }
+    long paints() const { return counter.count(); }
+
+    vcl::GaugeView& view() const { return static_cast<vcl::GaugeView&>(*gauge->widget()); }
 
     TTestForm form;
     vcl::TGauge* gauge;
+    testing_support::PaintCounter counter;
 };
+
+// The relative luminance of a colour on the sRGB screen, 0 to 1.
+double luminance(QRgb colour)
+{
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
+}
+
+// The contrast ratio of two colours, 1 (none) to 21 (black on white); text
+// reads well from 4.5 on.
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How the percentage stands out from what lies under it, over the done part
+// and over the rest: the pixels where the gauge with its text differs from
+// the same gauge without, and the share of them that reach a readable
+// contrast with the pixel beneath.
+struct TextContrast {
+    int over_fill = 0;
+    int over_back = 0;
+    double readable_over_fill = 0;  // shares, 0 to 1
+    double readable_over_back = 0;
+};
+
+TextContrast text_contrast(const QImage& with_text, const QImage& without, QRgb fill, QRgb back)
+{
+    constexpr double readable = 4.5;
+    TextContrast found;
+    int readable_fill = 0;
+    int readable_back = 0;
+    for (int y = 0; y < with_text.height(); ++y) {
+        for (int x = 0; x < with_text.width(); ++x) {
+            const QRgb text = with_text.pixel(x, y);
+            const QRgb under = without.pixel(x, y);
+            if (text == under)
+                continue;
+            const bool good = contrast(text, under) >= readable;
+            if (under == fill) {
+                ++found.over_fill;
+                readable_fill += good;
+            } else if (under == back) {
+                ++found.over_back;
+                readable_back += good;
+            }
+        }
+    }
+    found.readable_over_fill = found.over_fill > 0 ? double(readable_fill) / found.over_fill : 0;
+    found.readable_over_back = found.over_back > 0 ? double(readable_back) / found.over_back : 0;
+    return found;
+}
+
+// How much of the outline's colour the pixels along the ideal ellipse show,
+// from 0 (the colour outside) to 1 (the outline's colour), at the weakest
+// of many points round it. A broken outline lets the colour from outside
+// through somewhere; a smoothed one covers every pixel it passes through
+// to a good part.
+double weakest_outline(const QImage& shown, QRectF ellipse, QRgb outline, QRgb outside)
+{
+    const double scale = shown.devicePixelRatio();
+    const QColor o(outline);
+    const QColor f(outside);
+    const double dr = o.red() - f.red(), dg = o.green() - f.green(), db = o.blue() - f.blue();
+    const double length = dr * dr + dg * dg + db * db;
+    double weakest = 1;
+    constexpr int points = 720;
+    for (int i = 0; i < points; ++i) {
+        const double angle = 2 * std::numbers::pi * i / points;
+        const double x = (ellipse.center().x() + ellipse.width() / 2 * std::cos(angle)) * scale;
+        const double y = (ellipse.center().y() + ellipse.height() / 2 * std::sin(angle)) * scale;
+        const QColor p(shown.pixel(std::min(int(x), shown.width() - 1), std::min(int(y), shown.height() - 1)));
+        const double share = ((p.red() - f.red()) * dr + (p.green() - f.green()) * dg + (p.blue() - f.blue()) * db) / length;
+        weakest = std::min(weakest, share);
+    }
+    return weakest;
+}
 
 TEST_F(GaugeTest, KeepsProgressWithinItsRange)
 {
@@ -258,6 +350,50 @@ TEST_F(GaugeTest, DrawsABluePieOnWhiteOverTheButtonFaceWithThePercentage)
     EXPECT_EQ(shown.pixel(55, 18), QColor(Qt::white).rgb());
     gauge->SetProgress(100);
     EXPECT_EQ(rendering(*gauge->widget()).pixel(8, 12), QColor(Qt::blue).rgb());
+}
+
+// The gauge as it paints itself and as the plain way paints it, at 0, 50
+// and 100 % and at scales 1 and 2.
+TEST_F(GaugeTest, TheOutlineIsUnbrokenAndThePercentageReadsOverBothColoursAtEveryScale)
+{
+    const QRgb fill = view().fore_color().rgb();
+    const QRgb back = view().back_color().rgb();
+    const QRgb face = view().face_color().rgb();
+    const QRectF ellipse = QRectF(view().rect()).adjusted(0.5, 0.5, -0.5, -0.5);  // the pen's middle
+    for (const int scale : {1, 2}) {
+        for (const int percent : {0, 50, 100}) {
+            SCOPED_TRACE(testing::Message() << percent << " % at scale " << scale);
+            gauge->SetProgress(percent);
+            const auto shown = [&](bool plain, bool text) {
+                std::optional<testing_support::PlainGaugePainter> plainly;
+                if (plain)
+                    plainly.emplace(*gauge);
+                view().set_show_text(text);
+                QImage image = rendering(view(), scale);
+                view().set_show_text(true);
+                return image;
+            };
+            const QImage smooth = shown(false, true);
+            const QImage plain = shown(true, true);
+            const TextContrast text = text_contrast(smooth, shown(false, false), fill, back);
+            const TextContrast plain_text = text_contrast(plain, shown(true, false), fill, back);
+
+            EXPECT_GT(weakest_outline(smooth, ellipse, fill, face), 0.2);
+            if (percent == 0) {  // elsewhere the fill covers part of the way round
+                EXPECT_LT(weakest_outline(plain, ellipse, fill, face), 0.2);
+            }
+
+            EXPECT_EQ(text.over_fill > 0, percent > 0);
+            EXPECT_EQ(text.over_back > 0, percent < 100);
+            if (percent > 0) {
+                EXPECT_GT(text.readable_over_fill, 0.25);
+                EXPECT_LT(plain_text.readable_over_fill, 0.1);  // dark on the fill
+            }
+            if (percent < 100) {
+                EXPECT_GT(text.readable_over_back, 0.25);
+            }
+        }
+    }
 }
 
 TEST(Bevel, LoweredAndRaisedSwapShadowAndHighlight)
