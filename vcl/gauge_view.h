@@ -5,7 +5,12 @@
 // over both colours.
 #pragma once
 
+#include <array>
+
 #include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QStaticText>
 #include <QWidget>
 
 namespace vcl {
@@ -17,7 +22,7 @@ public:
     void set_percent(int percent) { percent_ = percent; }
     int percent() const { return percent_; }
     void set_colors(QColor fore, QColor back, QColor face);
-    void set_bordered(bool bordered) { bordered_ = bordered; }
+    void set_bordered(bool bordered);
     void set_show_text(bool show_text) { show_text_ = show_text; }
     QColor fore_color() const { return fore_; }
     QColor back_color() const { return back_; }
@@ -29,7 +34,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void paint_text(QPainter& painter, const QRect& area, const QPainterPath& done) const;
+    QRect pie_area() const;
+    QRectF ellipse() const;
+    const QImage& dial(qreal scale);
+    const QStaticText& percentage_text();
+    QPainterPath done_near_centre() const;
 
     QColor fore_ = Qt::black;
     QColor back_ = Qt::white;
@@ -37,6 +46,9 @@ private:
     int percent_ = 0;
     bool bordered_ = true;
     bool show_text_ = true;
+    QImage dial_;  // what every percentage shares, at the widget's size and scale
+    std::array<QStaticText, 101> texts_;  // "0%" to "100%", each laid out when first shown
+    QFont texts_font_;                    // the font they are laid out in
 };
 
 } // namespace vcl
