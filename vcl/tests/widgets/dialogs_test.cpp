@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -83,6 +88,35 @@ TEST_F(FileDialogTest, ASaveDialogTakesAnExistingNameWithoutAskingAndAddsNoExten
     EXPECT_EQ(answers.dialog_filters().at(0), QStringList{"BMP picture (*.bmp)"});
     EXPECT_TRUE(answers.boxes().empty());
     EXPECT_TRUE(answers.unexpected().empty());  // no overwrite question came
+}
+
+// What a file dialog says: its title, its labels and its buttons.
+QStringList texts_of(const QFileDialog& dialog)
+{
+    QStringList texts{dialog.windowTitle()};
+    for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+        texts.append(dialog.findChild<QLabel*>(label)->text());
+    for (const QAbstractButton* button : dialog.findChild<QDialogButtonBox*>("buttonBox")->buttons())
+        texts.append(button->text());
+    return texts;
+}
+
+TEST_F(FileDialogTest, SpeakQtsCzech)
+{
+    ASSERT_TRUE(QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_cs.qm"))
+        << "Qt's Czech translation (Debian's qt6-translations-l10n) is not installed";
+    QStringList open_texts;
+    QStringList save_texts;
+    answers.cancel_file_dialog([&](QFileDialog& dialog) { open_texts = texts_of(dialog); });
+    answers.cancel_file_dialog([&](QFileDialog& dialog) { save_texts = texts_of(dialog); });
+    EXPECT_FALSE(open->Execute());
+    EXPECT_FALSE(save->Execute());
+    // Qt's English: "Open", "Look in:", "File &name:", "Files of type:",
+    // "&Open" or "&Save", "Cancel"; the save dialog's title "Save As".
+    EXPECT_EQ(open_texts, (QStringList{"Otevřít", "Hledat v:", "Název &souboru:", "Soubory typu:", "&Otevřít", "Zrušit"}));
+    EXPECT_EQ(save_texts,
+              (QStringList{"Uložit jako", "Hledat v:", "Název &souboru:", "Soubory typu:", "&Uložit", "Zrušit"}));
+    EXPECT_TRUE(answers.unexpected().empty());
 }
 
 } // namespace
