@@ -7,6 +7,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace vcl {
 
@@ -31,6 +37,39 @@ void offer_name(QFileDialog& dialog, const std::string& file_name)
     const QString name = QFileInfo(QString::fromStdString(file_name)).absoluteFilePath();
     dialog.setDirectory(nearest_existing_folder(name));
     dialog.selectFile(name);
+}
+
+// Widens the dialog, within its screen, until its list shows every column
+// whole.
+void widen_for_columns(QFileDialog& dialog, const QTreeView& list)
+{
+    const int missing = list.header()->length() - list.viewport()->width();
+    if (missing <= 0)
+        return;
+    int width = dialog.width() + missing;
+    if (const QScreen* screen = dialog.screen())
+        width = std::min(width, screen->availableGeometry().width());
+    dialog.resize(width, dialog.height());
+}
+
+// Qt's dialog opens at a size and with columns made for short names and
+// small files, and cuts sizes, types and dates. Once the folder's entries
+// are in, the size, type and date columns take their contents' width and
+// the dialog grows to show them.
+void fit_columns(QFileDialog& dialog)
+{
+    auto* list = dialog.findChild<QTreeView*>("treeView");
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (list == nullptr || model == nullptr)
+        return;
+    list->header()->setStretchLastSection(false);
+    const auto fit = [&dialog, list] {
+        for (int column = 1; column < list->header()->count(); ++column)
+            list->resizeColumnToContents(column);
+        widen_for_columns(dialog, *list);
+    };
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, fit);
+    fit();
 }
 
 } // namespace
@@ -70,6 +109,7 @@ bool TFileDialog::Execute()
     dialog.setNameFilter(name_filter(filter_));
     if (!file_name_.empty())
         offer_name(dialog, file_name_);
+    fit_columns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     file_name_ = QDir::toNativeSeparators(dialog.selectedFiles().constFirst()).toStdString();

@@ -9,13 +9,20 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
 #include <QFile>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include <algorithm>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -116,6 +123,56 @@ TEST_F(FileDialogTest, SpeakQtsCzech)
     EXPECT_EQ(open_texts, (QStringList{"Otevřít", "Hledat v:", "Název &souboru:", "Soubory typu:", "&Otevřít", "Zrušit"}));
     EXPECT_EQ(save_texts,
               (QStringList{"Uložit jako", "Hledat v:", "Název &souboru:", "Soubory typu:", "&Uložit", "Zrušit"}));
+    EXPECT_TRUE(answers.unexpected().empty());
+}
+
+// Whether every column of the dialog's list, its heading and its entries,
+// shows whole, and the list shows every column, once the folder's entries
+// are in.
+struct ColumnsSeen {
+    bool loaded = false;
+    std::vector<std::string> cut;  // the headings of the columns that do not fit
+    bool all_in_view = false;
+    bool within_screen = false;
+};
+
+ColumnsSeen columns_of(QFileDialog& dialog, int entries)
+{
+    ColumnsSeen seen;
+    auto* list = dialog.findChild<QTreeView*>("treeView");
+    seen.loaded = QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) == entries; }, 5000);
+    QTest::qWait(50);  // the entries' sizes, types and dates come in a little later
+    const QHeaderView& header = *list->header();
+    for (int column = 0; column < header.count(); ++column) {
+        const int contents = static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(column);
+        const int needed = std::max(contents, header.sectionSizeHint(column));
+        if (header.sectionSize(column) < needed)
+            seen.cut.push_back(list->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+    }
+    seen.all_in_view = header.length() <= list->viewport()->width();
+    seen.within_screen = dialog.width() <= dialog.screen()->availableGeometry().width();
+    return seen;
+}
+
+TEST_F(FileDialogTest, OpenAndSaveShowTheSizeTypeAndDateOfTheFolderWhole)
+{
+    {
+        std::ofstream depth(file("hloubka.bmp"), std::ios::binary);
+        depth << std::string(308278, 'x');  // 301 KiB
+    }
+    std::ofstream(file("vzor.bmp")) << "x";
+    for (vcl::TFileDialog* dialog : {static_cast<vcl::TFileDialog*>(open), static_cast<vcl::TFileDialog*>(save)}) {
+        SCOPED_TRACE(dialog->ClassName());
+        ColumnsSeen seen;
+        answers.choose_file(file("vzor.bmp"));  // the next one starts in this folder
+        answers.cancel_file_dialog([&](QFileDialog& shown) { seen = columns_of(shown, 2); });
+        ASSERT_TRUE(dialog->Execute());
+        EXPECT_FALSE(dialog->Execute());
+        EXPECT_TRUE(seen.loaded);
+        EXPECT_TRUE(seen.cut.empty()) << seen.cut.front();
+        EXPECT_TRUE(seen.all_in_view);
+        EXPECT_TRUE(seen.within_screen);
+    }
     EXPECT_TRUE(answers.unexpected().empty());
 }
 
