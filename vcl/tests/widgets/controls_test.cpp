@@ -10,11 +10,13 @@
 #include "vcl/gauge_view.h"
 #include "vcl/image.h"
 #include "vcl/label.h"
+#include "vcl/panel.h"
 #include "vcl/system_colors.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMenuBar>
 #include <QPalette>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -429,6 +431,92 @@ TEST(Bevel, LoweredAndRaisedSwapShadowAndHighlight)
     const QImage raised = rendering(rule);
     EXPECT_EQ(raised.pixel(36, 0), light);
     EXPECT_EQ(raised.pixel(36, 1), shadow);
+}
+
+// Whether an edge of a rendering at scale 2 is two device pixels of its
+// colour all along, from first on for length pixels in the direction along,
+// two deep in the direction inward and no deeper.
+bool two_device_pixels_all_along(const QImage& shown, QPoint first, QPoint along, int length, QPoint inward, QRgb colour)
+{
+    for (int k = 0; k < length; ++k) {
+        const QPoint at = first + k * along;
+        if (shown.pixel(at) != colour || shown.pixel(at + inward) != colour)
+            return false;
+        if (shown.valid(at + 2 * inward) && shown.pixel(at + 2 * inward) == colour)
+            return false;
+    }
+    return true;
+}
+
+TEST(Bevel, AtTwiceTheScaleEveryEdgeOfBevelsPanelsAndTheMenuBarIsTwoDevicePixelsWholeAlong)
+{
+    TTestForm form(test_form_text(R"(
+  Menu = MainMenu1
+  object MainMenu1: TMainMenu
+    object Soubor1: TMenuItem
+      Caption = 'Soubor'
+    end
+    object Info1: TMenuItem
+      Caption = 'Info'
+    end
+  end
+  object Box: TBevel
+    Left = 8
+    Top = 8
+    Width = 73
+    Height = 81
+    Shape = bsBox
+    Style = bsLowered
+  end
+  object Rule: TBevel
+    Left = 8
+    Top = 32
+    Width = 73
+    Height = 9
+    Shape = bsTopLine
+    Style = bsRaised
+  end
+  object Panel1: TPanel
+    Left = 8
+    Top = 100
+    Width = 145
+    Height = 65
+    BevelInner = bvRaised
+    BevelOuter = bvLowered
+  end
+)"));
+    form.Loaded();
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.window()));
+    QWidget& box_widget = *form.Bind<vcl::TBevel>("Box")->widget();
+    const QRgb shadow = box_widget.palette().color(QPalette::Dark).rgb();
+    const QRgb light = box_widget.palette().color(QPalette::Light).rgb();
+    const QPoint right(1, 0), left(-1, 0), down(0, 1), up(0, -1);
+
+    // Each edge from end to end but for the corners, where two edges meet.
+    const QImage box = rendering(box_widget, 2);  // 146 x 162
+    EXPECT_TRUE(two_device_pixels_all_along(box, {2, 0}, right, 142, down, shadow));
+    EXPECT_TRUE(two_device_pixels_all_along(box, {0, 2}, down, 158, right, shadow));
+    EXPECT_TRUE(two_device_pixels_all_along(box, {2, 161}, right, 142, up, light));
+    EXPECT_TRUE(two_device_pixels_all_along(box, {145, 2}, down, 158, left, light));
+
+    const QImage rule = rendering(*form.Bind<vcl::TBevel>("Rule")->widget(), 2);
+    EXPECT_TRUE(two_device_pixels_all_along(rule, {0, 0}, right, 146, down, light));
+    EXPECT_TRUE(two_device_pixels_all_along(rule, {0, 2}, right, 146, down, shadow));
+
+    const QImage panel = rendering(*form.Bind<vcl::TPanel>("Panel1")->widget(), 2);  // 290 x 130
+    EXPECT_TRUE(two_device_pixels_all_along(panel, {4, 0}, right, 282, down, shadow));  // outer, lowered
+    EXPECT_TRUE(two_device_pixels_all_along(panel, {4, 129}, right, 282, up, light));
+    EXPECT_TRUE(two_device_pixels_all_along(panel, {4, 2}, right, 282, down, light));   // inner, raised
+    EXPECT_TRUE(two_device_pixels_all_along(panel, {2, 4}, down, 122, right, light));
+    EXPECT_TRUE(two_device_pixels_all_along(panel, {287, 4}, down, 122, left, shadow));
+    EXPECT_TRUE(two_device_pixels_all_along(panel, {4, 127}, right, 282, up, shadow));
+
+    QWidget& bar = *form.window()->findChild<QMenuBar*>();
+    const QImage menu = rendering(bar, 2);
+    const QRgb line = menu.pixel(0, menu.height() - 1);
+    EXPECT_NE(line, bar.palette().color(QPalette::Window).rgb());
+    EXPECT_TRUE(two_device_pixels_all_along(menu, {0, menu.height() - 1}, right, menu.width(), up, line));
 }
 
 TEST(Button, AClickGivesTheFormTheButtonsModalResultBeforeItsHandlerRuns)
