@@ -8,8 +8,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 jobs=$(nproc)
 
-build_packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev)
-test_packages=(xvfb xauth x11-utils imagemagick python3 clang-14 libclang-rt-14-dev llvm-14)
+build_packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev)
+test_packages=(xvfb xauth x11-utils openbox wmctrl xdotool imagemagick python3 clang-14 libclang-rt-14-dev llvm-14)
 
 install_missing() {
     local missing=()

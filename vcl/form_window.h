@@ -3,6 +3,8 @@
 // form.
 #pragma once
 
+#include "vcl/frame_extents.h"
+
 #include <QWidget>
 
 class QScrollArea;
@@ -20,6 +22,7 @@ public:
     void set_menu_bar(QWidget* bar);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -27,6 +30,7 @@ private:
     TForm& form_;
     QScrollArea* scroll_area_;
     ClientArea* client_area_;
+    FrameWatcher frame_watcher_;
 };
 
 } // namespace vcl
