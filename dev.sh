@@ -9,9 +9,10 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 jobs=$(nproc)
 
-build_packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev librsvg2-bin)
-test_packages=(xvfb xauth x11-utils imagemagick python3 clang-14 libclang-rt-14-dev llvm-14 hyperfine
-    desktop-file-utils appstream mandoc dpkg-dev fakeroot file lintian)
+build_packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev qt6-translations-l10n libgtest-dev libgmock-dev
+    libbenchmark-dev librsvg2-bin)
+test_packages=(xvfb xauth x11-utils openbox wmctrl xdotool imagemagick python3 clang-14 libclang-rt-14-dev llvm-14
+    hyperfine desktop-file-utils appstream mandoc dpkg-dev fakeroot file lintian)
 
 install_missing() {
     local missing=()

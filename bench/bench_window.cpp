@@ -1,7 +1,10 @@
 // One click on Convert in the main window, offscreen: from the click until
 // the output view is shown again, the pie's repaints included. The window's
 // share beside the conversion itself (BM_RenderPicture) is the tile's one
-// rendering, hiding and showing the view, and the pie.
+// rendering, hiding and showing the view, and the pie. The pie paints
+// either itself, smoothed, or plainly, unsmoothed with its text in one
+// colour, to set the cost of the smoothing beside the cheap way.
+#include "paint_watch.h"
 #include "depth_maps.h"
 #include "pixels.h"
 
@@ -10,7 +13,6 @@
 #include "vcl/application.h"
 #include "vcl/button.h"
 #include "vcl/gauge.h"
-#include "vcl/gauge_view.h"
 #include "vcl/image.h"
 
 #include <benchmark/benchmark.h>
@@ -20,6 +22,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -37,7 +41,9 @@ void ensure_application()
     (new vcl::TApplication(argc, argv))->Initialize();
 }
 
-void BM_ConvertInWindow(benchmark::State& state)
+enum class Pie { smooth, plain };
+
+void BM_ConvertInWindow(benchmark::State& state, Pie pie)
 {
     ensure_application();
     QTemporaryDir folder;
@@ -54,8 +60,12 @@ void BM_ConvertInWindow(benchmark::State& state)
         stereo::bmp_name = depth_map;  // as "Otevřít BMP" leaves it
         form.Button1->SetEnabled(true);
         auto* convert = static_cast<QPushButton*>(form.Button1->widget());
+        std::optional<testing_support::PlainGaugePainter> plain;
+        if (pie == Pie::plain)
+            plain.emplace(*form.Gauge1);
+        const testing_support::PaintCounter pie_paints(*form.Gauge1->widget());
         QCoreApplication::processEvents();  // the window's first paint
-        const long paints_before = form.Gauge1->view().paint_count();
+        const long paints_before = pie_paints.count();
 
         for (auto _ : state) {
             convert->click();
@@ -67,11 +77,12 @@ void BM_ConvertInWindow(benchmark::State& state)
         if (!form.image2->Visible())
             state.SkipWithError("a run failed");
         state.counters["pie_repaints_per_run"] =
-            double(form.Gauge1->view().paint_count() - paints_before) / double(state.iterations());
+            double(pie_paints.count() - paints_before) / double(state.iterations());
         stereo::bmp_name.clear();
     }
     QDir::setCurrent(previous);
 }
-BENCHMARK(BM_ConvertInWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertInWindow, smooth_pie, Pie::smooth)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertInWindow, plain_pie, Pie::plain)->Unit(benchmark::kMillisecond);
 
 } // namespace

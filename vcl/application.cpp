@@ -3,9 +3,14 @@
 #include "vcl/exceptions.h"
 #include "vcl/forms.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QTranslator>
 
 namespace vcl {
 
@@ -20,10 +25,23 @@ std::string title_from_program_file(const std::string& path)
     return (stem.left(1) + stem.mid(1).toLower()).toStdString();
 }
 
+namespace {
+
+// The narrowest error box: window managers write titles in a larger font
+// than Qt can know of, beside buttons of their own.
+constexpr int least_error_box_width = 240;
+
+} // namespace
+
 TApplication::TApplication(int& argc, char** argv)
-    : TComponent(nullptr), qt_(std::make_unique<QApplication>(argc, argv))
+    : TComponent(nullptr), qt_(std::make_unique<QApplication>(argc, argv)), qt_texts_(std::make_unique<QTranslator>())
 {
     title_ = title_from_program_file(QCoreApplication::applicationFilePath().toStdString());
+    // The program speaks Czech whatever the user's locale, and so do the
+    // dialogs and buttons Qt makes for it; without the translation they
+    // stay in Qt's English.
+    if (qt_texts_->load("qtbase_cs", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt_texts_.get());
     Application = this;
 }
 
@@ -64,6 +82,13 @@ void show_error_box(const std::string& title, const std::exception& error)
                     QString::fromStdString(format_error_message(error.what())), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);  // a path may hold anything
+    box.button(QMessageBox::Ok)->setIcon({});
+    // The box sets its own fixed size when shown, from what its layout
+    // needs, so the least width goes into the layout, across its columns.
+    if (auto* layout = qobject_cast<QGridLayout*>(box.layout())) {
+        layout->addItem(new QSpacerItem(least_error_box_width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                        layout->rowCount(), 0, 1, layout->columnCount());
+    }
     box.exec();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 class QApplication;
+class QTranslator;
 
 namespace vcl {
 
@@ -19,8 +20,10 @@ class TForm;
 // "kovrel", "KOVREL.EXE" gives "Kovrel").
 std::string title_from_program_file(const std::string& path);
 
-// The error box itself: the error icon, one OK button, the title given and
-// the error's text in its final form. Returns once the box is answered.
+// The error box itself: the error icon, one OK button without an icon of
+// its own, the title given and the error's text in its final form, and
+// wide enough for a window manager to show the whole title. Returns once
+// the box is answered.
 void show_error_box(const std::string& title, const std::exception& error);
 
 class TApplication : public TComponent {
@@ -56,6 +59,7 @@ private:
     void set_main_form(TForm* form);
 
     std::unique_ptr<QApplication> qt_;
+    std::unique_ptr<QTranslator> qt_texts_;  // Qt's own texts in Czech, when Qt has them
     std::string title_;
     TForm* main_form_ = nullptr;
 };

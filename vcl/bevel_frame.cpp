@@ -13,12 +13,12 @@ void draw_bevel_frame(QPainter& painter, const QRect& frame, bool raised, const 
     QColor bottom_right = palette.color(QPalette::Light);   // the highlight
     if (raised)
         std::swap(top_left, bottom_right);
-    painter.setPen(top_left);
-    painter.drawLine(frame.topLeft(), frame.topRight());
-    painter.drawLine(frame.topLeft(), frame.bottomLeft());
-    painter.setPen(bottom_right);
-    painter.drawLine(frame.bottomLeft(), frame.bottomRight());
-    painter.drawLine(frame.topRight(), frame.bottomRight());
+    // Each edge is a rectangle one layout pixel thick, which at any scale
+    // covers whole device pixels; a line would be one device pixel.
+    painter.fillRect(QRect(frame.left(), frame.top(), frame.width(), 1), top_left);
+    painter.fillRect(QRect(frame.left(), frame.top(), 1, frame.height()), top_left);
+    painter.fillRect(QRect(frame.left(), frame.bottom(), frame.width(), 1), bottom_right);
+    painter.fillRect(QRect(frame.right(), frame.top(), 1, frame.height()), bottom_right);
 }
 
 } // namespace vcl

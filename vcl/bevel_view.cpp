@@ -37,11 +37,8 @@ void BevelView::paintEvent(QPaintEvent*)
     QColor second = palette().color(QPalette::Light);
     if (style_ == Style::raised)
         std::swap(first, second);
-    const int right = width() - 1;
-    painter.setPen(first);
-    painter.drawLine(0, 0, right, 0);
-    painter.setPen(second);
-    painter.drawLine(0, 1, right, 1);
+    painter.fillRect(QRect(0, 0, width(), 1), first);
+    painter.fillRect(QRect(0, 1, width(), 1), second);
 }
 
 } // namespace vcl

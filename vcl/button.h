@@ -23,7 +23,6 @@ public:
     void SetCaption(const std::string& caption);
     bool Default() const { return default_; }
     int ModalResult() const { return modal_result_; }
-    void SetOnClick(TNotifyEvent handler) { on_click_ = std::move(handler); }
 
     // What a click does, for the button's widget and for the program alike.
     void Click();

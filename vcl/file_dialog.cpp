@@ -7,6 +7,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace vcl {
 
@@ -33,20 +39,47 @@ void offer_name(QFileDialog& dialog, const std::string& file_name)
     dialog.selectFile(name);
 }
 
+// Widens the dialog, within its screen, until its list shows every column
+// whole.
+void widen_for_columns(QFileDialog& dialog, const QTreeView& list)
+{
+    const int missing = list.header()->length() - list.viewport()->width();
+    if (missing <= 0)
+        return;
+    int width = dialog.width() + missing;
+    if (const QScreen* screen = dialog.screen())
+        width = std::min(width, screen->availableGeometry().width());
+    dialog.resize(width, dialog.height());
+}
+
+// Qt's dialog opens at a size and with columns made for short names and
+// small files, and cuts sizes, types and dates. Once the folder's entries
+// are in, the size, type and date columns take their contents' width and
+// the dialog grows to show them.
+void fit_columns(QFileDialog& dialog)
+{
+    auto* list = dialog.findChild<QTreeView*>("treeView");
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (list == nullptr || model == nullptr)
+        return;
+    list->header()->setStretchLastSection(false);
+    const auto fit = [&dialog, list] {
+        for (int column = 1; column < list->header()->count(); ++column)
+            list->resizeColumnToContents(column);
+        widen_for_columns(dialog, *list);
+    };
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, fit);
+    fit();
+}
+
 } // namespace
 
-QStringList name_filters(const std::string& filter)
+QString name_filter(const std::string& filter)
 {
     const QStringList parts = QString::fromStdString(filter).split(u'|');
-    if (parts.size() % 2 != 0)
-        throw EFormError("file filter without a pattern: " + filter);
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(u';', u' ');
-        filters.append(parts[i] + " (" + patterns + ")");
-    }
-    return filters;
+    if (parts.size() != 2 || parts[1].isEmpty())
+        throw EFormError("a file filter is one description and its pattern: " + filter);
+    return parts[0] + " (" + parts[1] + ")";
 }
 
 TFileDialog::TFileDialog(TComponent* owner, Purpose purpose) : TComponent(owner), purpose_(purpose)
@@ -56,7 +89,7 @@ TFileDialog::TFileDialog(TComponent* owner, Purpose purpose) : TComponent(owner)
 void TFileDialog::SetProperty(const FormProperty& setting, const HandlerTable& handlers)
 {
     if (setting.name() == "Filter") {
-        name_filters(setting.text());  // fails now rather than when shown
+        name_filter(setting.text());  // fails now rather than when shown
         filter_ = setting.text();
     } else if (setting.name() == "FileName") {
         file_name_ = setting.text();
@@ -73,9 +106,10 @@ bool TFileDialog::Execute()
                       QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(purpose_ == Purpose::save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(name_filters(filter_));
+    dialog.setNameFilter(name_filter(filter_));
     if (!file_name_.empty())
         offer_name(dialog, file_name_);
+    fit_columns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     file_name_ = QDir::toNativeSeparators(dialog.selectedFiles().constFirst()).toStdString();

@@ -6,16 +6,16 @@
 
 #include "vcl/component.h"
 
-#include <QStringList>
+#include <QString>
 
 #include <string>
 
 namespace vcl {
 
-// A filter as form descriptions write it, "Description|*.ext|...", as Qt's
-// name filters "Description (*.ext)"; throws EFormError when a description
-// has no pattern.
-QStringList name_filters(const std::string& filter);
+// The one filter a dialog has, as form descriptions write it,
+// "Description|*.ext", as Qt's name filter "Description (*.ext)"; throws
+// EFormError for anything else.
+QString name_filter(const std::string& filter);
 
 class TFileDialog : public TComponent {
 public:
@@ -27,7 +27,6 @@ public:
     bool Execute();
 
     const std::string& FileName() const { return file_name_; }
-    void SetFileName(std::string file_name) { file_name_ = std::move(file_name); }
     const std::string& Filter() const { return filter_; }
 
 protected:

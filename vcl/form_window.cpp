@@ -4,6 +4,8 @@
 #include "vcl/forms.h"
 
 #include <QCloseEvent>
+#include <QEvent>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -11,7 +13,8 @@
 namespace vcl {
 
 FormWindow::FormWindow(TForm& form)
-    : form_(form), scroll_area_(new QScrollArea), client_area_(new ClientArea)
+    : form_(form), scroll_area_(new QScrollArea), client_area_(new ClientArea),
+      frame_watcher_(*this, [this] { form_.place_in_frame(); })
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -29,6 +32,22 @@ FormWindow::FormWindow(TForm& form)
 void FormWindow::set_menu_bar(QWidget* bar)
 {
     layout()->setMenuBar(bar);
+}
+
+bool FormWindow::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+        // The window manager may have framed the window anew.
+        form_.place_in_frame();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void FormWindow::closeEvent(QCloseEvent* event)

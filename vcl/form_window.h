@@ -3,6 +3,8 @@
 // form.
 #pragma once
 
+#include "vcl/frame_extents.h"
+
 #include <QWidget>
 
 class QScrollArea;
@@ -17,10 +19,10 @@ public:
     explicit FormWindow(TForm& form);
 
     ClientArea& client_area() const { return *client_area_; }
-    QScrollArea& scroll_area() const { return *scroll_area_; }
     void set_menu_bar(QWidget* bar);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -28,6 +30,7 @@ private:
     TForm& form_;
     QScrollArea* scroll_area_;
     ClientArea* client_area_;
+    FrameWatcher frame_watcher_;
 };
 
 } // namespace vcl

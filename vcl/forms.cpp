@@ -9,6 +9,7 @@
 #include "vcl/form_description.h"
 #include "vcl/form_loader.h"
 #include "vcl/form_window.h"
+#include "vcl/frame_extents.h"
 #include "vcl/handler_table.h"
 #include "vcl/main_menu.h"
 #include "vcl/system_colors.h"
@@ -18,6 +19,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <limits>
@@ -83,14 +85,20 @@ void TForm::SetProperty(const FormProperty& setting, const HandlerTable& handler
 {
     const std::string& name = setting.name();
     if (name == "Left") {
-        window_->move(setting.integer(), window_->y());
+        designed_corner_.setX(setting.integer());
+        window_->move(designed_corner_);
     } else if (name == "Top") {
-        window_->move(window_->x(), setting.integer());
-    } else if (name == "Width" || name == "ClientWidth") {
-        // Before the window manager has framed the window its outer size
-        // is not known; the designed outer size serves as the client's.
+        designed_corner_.setY(setting.integer());
+        window_->move(designed_corner_);
+    } else if (name == "Width" || name == "Height") {
+        // Until the window manager has framed the window its frame is not
+        // known; the designed outer size serves as the client's till then.
+        (name == "Width" ? outer_size_.rwidth() : outer_size_.rheight()) = setting.integer();
+        window_->resize(name == "Width" ? setting.integer() : window_->width(),
+                        name == "Height" ? setting.integer() : window_->height());
+    } else if (name == "ClientWidth") {
         window_->resize(setting.integer(), window_->height());
-    } else if (name == "Height" || name == "ClientHeight") {
+    } else if (name == "ClientHeight") {
         window_->resize(window_->width(), setting.integer());
     } else if (name == "Caption") {
         window_->setWindowTitle(QString::fromStdString(setting.text()));
@@ -173,15 +181,32 @@ void TForm::settle_tab_order()
 void TForm::Show()
 {
     if (centred_)
-        centre_on_screen();
+        centre_on_screen({});  // as well as it can be known before the frame
     if (maximized_)
         window_->showMaximized();
     else
         window_->show();
-    // Once shown the window has its frame, which the centring counts in.
-    if (centred_)
-        centre_on_screen();
+    place_in_frame();
     focus_first_control();
+}
+
+void TForm::place_in_frame()
+{
+    constexpr Qt::WindowStates not_placed = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+    if (!window_->isVisible() || (window_->windowState() & not_placed))
+        return;
+    const QWindow* handle = window_->windowHandle();
+    const QMargins frame = published_frame(*window_).value_or(handle != nullptr ? handle->frameMargins() : QMargins());
+    if (placed_in_frame_ == frame)
+        return;
+    placed_in_frame_ = frame;
+    // The client's place and size from the frame's: Qt's own placing of a
+    // frame's corner goes by its idea of the frame, which may lag.
+    const QPoint client_offset(frame.left(), frame.top());
+    if (outer_size_.width() > 0 && outer_size_.height() > 0)
+        window_->setGeometry(QRect(designed_corner_ + client_offset, outer_size_.shrunkBy(frame)));
+    if (centred_)
+        centre_on_screen(frame);
 }
 
 void TForm::focus_first_control()
@@ -196,14 +221,14 @@ void TForm::focus_first_control()
     }
 }
 
-void TForm::centre_on_screen()
+void TForm::centre_on_screen(const QMargins& frame)
 {
     const QScreen* screen = window_->screen() != nullptr ? window_->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return;
-    QRect frame = window_->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window_->move(frame.topLeft());
+    QRect outer(QPoint(), window_->size().grownBy(frame));
+    outer.moveCenter(screen->availableGeometry().center());
+    window_->setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), window_->size()));
 }
 
 int TForm::ShowModal()

@@ -7,8 +7,12 @@
 #include "vcl/events.h"
 #include "vcl/form_error.h"
 
+#include <QMargins>
+#include <QPoint>
 #include <QPointer>
+#include <QSize>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,7 +87,13 @@ private:
     // Enter went to no control that takes it; true when a default button
     // took it.
     bool click_default_button();
-    void centre_on_screen();
+    // Gives the window its designed outer size and place, or centres it,
+    // with the frame the window manager gives it now: the first time it is
+    // shown in its normal state and whenever that frame has changed since.
+    // Maximized, the window has a frame of its own and is left alone.
+    void place_in_frame();
+    // Centres the window with that frame round it.
+    void centre_on_screen(const QMargins& frame);
     void settle_tab_order();
     void focus_first_control();
     [[noreturn]] void missing(const std::string& name) const;
@@ -95,6 +105,9 @@ private:
     TNotifyEvent on_create_;
     QEventLoop* modal_loop_ = nullptr;
     int modal_result_ = mrNone;
+    QPoint designed_corner_;             // the frame's
+    QSize outer_size_;                   // with the frame; invalid when the description gives the client's size
+    std::optional<QMargins> placed_in_frame_;  // the frame the window was last placed with
     bool maximized_ = false;
     bool centred_ = false;
     bool dialog_frame_ = false;

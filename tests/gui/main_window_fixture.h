@@ -5,6 +5,7 @@
 
 #include "modal_answers.h"
 #include "depth_maps.h"
+#include "paint_watch.h"
 #include "pixels.h"
 
 #include "picture/stereo_view.h"
@@ -43,6 +44,7 @@ protected:
 
     void TearDown() override
     {
+        pie_counter.reset();
         form.reset();
         QDir::setCurrent(previous_dir);
         stereo::bmp_name.clear();
@@ -58,6 +60,7 @@ protected:
     void open_window()
     {
         form = std::make_unique<ui::TForm1>(nullptr);
+        pie_counter = std::make_unique<testing_support::PaintCounter>(*form->Gauge1->widget());
         form->Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form->window()));
         QCoreApplication::processEvents();
@@ -81,7 +84,7 @@ protected:
     void click_convert() { static_cast<QPushButton*>(form->Button1->widget())->click(); }
 
     const picture::Raster& output() const { return form->image2->Picture().Bitmap().raster(); }
-    long pie_paints() const { return form->Gauge1->view().paint_count(); }
+    long pie_paints() const { return pie_counter->count(); }
 
     static stereo::Tile tile_for(const picture::Raster& pattern)
     {
@@ -103,4 +106,5 @@ protected:
     QString previous_dir;
     testing_support::ModalAnswers answers;
     std::unique_ptr<ui::TForm1> form;
+    std::unique_ptr<testing_support::PaintCounter> pie_counter;  // the pie's paints since the window was made
 };

@@ -35,12 +35,17 @@ int main(int argc, char** argv)
     }
     application.CreateForm(ui::Form1);
     QWidget* window = ui::Form1->window();
-    // Without a window manager nothing maximizes: the window takes the
-    // screen itself.
-    window->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-    window->show();
+    // Shown maximized as the program shows it; without a window manager
+    // nothing maximizes, so the window then takes the screen itself. Taken
+    // out of its maximized state, it first goes to its designed place, so
+    // it is sized twice.
+    ui::Form1->Show();
     if (!QTest::qWaitForWindowExposed(window))
         return 1;
+    for (int i = 0; i < 2; ++i) {
+        window->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        QTest::qWait(200);
+    }
 
     testing_support::ModalAnswers answers;
     answers.choose_file(QDir::current().filePath("torus.bmp").toStdString());
@@ -60,5 +65,9 @@ int main(int argc, char** argv)
     } else {
         take();
     }
+    for (const QString& unexpected : answers.unexpected())
+        std::fprintf(stderr, "unexpected: %s\n", qPrintable(unexpected));
+    if (!saved)
+        std::fprintf(stderr, "the screenshot was not saved\n");
     return answers.unexpected().empty() && saved ? 0 : 1;
 }

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QProxyStyle>
+
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -67,7 +70,49 @@ TEST(ErrorReport, EndsTheHandlerAtTheFailingStepAndShowsOneBox)
     EXPECT_EQ(box.text, "Bitmap image is not valid.");
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(box.button_texts, QStringList{"OK"});
+    EXPECT_FALSE(box.button_icons);
     EXPECT_TRUE(run.answers.unexpected().empty());
+}
+
+// A desktop that gives dialog buttons icons, as many X desktops do.
+class ButtonIconsStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+TEST(ErrorReport, ItsButtonShowsNoIconWhereTheDesktopGivesButtonsIcons)
+{
+    const QString usual_style = QApplication::style()->name();
+    QApplication::setStyle(new ButtonIconsStyle);
+    HandlerRun run;
+    run.run([](int&) { throw vcl::EReadError(); });
+    QApplication::setStyle(usual_style);
+    ASSERT_EQ(run.answers.boxes().size(), 1u);
+    EXPECT_FALSE(run.answers.boxes().front().button_icons);
+    EXPECT_EQ(run.answers.boxes().front().button_texts, QStringList{"OK"});
+}
+
+TEST(ErrorReport, AShortTextGetsABoxWideEnoughForTheWholeTitle)
+{
+    constexpr int title_room = 200;  // a window manager's title font, its buttons, and a margin
+    for (const char* text : {"", "x", "Stop!"}) {
+        HandlerRun run;
+        run.run([&](int&) { throw std::runtime_error(text); });
+        ASSERT_EQ(run.answers.boxes().size(), 1u) << text;
+        EXPECT_GE(run.answers.boxes().front().size.width(), title_room) << text;
+    }
+    HandlerRun run;
+    run.run([](int&) { throw rtl::EInOutError(29); });
+    ASSERT_EQ(run.answers.boxes().size(), 1u);
+    EXPECT_EQ(run.answers.boxes().front().text, "I/O error 29.");
+    EXPECT_GE(run.answers.boxes().front().size.width(), title_room);
 }
 
 TEST(ErrorReport, ShowsEachKindOfErrorWithItsTextInFinalForm)

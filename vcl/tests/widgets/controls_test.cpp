@@ -1,5 +1,6 @@
 // The controls as the windows use them: labels, images, the gauge, bevels,
 // buttons, and the client area that scrolls when the window is small.
+#include "paint_watch.h"
 #include "test_form.h"
 
 #include "vcl/bevel.h"
@@ -9,11 +10,13 @@
 #include "vcl/gauge_view.h"
 #include "vcl/image.h"
 #include "vcl/label.h"
+#include "vcl/panel.h"
 #include "vcl/system_colors.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMenuBar>
 #include <QPalette>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -24,14 +27,19 @@
 #include <cstring>
 #include <QTest>
 
+#include <cmath>
 #include <fstream>
+#include <numbers>
+#include <optional>
 
 namespace {
 
-// The widget as it paints itself, pixel for pixel.
-QImage rendering(QWidget& widget)
+// The widget as it paints itself, pixel for pixel, at a scale of device
+// pixels to the layout's.
+QImage rendering(QWidget& widget, int scale = 1)
 {
-    QImage image(widget.size(), QImage::Format_RGB32);
+    QImage image(widget.size() * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::magenta);
     widget.render(&image);
     return image;
@@ -209,19 +217,105 @@ protected:
     MaxValue = 100
     Progress = 0
   end
-)"))
+)")),
+          gauge(form.Bind<vcl::TGauge>("Gauge1")),
+          counter(*gauge->widget())
     {
-        gauge = form.Bind<vcl::TGauge>("Gauge1");
         form.Show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.window()));
         QCoreApplication::processEvents();
     }
 
-    long paints() const { return gauge->view().paint_count(); }
+    long paints() const { return counter.count(); }
+
+    vcl::GaugeView& view() const { return static_cast<vcl::GaugeView&>(*gauge->widget()); }
 
     TTestForm form;
     vcl::TGauge* gauge;
+    testing_support::PaintCounter counter;
 };
+
+// The relative luminance of a colour on the sRGB screen, 0 to 1.
+double luminance(QRgb colour)
+{
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
+}
+
+// The contrast ratio of two colours, 1 (none) to 21 (black on white); text
+// reads well from 4.5 on.
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How the percentage stands out from what lies under it, over the done part
+// and over the rest: the pixels where the gauge with its text differs from
+// the same gauge without, and the share of them that reach a readable
+// contrast with the pixel beneath.
+struct TextContrast {
+    int over_fill = 0;
+    int over_back = 0;
+    double readable_over_fill = 0;  // shares, 0 to 1
+    double readable_over_back = 0;
+};
+
+TextContrast text_contrast(const QImage& with_text, const QImage& without, QRgb fill, QRgb back)
+{
+    constexpr double readable = 4.5;
+    TextContrast found;
+    int readable_fill = 0;
+    int readable_back = 0;
+    for (int y = 0; y < with_text.height(); ++y) {
+        for (int x = 0; x < with_text.width(); ++x) {
+            const QRgb text = with_text.pixel(x, y);
+            const QRgb under = without.pixel(x, y);
+            if (text == under)
+                continue;
+            const bool good = contrast(text, under) >= readable;
+            if (under == fill) {
+                ++found.over_fill;
+                readable_fill += good;
+            } else if (under == back) {
+                ++found.over_back;
+                readable_back += good;
+            }
+        }
+    }
+    found.readable_over_fill = found.over_fill > 0 ? double(readable_fill) / found.over_fill : 0;
+    found.readable_over_back = found.over_back > 0 ? double(readable_back) / found.over_back : 0;
+    return found;
+}
+
+// How much of the outline's colour the pixels along the ideal ellipse show,
+// from 0 (the colour outside) to 1 (the outline's colour), at the weakest
+// of many points round it. A broken outline lets the colour from outside
+// through somewhere; a smoothed one covers every pixel it passes through
+// to a good part.
+double weakest_outline(const QImage& shown, QRectF ellipse, QRgb outline, QRgb outside)
+{
+    const double scale = shown.devicePixelRatio();
+    const QColor o(outline);
+    const QColor f(outside);
+    const double dr = o.red() - f.red(), dg = o.green() - f.green(), db = o.blue() - f.blue();
+    const double length = dr * dr + dg * dg + db * db;
+    double weakest = 1;
+    constexpr int points = 720;
+    for (int i = 0; i < points; ++i) {
+        const double angle = 2 * std::numbers::pi * i / points;
+        const double x = (ellipse.center().x() + ellipse.width() / 2 * std::cos(angle)) * scale;
+        const double y = (ellipse.center().y() + ellipse.height() / 2 * std::sin(angle)) * scale;
+        const QColor p(shown.pixel(std::min(int(x), shown.width() - 1), std::min(int(y), shown.height() - 1)));
+        const double share = ((p.red() - f.red()) * dr + (p.green() - f.green()) * dg + (p.blue() - f.blue()) * db) / length;
+        weakest = std::min(weakest, share);
+    }
+    return weakest;
+}
 
 TEST_F(GaugeTest, KeepsProgressWithinItsRange)
 {
@@ -268,6 +362,50 @@ TEST_F(GaugeTest, DrawsABluePieOnWhiteOverTheButtonFaceWithThePercentage)
     EXPECT_EQ(rendering(*gauge->widget()).pixel(8, 12), QColor(Qt::blue).rgb());
 }
 
+// The gauge as it paints itself and as the plain way paints it, at 0, 50
+// and 100 % and at scales 1 and 2.
+TEST_F(GaugeTest, TheOutlineIsUnbrokenAndThePercentageReadsOverBothColoursAtEveryScale)
+{
+    const QRgb fill = view().fore_color().rgb();
+    const QRgb back = view().back_color().rgb();
+    const QRgb face = view().face_color().rgb();
+    const QRectF ellipse = QRectF(view().rect()).adjusted(0.5, 0.5, -0.5, -0.5);  // the pen's middle
+    for (const int scale : {1, 2}) {
+        for (const int percent : {0, 50, 100}) {
+            SCOPED_TRACE(testing::Message() << percent << " % at scale " << scale);
+            gauge->SetProgress(percent);
+            const auto shown = [&](bool plain, bool text) {
+                std::optional<testing_support::PlainGaugePainter> plainly;
+                if (plain)
+                    plainly.emplace(*gauge);
+                view().set_show_text(text);
+                QImage image = rendering(view(), scale);
+                view().set_show_text(true);
+                return image;
+            };
+            const QImage smooth = shown(false, true);
+            const QImage plain = shown(true, true);
+            const TextContrast text = text_contrast(smooth, shown(false, false), fill, back);
+            const TextContrast plain_text = text_contrast(plain, shown(true, false), fill, back);
+
+            EXPECT_GT(weakest_outline(smooth, ellipse, fill, face), 0.2);
+            if (percent == 0) {  // elsewhere the fill covers part of the way round
+                EXPECT_LT(weakest_outline(plain, ellipse, fill, face), 0.2);
+            }
+
+            EXPECT_EQ(text.over_fill > 0, percent > 0);
+            EXPECT_EQ(text.over_back > 0, percent < 100);
+            if (percent > 0) {
+                EXPECT_GT(text.readable_over_fill, 0.25);
+                EXPECT_LT(plain_text.readable_over_fill, 0.1);  // dark on the fill
+            }
+            if (percent < 100) {
+                EXPECT_GT(text.readable_over_back, 0.25);
+            }
+        }
+    }
+}
+
 TEST(Bevel, LoweredAndRaisedSwapShadowAndHighlight)
 {
     TTestForm form(test_form_text(R"(
@@ -301,6 +439,92 @@ TEST(Bevel, LoweredAndRaisedSwapShadowAndHighlight)
     const QImage raised = rendering(rule);
     EXPECT_EQ(raised.pixel(36, 0), light);
     EXPECT_EQ(raised.pixel(36, 1), shadow);
+}
+
+// Whether an edge of a rendering at scale 2 is two device pixels of its
+// colour all along, from first on for length pixels in the direction along,
+// two deep in the direction inward and no deeper.
+bool two_device_pixels_all_along(const QImage& shown, QPoint first, QPoint along, int length, QPoint inward, QRgb colour)
+{
+    for (int k = 0; k < length; ++k) {
+        const QPoint at = first + k * along;
+        if (shown.pixel(at) != colour || shown.pixel(at + inward) != colour)
+            return false;
+        if (shown.valid(at + 2 * inward) && shown.pixel(at + 2 * inward) == colour)
+            return false;
+    }
+    return true;
+}
+
+TEST(Bevel, AtTwiceTheScaleEveryEdgeOfBevelsPanelsAndTheMenuBarIsTwoDevicePixelsWholeAlong)
+{
+    TTestForm form(test_form_text(R"(
+  Menu = MainMenu1
+  object MainMenu1: TMainMenu
+    object Soubor1: TMenuItem
+      Caption = 'Soubor'
+    end
+    object Info1: TMenuItem
+      Caption = 'Info'
+    end
+  end
+  object Box: TBevel
+    Left = 8
+    Top = 8
+    Width = 73
+    Height = 81
+    Shape = bsBox
+    Style = bsLowered
+  end
+  object Rule: TBevel
+    Left = 8
+    Top = 32
+    Width = 73
+    Height = 9
+    Shape = bsTopLine
+    Style = bsRaised
+  end
+  object Panel1: TPanel
+    Left = 8
+    Top = 100
+    Width = 145
+    Height = 65
+    BevelInner = bvRaised
+    BevelOuter = bvLowered
+  end
+)"));
+    form.Loaded();
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.window()));
+    QWidget& box_widget = *form.Bind<vcl::TBevel>("Box")->widget();
+    const QRgb shadow = box_widget.palette().color(QPalette::Dark).rgb();
+    const QRgb light = box_widget.palette().color(QPalette::Light).rgb();
+    const QPoint right(1, 0), left(-1, 0), down(0, 1), up(0, -1);
+
+    // Each edge from end to end but for the corners, where two edges meet.
+    const QImage box = rendering(box_widget, 2);  // 146 x 162
+    EXPECT_TRUE(two_device_pixels_all_along(box, {2, 0}, right, 142, down, shadow));
+    EXPECT_TRUE(two_device_pixels_all_along(box, {0, 2}, down, 158, right, shadow));
+    EXPECT_TRUE(two_device_pixels_all_along(box, {2, 161}, right, 142, up, light));
+    EXPECT_TRUE(two_device_pixels_all_along(box, {145, 2}, down, 158, left, light));
+
+    const QImage rule = rendering(*form.Bind<vcl::TBevel>("Rule")->widget(), 2);
+    EXPECT_TRUE(two_device_pixels_all_along(rule, {0, 0}, right, 146, down, light));
+    EXPECT_TRUE(two_device_pixels_all_along(rule, {0, 2}, right, 146, down, shadow));
+
+    const QImage panel = rendering(*form.Bind<vcl::TPanel>("Panel1")->widget(), 2);  // 290 x 130
+    EXPECT_TRUE(two_device_pixels_all_along(panel, {4, 0}, right, 282, down, shadow));  // outer, lowered
+    EXPECT_TRUE(two_device_pixels_all_along(panel, {4, 129}, right, 282, up, light));
+    EXPECT_TRUE(two_device_pixels_all_along(panel, {4, 2}, right, 282, down, light));   // inner, raised
+    EXPECT_TRUE(two_device_pixels_all_along(panel, {2, 4}, down, 122, right, light));
+    EXPECT_TRUE(two_device_pixels_all_along(panel, {287, 4}, down, 122, left, shadow));
+    EXPECT_TRUE(two_device_pixels_all_along(panel, {4, 127}, right, 282, up, shadow));
+
+    QWidget& bar = *form.window()->findChild<QMenuBar*>();
+    const QImage menu = rendering(bar, 2);
+    const QRgb line = menu.pixel(0, menu.height() - 1);
+    EXPECT_NE(line, bar.palette().color(QPalette::Window).rgb());
+    EXPECT_TRUE(two_device_pixels_all_along(menu, {0, menu.height() - 1}, right, menu.width(), up, line));
 }
 
 TEST(Button, AClickGivesTheFormTheButtonsModalResultBeforeItsHandlerRuns)

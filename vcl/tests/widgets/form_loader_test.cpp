@@ -105,7 +105,9 @@ TEST(FormLoader, RefusesWhatTheWindowDoesNotKnow)
         {"  object M1: TMainMenu\n    object L1: TLabel\n    end\n  end\n", "TMainMenu M1 cannot hold TLabel L1"},
         {"  Menu = MainMenu1\n", "TestForm: its menu MainMenu1 is not a TMainMenu of the form"},
         {"  object D1: TOpenDialog\n    Filter = 'BMP picture'\n  end\n",
-         "file filter without a pattern: BMP picture"},
+         "a file filter is one description and its pattern: BMP picture"},
+        {"  object D1: TSaveDialog\n    Filter = 'BMP|*.bmp|All|*'\n  end\n",
+         "a file filter is one description and its pattern: BMP|*.bmp|All|*"},
     };
     for (const auto& c : cases) {
         try {

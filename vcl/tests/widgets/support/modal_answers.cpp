@@ -54,12 +54,14 @@ void ModalAnswers::confirm_file_dialog()
     });
 }
 
-void ModalAnswers::cancel_file_dialog()
+void ModalAnswers::cancel_file_dialog(std::function<void(QFileDialog&)> while_shown)
 {
-    dialog_answers_.push_back([this](QWidget& modal) {
+    dialog_answers_.push_back([this, while_shown](QWidget& modal) {
         QFileDialog& dialog = as_file_dialog(modal);
         dialog_filters_.push_back(dialog.nameFilters());
         offered_names_.push_back(dialog.findChild<QLineEdit*>("fileNameEdit")->text());
+        if (while_shown)
+            while_shown(dialog);
         dialog.reject();
     });
 }
@@ -70,7 +72,12 @@ void ModalAnswers::acknowledge_box(std::function<void()> while_shown)
         auto* box = qobject_cast<QMessageBox*>(&modal);
         if (box == nullptr)
             throw std::logic_error("a message box was expected, not " + std::string(modal.metaObject()->className()));
-        boxes_.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+        SeenBox seen{box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->size(), false, {}};
+        for (const QAbstractButton* button : box->buttons()) {
+            seen.button_icons = seen.button_icons || !button->icon().isNull();
+            seen.button_texts.append(button->text());
+        }
+        boxes_.push_back(seen);
         if (while_shown)
             while_shown();
         if (QAbstractButton* ok = box->button(QMessageBox::Ok))

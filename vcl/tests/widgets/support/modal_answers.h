@@ -5,6 +5,7 @@
 // instead of waiting forever.
 #pragma once
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -24,6 +25,9 @@ struct SeenBox {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    QSize size;                   // as shown
+    bool button_icons = false;    // whether any of its buttons shows an icon
+    QStringList button_texts;
 };
 
 class ModalAnswers : public QObject {
@@ -34,8 +38,9 @@ public:
     void choose_file(const std::string& path);
     // The next file dialog: confirmed with the name it offers.
     void confirm_file_dialog();
-    // The next file dialog: cancelled.
-    void cancel_file_dialog();
+    // The next file dialog: cancelled, after running while_shown, if given,
+    // on the dialog as it came.
+    void cancel_file_dialog(std::function<void(QFileDialog&)> while_shown = {});
     // The next message box: recorded and answered with its OK button, after
     // running while_shown, if given, as long as the box is up.
     void acknowledge_box(std::function<void()> while_shown = {});
