@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLibraryInfo>
@@ -79,7 +80,8 @@ int TApplication::Run()
 void show_error_box(const std::string& title, const std::exception& error)
 {
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(title),
-                    QString::fromStdString(format_error_message(error.what())), QMessageBox::Ok,
+                    // Texts name files by their bytes; shown, they are text.
+                    QFile::decodeName(QByteArray::fromStdString(format_error_message(error.what()))), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);  // a path may hold anything
     box.button(QMessageBox::Ok)->setIcon({});

@@ -5,6 +5,7 @@
 #include "vcl/forms.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -34,7 +35,7 @@ QString nearest_existing_folder(const QString& name)
 // starts in the nearest folder of the name that is there.
 void offer_name(QFileDialog& dialog, const std::string& file_name)
 {
-    const QString name = QFileInfo(QString::fromStdString(file_name)).absoluteFilePath();
+    const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(file_name))).absoluteFilePath();
     dialog.setDirectory(nearest_existing_folder(name));
     dialog.selectFile(name);
 }
@@ -112,7 +113,8 @@ bool TFileDialog::Execute()
     fit_columns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    file_name_ = QDir::toNativeSeparators(dialog.selectedFiles().constFirst()).toStdString();
+    // The name goes on as the file system's bytes.
+    file_name_ = QFile::encodeName(QDir::toNativeSeparators(dialog.selectedFiles().constFirst())).toStdString();
     return true;
 }
 

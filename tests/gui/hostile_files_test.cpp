@@ -162,11 +162,15 @@ TEST_F(HostileFilesTest, OpeningOddPatterns)
     writer.join();
     EXPECT_EQ(form->Image1->Picture().Bitmap().raster(), third);
 
-    // A name beyond ASCII.
+    // A name beyond ASCII, found and missing: the box shows it as typed.
     testing_support::write_picture(file("vzor \xc4\x8d\xc3\xad.bmp"), other);
     open_pattern(file("vzor čí.bmp"));
     EXPECT_EQ(form->Image1->Picture().Bitmap().raster(), other);
     EXPECT_EQ(answers.boxes().size(), 1u);
+    answers.acknowledge_box();
+    open_pattern(file("chybějící.bmp"));
+    ASSERT_EQ(answers.boxes().size(), 2u);
+    EXPECT_EQ(answers.boxes().back().text, QString::fromStdString("Cannot open file " + file("chybějící.bmp") + "."));
 }
 
 } // namespace
