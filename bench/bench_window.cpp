@@ -20,7 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPushButton>
-#include <QTemporaryDir>
+#include "qt_temp_folder.h"
 #include <QTest>
 
 #include <optional>
@@ -46,7 +46,7 @@ enum class Pie { smooth, plain };
 void BM_ConvertInWindow(benchmark::State& state, Pie pie)
 {
     ensure_application();
-    QTemporaryDir folder;
+    testing_support::QtTempFolder folder;
     const QString previous = QDir::currentPath();
     QDir::setCurrent(folder.path());
     testing_support::write_picture(ui::startup_pattern_file, testing_support::dotted_pattern(60, 40, 1));

@@ -105,11 +105,11 @@ TEST_F(HostileFilesTest, SavingIntoOddTargetsReplacesOnlyWhatItShould)
         c.prepare();
         std::string box = c.box;
         if (const auto at = box.find("FOLDER/"); at != std::string::npos)
-            box.replace(at, 7, dir.path().toStdString() + "/");
+            box.replace(at, 7, dir.path().string() + "/");
         EXPECT_EQ(saved_as(c.typed, !box.empty()), box);
         c.check();
     }
-    for (const auto& entry : fs::directory_iterator(dir.path().toStdString()))
+    for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().filename().string().find(".kovrel-"), std::string::npos) << entry.path();
 }
 

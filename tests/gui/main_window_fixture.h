@@ -7,6 +7,7 @@
 #include "depth_maps.h"
 #include "paint_watch.h"
 #include "pixels.h"
+#include "temp_folder.h"
 
 #include "picture/stereo_view.h"
 #include "stereo/conversion.h"
@@ -26,7 +27,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -36,9 +36,8 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
         previous_dir = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.path().string())));
         stereo::bmp_name.clear();
     }
 
@@ -52,7 +51,7 @@ protected:
         EXPECT_EQ(answers.unanswered_answers(), 0) << "a dialog or box that was expected did not come";
     }
 
-    std::string file(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+    std::string file(const std::string& name) const { return dir.file(name); }
 
     void put_pattern(const picture::Raster& pattern) { testing_support::write_picture(file(ui::startup_pattern_file), pattern); }
 
@@ -102,7 +101,7 @@ protected:
         return target.output();
     }
 
-    QTemporaryDir dir;
+    testing_support::TempFolder dir;
     QString previous_dir;
     testing_support::ModalAnswers answers;
     std::unique_ptr<ui::TForm1> form;

@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
+#include "qt_temp_folder.h"
 
 #include <optional>
 
@@ -56,7 +56,7 @@ TEST(Smoke, TheRealProgramShowsThePatternInItsWindow)
     if (xvfb_run.isEmpty())
         GTEST_SKIP() << "xvfb-run is not installed";
 
-    QTemporaryDir folder;
+    testing_support::QtTempFolder folder;
     ASSERT_TRUE(folder.isValid());
     ASSERT_TRUE(QFile::copy(KOVREL_SAMPLE_PATTERN, folder.filePath("vzor.bmp")));
     QImage pattern(KOVREL_SAMPLE_PATTERN);

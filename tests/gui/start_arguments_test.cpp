@@ -1,6 +1,7 @@
 // What the program does with its arguments before and as its window comes
 // up: the depth map named on the command line, opened as "Otevřít BMP" opens
 // it, and the per-user folder a desktop start works in.
+#include "qt_temp_folder.h"
 #include "main_window_fixture.h"
 
 #include "app/command_line.h"
@@ -157,7 +158,7 @@ protected:
         write_bytes((samples + "/torus.bmp").toStdString(), sample_depth_map());
     }
 
-    QTemporaryDir dir;
+    testing_support::QtTempFolder dir;
     const QString samples = dir.filePath("share/kovrel");
     const QString folder = dir.filePath("Obrázky/Kovrel");
 };

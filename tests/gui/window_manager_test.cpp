@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
-#include <QTemporaryDir>
+#include "qt_temp_folder.h"
 #include <QTextStream>
 
 #include <map>
@@ -51,7 +51,7 @@ TEST(WindowManager, TheRestoredMainWindowHasItsDesignedFrameAndTheInfoWindowIsCe
         if (QStandardPaths::findExecutable(tool).isEmpty())
             GTEST_SKIP() << tool << " is not installed";
     }
-    QTemporaryDir folder;
+    testing_support::QtTempFolder folder;
     ASSERT_TRUE(folder.isValid());
     ASSERT_TRUE(QFile::copy(KOVREL_SAMPLE_PATTERN, folder.filePath("vzor.bmp")));
 

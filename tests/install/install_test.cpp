@@ -21,7 +21,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
+#include "qt_temp_folder.h"
 
 #include <map>
 
@@ -114,7 +114,7 @@ protected:
 
     QString installed(const QString& relative) const { return prefix.filePath(relative); }
 
-    QTemporaryDir prefix;
+    testing_support::QtTempFolder prefix;
 };
 
 TEST_F(InstallTest, PutsExactlyItsFilesInThePrefix)
@@ -219,7 +219,7 @@ TEST_F(InstallTest, BothProgramsGiveTheProjectsVersion)
 
 TEST_F(InstallTest, TheInstalledConverterTurnsTheInstalledSamplesIntoTheReferencePicture)
 {
-    QTemporaryDir work;
+    testing_support::QtTempFolder work;
     const QString output = work.filePath("torus-stereo.bmp");
     const Outcome conversion = run(installed("bin/kovrel-convert"),
                                    {installed("share/kovrel/torus.bmp"), installed("share/kovrel/vzor.bmp"), output});
@@ -290,7 +290,7 @@ protected:
 
     static QStringList boxes(const Shown& shown) { return shown.lines.filter(QRegularExpression("^box\t")); }
 
-    QTemporaryDir home;
+    testing_support::QtTempFolder home;
     int starts = 0;
 };
 

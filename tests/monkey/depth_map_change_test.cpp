@@ -75,7 +75,7 @@ protected:
         MainWindowTest::SetUp();
         put_pattern(pattern);
         open_window();
-        folder = fs::canonical(dir.path().toStdString()) / "maps";
+        folder = fs::canonical(dir.path()) / "maps";
         fs::create_directory(folder);
         depth = (folder / "depth.bmp").string();
         write_bytes(depth, sample_depth_map());

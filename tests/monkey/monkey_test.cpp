@@ -112,7 +112,7 @@ protected:
         seed = number_from_environment("KOVREL_MONKEY_SEED", default_seed);
         commands = static_cast<long>(number_from_environment("KOVREL_MONKEY_COMMANDS", default_commands));
         random.seed(seed);
-        root = fs::canonical(dir.path().toStdString());
+        root = fs::canonical(dir.path());
         fs::create_directory(root / "soubory");
         pool = std::make_unique<FilePool>(root / "soubory", random);
         known_texts = pool->known_error_texts();

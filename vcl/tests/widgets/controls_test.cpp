@@ -20,7 +20,7 @@
 #include <QPalette>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
+#include "qt_temp_folder.h"
 
 #include "picture/bmp_writer.h"
 
@@ -135,7 +135,7 @@ protected:
 
     std::string file(const char* name) const { return dir.filePath(name).toStdString(); }
 
-    QTemporaryDir dir;
+    testing_support::QtTempFolder dir;
     TTestForm form;
     vcl::TImage* fixed;
     vcl::TImage* scaled;

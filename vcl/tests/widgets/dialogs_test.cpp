@@ -16,7 +16,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QPushButton>
-#include <QTemporaryDir>
+#include "qt_temp_folder.h"
 #include <QTest>
 
 #include <algorithm>
@@ -55,7 +55,7 @@ protected:
 
     std::string file(const char* name) const { return dir.filePath(name).toStdString(); }
 
-    QTemporaryDir dir;
+    testing_support::QtTempFolder dir;
     TTestForm form;
     vcl::TOpenDialog* open;
     vcl::TSaveDialog* save;
