@@ -4,6 +4,8 @@
 
 #include "picture/raster.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace picture {
@@ -31,5 +33,17 @@ Raster load_bmp_file(const std::string& file_name);
 // write fails; either way a regular file is left as it was, byte for byte,
 // and no temporary file is left behind.
 void save_bmp_file(const std::string& file_name, const Raster& picture);
+
+// A file's bytes as pieces to write one after the other.
+using FilePieces = std::span<const std::span<const std::uint8_t>>;
+
+// Saves the bytes under the name as save_bmp_file saves a picture's, with
+// the same care and the same errors.
+void save_file(const std::string& file_name, FilePieces pieces);
+
+// Writes the bytes to an open descriptor (standard output, say) from its
+// current position, going on after short writes. Throws EWriteError when a
+// write fails.
+void write_all(int fd, FilePieces pieces);
 
 } // namespace picture
