@@ -4,8 +4,10 @@
 #include "picture/bmp_writer.h"
 #include "picture/errors.h"
 #include "picture/input.h"
+#include "picture/png.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -308,6 +310,25 @@ Raster load_bmp_file(const std::string& file_name)
     return read_bmp(input);
 }
 
+Raster read_picture(Input& input)
+{
+    std::array<std::uint8_t, png_signature_size> start{};
+    const std::size_t got = input.read(start.data(), start.size());
+    const std::span<const std::uint8_t> taken(start.data(), got);
+    PrefixedInput whole(taken, input);
+    return has_png_signature(taken) ? read_png(whole) : read_bmp(whole);
+}
+
+Raster load_picture_file(const std::string& file_name)
+{
+    Descriptor fd(open(file_name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    struct stat status {};
+    if (!fd.is_open() || fstat(fd.get(), &status) != 0 || S_ISDIR(status.st_mode))
+        throw EFOpenError(file_name);
+    FileInput input(fd.get());
+    return read_picture(input);
+}
+
 void save_file(const std::string& file_name, FilePieces pieces)
 {
     const Target target = find_target(file_name);
@@ -321,6 +342,13 @@ void save_bmp_file(const std::string& file_name, const Raster& picture)
 {
     const BmpPieces file(picture);
     save_file(file_name, file.pieces());
+}
+
+void save_png_file(const std::string& file_name, const Raster& picture)
+{
+    const std::vector<std::uint8_t> bytes = encode_png(picture);
+    const std::span<const std::uint8_t> piece(bytes);
+    save_file(file_name, std::span(&piece, 1));
 }
 
 void write_all(int fd, FilePieces pieces)
