@@ -29,6 +29,9 @@ Bytes slurp(int fd)
 
 Outcome run_converter(const ConverterRun& run)
 {
+    // The converter may stop reading its input before the end (a PNG ends
+    // where it says): the rest is not written, rather than ending the test.
+    std::signal(SIGPIPE, SIG_IGN);
     int in_pipe[2];
     int out_pipe[2];
     int err_pipe[2];
@@ -42,7 +45,10 @@ Outcome run_converter(const ConverterRun& run)
             const int null = ::open("/dev/null", O_RDONLY);
             ::dup2(null, STDIN_FILENO);
         }
-        ::dup2(out_pipe[1], STDOUT_FILENO);
+        if (run.output_to)
+            ::dup2(::open(run.output_to->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+        else
+            ::dup2(out_pipe[1], STDOUT_FILENO);
         ::dup2(err_pipe[1], STDERR_FILENO);
         for (const int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
             ::close(fd);
