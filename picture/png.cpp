@@ -246,7 +246,7 @@ std::vector<std::uint8_t> read_png_gray(Input& input, int width, int height)
     return levels;
 }
 
-std::vector<std::uint8_t> encode_png(const Raster& picture, int compression_level)
+std::vector<std::uint8_t> encode_png(const Raster& picture, PngCompression compression)
 {
     if (picture.empty())
         throw EWriteError();  // PNG has no empty picture
@@ -261,7 +261,8 @@ std::vector<std::uint8_t> encode_png(const Raster& picture, int compression_leve
     header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
     check_encoding(s.set_png_stream(context.get(), append, &out));
     check_encoding(s.set_ihdr(context.get(), &header));
-    check_encoding(s.set_option(context.get(), SPNG_IMG_COMPRESSION_LEVEL, compression_level));
+    check_encoding(s.set_option(context.get(), SPNG_IMG_COMPRESSION_LEVEL, compression.level));
+    check_encoding(s.set_option(context.get(), SPNG_FILTER_CHOICE, compression.filters));
     check_encoding(s.encode_image(context.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE));
     std::vector<std::uint8_t> row(std::size_t(picture.width()) * 3);
     for (int y = 0; y < picture.height(); ++y) {

@@ -21,9 +21,14 @@ inline constexpr std::size_t png_signature_size = 8;
 // Whether the bytes start with PNG's eight-byte signature.
 bool has_png_signature(std::span<const std::uint8_t> bytes);
 
-// The zlib level the writer compresses with: measured by kovrel-bench's
-// BM_EncodePng, fast at a size close to the best.
-inline constexpr int png_compression_level = 1;
+// How the writer compresses: the zlib level, and the row filters it may
+// choose among (libspng's SPNG_FILTER_CHOICE bits: 8 none, 16 sub, 32 up,
+// 64 average, 128 Paeth). The defaults are measured by kovrel-bench's
+// BM_EncodePng: fast, at a size close to the best.
+struct PngCompression {
+    int level = 1;
+    int filters = 8;
+};
 
 // Reads one PNG from the input, its signature included, as opaque pixels:
 // gray, palette and 16-bit pictures become 0xFFRRGGBB with 16-bit samples
@@ -43,6 +48,6 @@ std::vector<std::uint8_t> read_png_gray(Input& input, int width, int height);
 std::string describe_png(std::uint32_t width, std::uint32_t height, int colour_type, int bit_depth);
 
 // The picture as an 8-bit RGB PNG without alpha.
-std::vector<std::uint8_t> encode_png(const Raster& picture, int compression_level = png_compression_level);
+std::vector<std::uint8_t> encode_png(const Raster& picture, PngCompression compression = {});
 
 } // namespace picture
