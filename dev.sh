@@ -10,7 +10,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 jobs=$(nproc)
 
 build_packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev libspng-dev zlib1g-dev)
-test_packages=(xvfb xauth x11-utils imagemagick python3 clang-14 libclang-rt-14-dev llvm-14 hyperfine)
+test_packages=(xvfb xauth x11-utils imagemagick python3 python3-pil clang-14 libclang-rt-14-dev llvm-14 hyperfine)
 
 install_missing() {
     local missing=()
