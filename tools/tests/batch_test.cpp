@@ -244,4 +244,28 @@ TEST_F(BatchRun, AMissingPatternOrAnUnmakeableFolderStopsTheBatchAtOnce)
     EXPECT_EQ(outcome.err, "kovrel-convert: Cannot create file " + under_file + ".\n");
 }
 
+// On a terminal a batch shows its progress on one line and ends with a
+// summary; -q keeps it quiet there too.
+TEST_F(BatchRun, ProgressOnATerminalAndNoneWhenQuiet)
+{
+    const std::string one = depth_map("1.bmp", 1);
+    const std::string two = depth_map("2.bmp", 2);
+    const std::string missing = folder_.file("3.bmp");
+    ConverterRun run{{"-j", "1", "-p", pattern_, "-o", folder_.file("out"), one, missing, two}, std::nullopt, std::nullopt};
+    run.error_to_terminal = true;
+    Outcome outcome = run_converter(run);
+    EXPECT_EQ(outcome.status, 1);
+    // The terminal turns each new line into a carriage return and a new line.
+    EXPECT_NE(outcome.err.find("\r\033[Kkovrel-convert: " + missing + ": File not found.\r\n"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("\r3/3 pictures, "), std::string::npos) << outcome.err;
+    const auto summary = outcome.err.rfind("\r\033[K3 pictures in ");
+    ASSERT_NE(summary, std::string::npos) << outcome.err;
+    EXPECT_TRUE(outcome.err.ends_with(" pictures/s, 1 failed\r\n")) << outcome.err;
+
+    run.arguments.insert(run.arguments.begin(), "--quiet");
+    outcome = run_converter(run);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "kovrel-convert: " + missing + ": File not found.\r\n");
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include <array>
 #include <csignal>
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -35,7 +36,12 @@ Outcome run_converter(const ConverterRun& run)
     int in_pipe[2];
     int out_pipe[2];
     int err_pipe[2];
-    if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0)
+    if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0)
+        return {};
+    // A terminal's two ends take the pipe's place: the converter writes to
+    // the terminal, the test reads what it shows.
+    if (run.error_to_terminal ? ::openpty(&err_pipe[0], &err_pipe[1], nullptr, nullptr, nullptr) != 0
+                              : ::pipe(err_pipe) != 0)
         return {};
     const pid_t child = ::fork();
     if (child == 0) {

@@ -26,6 +26,7 @@ struct ConverterRun {
     std::optional<Bytes> input;            // standard input; none: /dev/null
     std::optional<rlim_t> file_size_limit;
     std::optional<std::string> output_to = {};  // standard output into this file instead of a pipe
+    bool error_to_terminal = false;             // standard error a terminal instead of a pipe
 };
 
 // Runs kovrel-convert and collects its exit status and output. Standard
