@@ -3,16 +3,17 @@
 #   ./dev.sh run    build and start the program in samples/
 #   ./dev.sh test   build and run every test: plain (the Debian package's
 #                   included), under AddressSanitizer and
-#                   UndefinedBehaviorSanitizer, and the fuzz targets
+#                   UndefinedBehaviorSanitizer, the converter's tests under
+#                   ThreadSanitizer, and the fuzz targets
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 jobs=$(nproc)
 
 build_packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev qt6-translations-l10n libgtest-dev libgmock-dev
-    libbenchmark-dev librsvg2-bin)
-test_packages=(xvfb xauth x11-utils openbox wmctrl xdotool imagemagick python3 clang-14 libclang-rt-14-dev llvm-14
-    hyperfine desktop-file-utils appstream mandoc dpkg-dev fakeroot file lintian)
+    libbenchmark-dev librsvg2-bin libspng-dev zlib1g-dev)
+test_packages=(xvfb xauth x11-utils openbox wmctrl xdotool imagemagick python3 python3-pil clang-14 libclang-rt-14-dev
+    llvm-14 hyperfine desktop-file-utils appstream mandoc dpkg-dev fakeroot file lintian)
 
 install_missing() {
     local missing=()
@@ -57,6 +58,11 @@ test)
         LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         run_tests "$root/build-sanitize" -LE package  # a package of sanitized programs is no product
+
+    # The converter's threads: only its parts and tests, without the windows.
+    cmake -S "$root" -B "$root/build-tsan" -G Ninja -DKOVREL_TSAN=ON -DKOVREL_BUILD_GUI=OFF -DKOVREL_BUILD_BENCH=OFF
+    cmake --build "$root/build-tsan" -j "$jobs" --target kovrel-convert tools_tests
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_tests "$root/build-tsan" -L converter
 
     if command -v clang++-14 >/dev/null; then
         build "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++-14 -DKOVREL_FUZZ=ON -DKOVREL_BUILD_GUI=OFF

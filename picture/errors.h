@@ -35,6 +35,14 @@ public:
     EWriteError();
 };
 
+// A picture the program cannot take for what it is given as, with the
+// reason: its size beyond the pixels allowed, a depth map of the wrong
+// kind, a PNG that does not decode.
+class EUnsuitablePicture : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // The text as the error report shows it: a full stop is appended when the
 // last character's code is above that of the full stop ('a', '7' and '?'
 // get one, ')' and '!' do not).

@@ -96,4 +96,27 @@ std::optional<std::uint64_t> FileInput::remaining() const
     return size_ - std::min(position_, size_);
 }
 
+std::size_t PrefixedInput::read(std::uint8_t* out, std::size_t size)
+{
+    const std::size_t from_prefix = prefix_.read(out, size);
+    return from_prefix + (from_prefix < size ? rest_.read(out + from_prefix, size - from_prefix) : 0);
+}
+
+bool PrefixedInput::skip(std::uint64_t count)
+{
+    const std::uint64_t in_prefix = *prefix_.remaining();
+    if (count <= in_prefix)
+        return prefix_.skip(count);
+    prefix_.skip(in_prefix);
+    return rest_.skip(count - in_prefix);
+}
+
+std::optional<std::uint64_t> PrefixedInput::remaining() const
+{
+    const auto rest = rest_.remaining();
+    if (!rest)
+        return std::nullopt;
+    return *prefix_.remaining() + *rest;
+}
+
 } // namespace picture

@@ -53,4 +53,20 @@ private:
     std::uint64_t position_ = 0;  // of the next byte, in a seekable file
 };
 
+// Bytes already taken from an input, put back in front of the rest of it:
+// how a reader looks at a file's first bytes to know its format and then
+// hands the whole file to the reader of that format.
+class PrefixedInput : public Input {
+public:
+    PrefixedInput(std::span<const std::uint8_t> prefix, Input& rest) : prefix_(prefix), rest_(rest) {}
+
+    std::size_t read(std::uint8_t* out, std::size_t size) override;
+    bool skip(std::uint64_t count) override;
+    std::optional<std::uint64_t> remaining() const override;
+
+private:
+    MemoryInput prefix_;
+    Input& rest_;
+};
+
 } // namespace picture

@@ -4,8 +4,10 @@
 #include "picture/bmp_writer.h"
 #include "picture/errors.h"
 #include "picture/input.h"
+#include "picture/png.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -54,7 +56,7 @@ private:
 
 // Writes the pieces in order, from offset on (or at the current position),
 // going on after short writes. False when a write fails.
-bool write_pieces(int fd, std::span<const std::span<const std::uint8_t>> pieces, std::optional<off_t> offset)
+bool write_pieces(int fd, FilePieces pieces, std::optional<off_t> offset)
 {
     std::vector<iovec> vectors;
     vectors.reserve(pieces.size());
@@ -83,6 +85,14 @@ bool write_pieces(int fd, std::span<const std::span<const std::uint8_t>> pieces,
         }
     }
     return true;
+}
+
+std::uint64_t total_size(FilePieces pieces)
+{
+    std::uint64_t size = 0;
+    for (const auto piece : pieces)
+        size += piece.size();
+    return size;
 }
 
 // ---------------------------------------------------------------------------
@@ -234,13 +244,13 @@ bool take_over_ownership(int fd, const struct stat& old)
 // Rewrites the file where it is: used only when a replacement cannot keep
 // its owner. The room is reserved first, so that a full disk or the file-size
 // limit stops the save before the first byte changes.
-void rewrite_in_place(const std::string& file_name, const Target& target, const BmpPieces& file)
+void rewrite_in_place(const std::string& file_name, const Target& target, FilePieces file)
 {
     Descriptor fd(open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     if (!fd.is_open())
         throw EFCreateError(file_name);
     const auto old_size = static_cast<off_t>(target.status.st_size);
-    const auto new_size = static_cast<off_t>(file.size());
+    const auto new_size = static_cast<off_t>(total_size(file));
     if (new_size > old_size) {
         const int reserved = posix_fallocate(fd.get(), 0, new_size);
         if (reserved != 0) {
@@ -250,12 +260,12 @@ void rewrite_in_place(const std::string& file_name, const Target& target, const 
             throw EWriteError();
         }
     }
-    if (!write_pieces(fd.get(), file.pieces(), off_t{0}) || ftruncate(fd.get(), new_size) != 0
+    if (!write_pieces(fd.get(), file, off_t{0}) || ftruncate(fd.get(), new_size) != 0
         || fdatasync(fd.get()) != 0 || !fd.close())
         throw EWriteError();
 }
 
-void replace_through_temporary(const std::string& file_name, const Target& target, const BmpPieces& file)
+void replace_through_temporary(const std::string& file_name, const Target& target, FilePieces file)
 {
     const bool replacing = target.kind == TargetKind::regular;
     TemporaryFile temporary(target.path);
@@ -267,7 +277,7 @@ void replace_through_temporary(const std::string& file_name, const Target& targe
     }
     if (replacing && !take_over_ownership(temporary.fd(), target.status))
         return rewrite_in_place(file_name, target, file);  // the temporary file goes with its destructor
-    if (!write_pieces(temporary.fd(), file.pieces(), std::nullopt))
+    if (!write_pieces(temporary.fd(), file, std::nullopt))
         throw EWriteError();
     // Only a replacement needs its bytes on the disk before the rename: a
     // crash can then cost a new file, never the old one.
@@ -279,12 +289,12 @@ void replace_through_temporary(const std::string& file_name, const Target& targe
         throw EFCreateError(file_name);
 }
 
-void write_into(const std::string& file_name, const BmpPieces& file)
+void write_into(const std::string& file_name, FilePieces file)
 {
     Descriptor fd(open(file_name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     if (!fd.is_open())
         throw EFCreateError(file_name);
-    if (!write_pieces(fd.get(), file.pieces(), std::nullopt) || !fd.close())
+    if (!write_pieces(fd.get(), file, std::nullopt) || !fd.close())
         throw EWriteError();
 }
 
@@ -300,14 +310,51 @@ Raster load_bmp_file(const std::string& file_name)
     return read_bmp(input);
 }
 
+Raster read_picture(Input& input)
+{
+    std::array<std::uint8_t, png_signature_size> start{};
+    const std::size_t got = input.read(start.data(), start.size());
+    const std::span<const std::uint8_t> taken(start.data(), got);
+    PrefixedInput whole(taken, input);
+    return has_png_signature(taken) ? read_png(whole) : read_bmp(whole);
+}
+
+Raster load_picture_file(const std::string& file_name)
+{
+    Descriptor fd(open(file_name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    struct stat status {};
+    if (!fd.is_open() || fstat(fd.get(), &status) != 0 || S_ISDIR(status.st_mode))
+        throw EFOpenError(file_name);
+    FileInput input(fd.get());
+    return read_picture(input);
+}
+
+void save_file(const std::string& file_name, FilePieces pieces)
+{
+    const Target target = find_target(file_name);
+    if (target.kind == TargetKind::special)
+        write_into(file_name, pieces);
+    else
+        replace_through_temporary(file_name, target, pieces);
+}
+
 void save_bmp_file(const std::string& file_name, const Raster& picture)
 {
     const BmpPieces file(picture);
-    const Target target = find_target(file_name);
-    if (target.kind == TargetKind::special)
-        write_into(file_name, file);
-    else
-        replace_through_temporary(file_name, target, file);
+    save_file(file_name, file.pieces());
+}
+
+void save_png_file(const std::string& file_name, const Raster& picture)
+{
+    const std::vector<std::uint8_t> bytes = encode_png(picture);
+    const std::span<const std::uint8_t> piece(bytes);
+    save_file(file_name, std::span(&piece, 1));
+}
+
+void write_all(int fd, FilePieces pieces)
+{
+    if (!write_pieces(fd, pieces, std::nullopt))
+        throw EWriteError();
 }
 
 } // namespace picture

@@ -4,6 +4,8 @@
 
 #include "picture/raster.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace picture {
@@ -15,6 +17,14 @@ namespace picture {
 // cannot be opened (a folder cannot), EInvalidGraphic and EReadError as
 // read_bmp does.
 Raster load_bmp_file(const std::string& file_name);
+
+class Input;
+
+// Reads one picture, BMP or PNG as its first bytes say whatever its name,
+// with the errors of read_bmp and read_png.
+Raster read_picture(Input& input);
+// Opens the file as load_bmp_file does and reads a BMP or a PNG from it.
+Raster load_picture_file(const std::string& file_name);
 
 // Writes the picture as a 32-bit BMP so that nothing is lost on the way:
 // - a regular file, new or old, is written beside itself under a temporary
@@ -31,5 +41,20 @@ Raster load_bmp_file(const std::string& file_name);
 // write fails; either way a regular file is left as it was, byte for byte,
 // and no temporary file is left behind.
 void save_bmp_file(const std::string& file_name, const Raster& picture);
+
+// Writes the picture as an 8-bit RGB PNG, as save_bmp_file saves.
+void save_png_file(const std::string& file_name, const Raster& picture);
+
+// A file's bytes as pieces to write one after the other.
+using FilePieces = std::span<const std::span<const std::uint8_t>>;
+
+// Saves the bytes under the name as save_bmp_file saves a picture's, with
+// the same care and the same errors.
+void save_file(const std::string& file_name, FilePieces pieces);
+
+// Writes the bytes to an open descriptor (standard output, say) from its
+// current position, going on after short writes. Throws EWriteError when a
+// write fails.
+void write_all(int fd, FilePieces pieces);
 
 } // namespace picture

@@ -134,25 +134,57 @@ int progress_after_row(int i)
     return quotient;
 }
 
+namespace {
+
+// A depth-map file, read raw from its fixed offset with the header unread.
+class FileDepthRows : public DepthRows {
+public:
+    explicit FileDepthRows(const std::string& path) : path_(path) {}
+    void open() override
+    {
+        file_.open_for_reading(path_);
+        file_.seek(depth_header_size);
+    }
+    void read(DepthRow& row) override { file_.read_exact(row.data(), row.size()); }
+    void close() override { file_.close(); }
+
+private:
+    const std::string& path_;
+    rtl::BinaryFile file_;  // closes itself if a step throws
+};
+
+} // namespace
+
+void MemoryDepthRows::read(DepthRow& row)
+{
+    if (next_ >= rows_.size())
+        throw std::out_of_range("fewer depth rows than the picture has");
+    row = rows_[next_++];
+}
+
 void convert(ConversionTarget& target, const std::string& path)
 {
     if (path.empty())
         return;
+    FileDepthRows rows(path);
+    convert(target, rows);
+}
+
+void convert(ConversionTarget& target, DepthRows& rows)
+{
     zobrazpole(target);
     target.set_output_visible(false);
 
-    rtl::BinaryFile file;  // closes itself if a step below throws
-    file.open_for_reading(path);
-    file.seek(depth_header_size);
+    rows.open();
     const Raster picture = full_picture(target);
     DepthRow row;
     // Stored rows run bottom-up: stored row i is output row 479 - i.
     for (int i = 0; i < picture_height; ++i) {
-        file.read_exact(row.data(), row.size());
+        rows.read(row);
         proved_radek(picture, picture_height - 1 - i, row);
         target.set_progress(progress_after_row(i));
     }
-    file.close();
+    rows.close();
 
     target.set_output_visible(true);
     target.set_progress(0);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace stereo {
@@ -38,6 +39,30 @@ public:
     virtual void set_progress(int percent) = 0;
 };
 
+// Where a run takes its depth rows from, in the order a depth-map file
+// stores them: the bottom row first.
+class DepthRows {
+public:
+    virtual ~DepthRows() = default;
+    // Called once before the first row; may throw.
+    virtual void open() {}
+    // The next stored row; may throw, and the run ends with the error.
+    virtual void read(DepthRow& row) = 0;
+    // Called once after the last row; may throw.
+    virtual void close() {}
+};
+
+// Rows held in memory, the bottom row first.
+class MemoryDepthRows : public DepthRows {
+public:
+    explicit MemoryDepthRows(std::span<const DepthRow> rows) : rows_(rows) {}
+    void read(DepthRow& row) override;
+
+private:
+    std::span<const DepthRow> rows_;
+    std::size_t next_ = 0;
+};
+
 // The chosen depth map's full path; empty until one is opened.
 extern std::string bmp_name;
 
@@ -51,5 +76,8 @@ int progress_after_row(int i);
 // path is empty. Input/output failures propagate as rtl::EInOutError, after
 // the file is closed; the output stays hidden and the progress as it was.
 void convert(ConversionTarget& target, const std::string& path);
+// The same run over rows from anywhere: 480 are read, and a failure to give
+// one ends the run as a failing file does.
+void convert(ConversionTarget& target, DepthRows& rows);
 
 } // namespace stereo

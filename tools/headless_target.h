@@ -6,6 +6,8 @@
 #include "picture/raster.h"
 #include "stereo/conversion.h"
 
+#include <utility>
+
 namespace kovrel {
 
 class HeadlessTarget : public stereo::ConversionTarget {
@@ -19,6 +21,8 @@ public:
 
     // The output picture as drawn so far; empty before the first request.
     const picture::Raster& output() const { return output_; }
+    // The output picture, handed over; the target holds none afterwards.
+    picture::Raster take_output() { return std::move(output_); }
     bool output_visible() const { return visible_; }
     int progress() const { return progress_; }
 

@@ -1,54 +1,119 @@
-// kovrel-convert DEPTHMAP PATTERN OUTPUT: the Convert button without the window.
+// kovrel-convert: the Convert button without the window, for one picture
+// (DEPTHMAP PATTERN OUTPUT) or a batch of them (-p PATTERN -o FOLDER
+// DEPTHMAP...).
 #include "picture/errors.h"
-#include "picture/picture_file.h"
 #include "picture/stereo_view.h"
-#include "stereo/conversion.h"
-#include "tools/headless_target.h"
+#include "tools/batch.h"
+#include "tools/command_line.h"
+#include "tools/conversion_job.h"
+#include "tools/progress.h"
 #include "vcl/colors.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
-#include <string_view>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
+using namespace kovrel::convert;
+
 constexpr int exit_failure = 1;
 constexpr int exit_usage = 2;
-constexpr const char* usage = "usage: kovrel-convert DEPTHMAP PATTERN OUTPUT\n";
-constexpr const char* help =
-    "Turns DEPTHMAP (a 640x480 BMP, 8 bits per pixel, 256 grays) into a stereogram\n"
-    "of the PATTERN's top-left 60x40 pixels and writes it to OUTPUT as a BMP.\n";
 
-void convert_files(const char* depth_map, const char* pattern_file, const char* output_file)
+std::string error_text(const std::exception& error)
 {
-    const picture::Raster pattern = picture::load_bmp_file(pattern_file);
-    kovrel::HeadlessTarget target(picture::pattern_tile(pattern, vcl::standard_button_face));
-    stereo::convert(target, depth_map);
-    picture::save_bmp_file(output_file, target.output());
+    return picture::format_error_message(error.what());
+}
+
+std::string header_warning(const std::string& depth_map, const std::string& problem)
+{
+    return "kovrel-convert: warning: " + depth_map + " is not a 640 x 480 8-bit gray BMP (" + problem
+        + "); converted from byte 1078 as it stands";
+}
+
+stereo::Tile tile_of(const std::string& pattern_name)
+{
+    return picture::pattern_tile(load_pattern(pattern_name), vcl::standard_button_face);
+}
+
+int convert_one(const Options& options)
+{
+    const std::string& depth_map = options.operands[0];
+    const std::string& output = options.operands[2];
+    try {
+        const stereo::Tile tile = tile_of(options.operands[1]);
+        const Stereogram result = convert_depth_map(depth_map, tile);
+        if (result.header_problem && !options.quiet)
+            std::fprintf(stderr, "%s\n", header_warning(depth_map, *result.header_problem).c_str());
+        write_output(output, result.picture, format_for(output, options.format));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "kovrel-convert: %s\n", error_text(error).c_str());
+        return exit_failure;
+    }
+    return 0;
+}
+
+int convert_batch(const Options& options)
+{
+    const Format format = options.format.value_or(Format::bmp);
+    const OutputPlan plan = plan_outputs(options.operands, *options.folder, format);
+    if (!plan.problem.empty()) {
+        std::fprintf(stderr, "kovrel-convert: %s\n%s", plan.problem.c_str(), batch_usage);
+        return exit_usage;
+    }
+    stereo::Tile tile;
+    try {
+        tile = tile_of(*options.pattern);
+        make_folders(*options.folder);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "kovrel-convert: %s\n", error_text(error).c_str());
+        return exit_failure;
+    }
+    const std::size_t count = options.operands.size();
+    Progress progress(stderr, Progress::mode_for(STDERR_FILENO, options.quiet), count);
+    run_parallel(count, options.jobs.value_or(usable_cores()), [&](std::size_t i) {
+        const std::string& depth_map = options.operands[i];
+        bool failed = false;
+        try {
+            const Stereogram result = convert_depth_map(depth_map, tile);
+            if (result.header_problem)
+                progress.warning(header_warning(depth_map, *result.header_problem));
+            write_output(plan.outputs[i], result.picture, format);
+        } catch (const std::exception& error) {
+            progress.error("kovrel-convert: " + depth_map + ": " + error_text(error));
+            failed = true;
+        }
+        progress.picture_done(failed);
+    });
+    progress.finish();
+    return progress.failures() > 0 ? exit_failure : 0;
+}
+
+// Prints to standard output; false when the text did not all get there.
+bool print(const std::string& text)
+{
+    return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::string_view(argv[1]) == "--version") {
-        std::printf("kovrel-convert %s\n", KOVREL_VERSION);
-        return 0;
-    }
-    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-        std::fputs(usage, stdout);
-        std::fputs(help, stdout);
-        return 0;
-    }
-    if (argc != 4 || !*argv[1] || !*argv[2] || !*argv[3]) {
-        std::fputs(usage, stderr);
+    // A reader that goes away makes a write fail, reported as any other.
+    std::signal(SIGPIPE, SIG_IGN);
+    const CommandLine command = parse_command_line({argv + 1, argv + argc});
+    switch (command.action) {
+    case CommandLine::Action::help:
+        return print(help_text()) ? 0 : exit_failure;
+    case CommandLine::Action::version:
+        return print(std::string("kovrel-convert ") + KOVREL_VERSION + "\n") ? 0 : exit_failure;
+    case CommandLine::Action::wrong_usage:
+        std::fputs(command.complaint.c_str(), stderr);
         return exit_usage;
+    case CommandLine::Action::run:
+        break;
     }
-    try {
-        convert_files(argv[1], argv[2], argv[3]);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "kovrel-convert: %s\n", picture::format_error_message(error.what()).c_str());
-        return exit_failure;
-    }
-    return 0;
+    return command.options.batch() ? convert_batch(command.options) : convert_one(command.options);
 }

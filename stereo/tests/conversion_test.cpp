@@ -250,4 +250,33 @@ TEST_F(ConversionRun, FileReplacedDuringTheRunFinishesFromTheOpenedOne)
     EXPECT_EQ(run(target_, path), rtl::io_read_beyond_eof);
 }
 
+// Rows from memory draw what the same rows from a file draw, and ask the
+// window the same things in the same order.
+TEST_F(ConversionRun, RowsFromMemoryGiveWhatTheFileGives)
+{
+    const auto bytes = testing_support::sample_depth_map();
+    const auto path = folder_.write("depth.bmp", bytes);
+    ASSERT_EQ(run(target_, path), 0);
+
+    std::vector<DepthRow> rows(picture_height);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        std::copy_n(bytes.begin() + depth_header_size + std::ptrdiff_t(i * depth_row_size), depth_row_size, rows[i].begin());
+    MemoryDepthRows memory(rows);
+    RecordingTarget from_memory;
+    convert(from_memory, memory);
+    EXPECT_EQ(from_memory.pixels, target_.pixels);
+    EXPECT_EQ(from_memory.events, target_.events);
+    EXPECT_EQ(from_memory.progress, target_.progress);
+}
+
+// Too few rows end the run with the output still hidden, as a short file does.
+TEST_F(ConversionRun, TooFewRowsFromMemoryStopTheRun)
+{
+    const std::vector<DepthRow> rows(10, testing_support::filled_row(0));
+    MemoryDepthRows memory(rows);
+    EXPECT_THROW(convert(target_, memory), std::out_of_range);
+    EXPECT_FALSE(target_.visible);
+    EXPECT_EQ(target_.progress.size(), 10u);
+}
+
 } // namespace

@@ -532,7 +532,21 @@ TEST_F(MonkeyTest, ARandomRunOfCommandsKeepsTheWindowSound)
         std::cout << "  " << table[i].name << ": " << counts[i] << "\n";
     ASSERT_TRUE(halfway) << "too few commands to measure twice";
 
-    const auto growth = static_cast<std::int64_t>(end->allocated) - static_cast<std::int64_t>(halfway->allocated);
+    auto growth = static_cast<std::int64_t>(end->allocated) - static_cast<std::int64_t>(halfway->allocated);
+    // What Qt keeps in its caches as it goes (glyphs, icons, the file
+    // dialogs' file information) makes the heap differ by a megabyte or two
+    // between runs, whatever their length: 1,000 commands grew it by 0.3 MB,
+    // 2,000 by 1.6 MB and 4,000 shrank it. A leak grows with the commands.
+    // So a half that grew by more than allowed is followed by as many
+    // commands again, and only growth over that stretch too counts.
+    if (growth >= allowed_growth) {
+        std::cout << "  the second half grew by " << megabytes(growth) << "; as many commands again\n";
+        for (long i = 0; i < commands / 2; ++i)
+            ASSERT_TRUE(run_step(table[next_command(random)].run));
+        const std::optional<Holdings> later = measure();
+        ASSERT_TRUE(later);
+        growth = std::min(growth, static_cast<std::int64_t>(later->allocated) - static_cast<std::int64_t>(end->allocated));
+    }
     const auto resident_growth = static_cast<std::int64_t>(end->resident) - static_cast<std::int64_t>(halfway->resident);
     std::cout << "  memory from the half to the end: allocated " << megabytes(static_cast<std::int64_t>(halfway->allocated))
               << " -> " << megabytes(static_cast<std::int64_t>(end->allocated)) << " ("

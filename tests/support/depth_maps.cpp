@@ -1,5 +1,6 @@
 #include "depth_maps.h"
 
+#include <algorithm>
 #include <random>
 
 namespace testing_support {
@@ -74,6 +75,17 @@ stereo::DepthRow filled_row(std::uint8_t sample)
     stereo::DepthRow row;
     row.fill(sample);
     return row;
+}
+
+std::vector<std::uint8_t> depth_levels(const Bytes& depth_file)
+{
+    using namespace stereo;
+    std::vector<std::uint8_t> levels(std::size_t(picture_width) * picture_height);
+    for (int y = 0; y < picture_height; ++y) {
+        const auto stored = depth_file.begin() + depth_header_size + std::ptrdiff_t(picture_height - 1 - y) * picture_width;
+        std::copy(stored, stored + picture_width, levels.begin() + std::ptrdiff_t(y) * picture_width);
+    }
+    return levels;
 }
 
 } // namespace testing_support

@@ -18,5 +18,7 @@ Bytes depth_map_file(const std::function<std::uint8_t(int x, int y)>& depth);
 // A depth map with a bit of everything: slopes, a raised disc, noise.
 Bytes sample_depth_map();
 stereo::DepthRow filled_row(std::uint8_t sample);
+// A depth-map file's 640 x 480 samples, rows from the top.
+std::vector<std::uint8_t> depth_levels(const Bytes& depth_file);
 
 } // namespace testing_support

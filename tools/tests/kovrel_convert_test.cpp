@@ -1,5 +1,6 @@
 // kovrel-convert run as a user would run it, hostile ones included: odd
 // files, names and output targets.
+#include "converter_run.h"
 #include "depth_maps.h"
 #include "pixels.h"
 #include "temp_folder.h"
@@ -29,118 +30,11 @@
 
 namespace {
 
+using namespace converter_testing;
 using testing_support::Bytes;
 using testing_support::read_bytes;
 using testing_support::TempFolder;
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int status = -1;
-    Bytes out;
-    std::string err;
-};
-
-struct ConverterRun {
-    std::vector<std::string> arguments;
-    std::optional<Bytes> input;            // standard input; none: /dev/null
-    std::optional<rlim_t> file_size_limit;
-};
-
-Bytes slurp(int fd)
-{
-    Bytes bytes;
-    std::array<std::uint8_t, 65536> buffer;
-    for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) > 0;)
-        bytes.insert(bytes.end(), buffer.data(), buffer.data() + got);
-    ::close(fd);
-    return bytes;
-}
-
-// Runs kovrel-convert and collects its exit status and output. Standard
-// output is read to its end before standard error, which stays short.
-Outcome run_converter(const ConverterRun& run)
-{
-    int in_pipe[2];
-    int out_pipe[2];
-    int err_pipe[2];
-    if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0)
-        return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (run.input) {
-            ::dup2(in_pipe[0], STDIN_FILENO);
-        } else {
-            const int null = ::open("/dev/null", O_RDONLY);
-            ::dup2(null, STDIN_FILENO);
-        }
-        ::dup2(out_pipe[1], STDOUT_FILENO);
-        ::dup2(err_pipe[1], STDERR_FILENO);
-        for (const int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
-            ::close(fd);
-        if (run.file_size_limit) {
-            const rlimit limit{*run.file_size_limit, *run.file_size_limit};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            std::signal(SIGXFSZ, SIG_IGN);
-        }
-        std::vector<char*> argv{const_cast<char*>(KOVREL_CONVERT)};
-        for (const auto& argument : run.arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        std::_Exit(127);
-    }
-    ::close(in_pipe[0]);
-    ::close(out_pipe[1]);
-    ::close(err_pipe[1]);
-    std::thread feeder([&] {
-        if (run.input) {
-            for (std::size_t at = 0; at < run.input->size();) {
-                const ssize_t written = ::write(in_pipe[1], run.input->data() + at, run.input->size() - at);
-                if (written <= 0)
-                    break;
-                at += static_cast<std::size_t>(written);
-            }
-        }
-        ::close(in_pipe[1]);
-    });
-    Outcome outcome;
-    outcome.out = slurp(out_pipe[0]);
-    const Bytes err = slurp(err_pipe[0]);
-    outcome.err.assign(err.begin(), err.end());
-    feeder.join();
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
-}
-
-Outcome run_converter(const std::vector<std::string>& arguments)
-{
-    return run_converter(ConverterRun{arguments, std::nullopt, std::nullopt});
-}
-
-// A pattern of distinct colours.
-picture::Raster colourful_pattern(int width, int height)
-{
-    auto image = picture::Raster::unset(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const auto red = static_cast<std::uint32_t>(x * 4 % 256);
-            const auto green = static_cast<std::uint32_t>(y * 6 % 256);
-            const auto blue = static_cast<std::uint32_t>((x * y) % 256);
-            image.set_pixel(x, y, 0xFF000000u | red << 16 | green << 8 | blue);
-        }
-    }
-    return image;
-}
-
-// What the Convert button draws for this pattern's tile and depth map.
-picture::Raster expected_output(const std::string& pattern, const std::string& depth_map)
-{
-    kovrel::HeadlessTarget expected(picture::pattern_tile(picture::load_bmp_file(pattern), vcl::standard_button_face));
-    stereo::convert(expected, depth_map);
-    return expected.output();
-}
 
 class ConverterTest : public ::testing::Test {
 protected:

@@ -1,0 +1,173 @@
+// PNG pictures: what the writer's files decode to in another reader, what
+// the reader makes of every colour type, and the files it refuses.
+#include "picture_files.h"
+#include "png_bytes.h"
+
+#include "picture/bmp_format.h"
+#include "picture/errors.h"
+#include "picture/input.h"
+#include "picture/picture_file.h"
+#include "picture/png.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace picture::testing {
+namespace {
+
+using testing_support::gradient;
+using testing_support::png_bytes;
+using testing_support::PngFields;
+
+std::string error_of(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Exception& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+Raster decoded(const Bytes& bytes)
+{
+    MemoryInput input(bytes);
+    return read_png(input);
+}
+
+std::vector<std::uint8_t> gray_levels(const Bytes& bytes, int width, int height)
+{
+    MemoryInput input(bytes);
+    return read_png_gray(input, width, height);
+}
+
+using PngFilesTest = PictureFilesTest;
+
+TEST_F(PngFilesTest, WrittenPicturesDecodeToTheirPixelsHereAndInAnotherReader)
+{
+    for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1, 1}, std::pair{33, 7}}) {
+        const Raster picture = testing_support::dotted_pattern(width, height, 7);
+        const std::string file = path("out.png");
+        save_png_file(file, picture);
+        const Bytes bytes = read_file(file);
+        ASSERT_TRUE(has_png_signature(bytes));
+        EXPECT_EQ(decoded(bytes), picture) << width << "x" << height;
+        EXPECT_EQ(load_picture_file(file), picture);
+        if (testing_support::have_imagemagick()) {
+            EXPECT_EQ(testing_support::read_with_imagemagick(file), picture) << width << "x" << height;
+        }
+    }
+    for (const auto& name : folder_entries())
+        EXPECT_EQ(name.find(".kovrel-"), std::string::npos) << name;
+}
+
+TEST_F(PngFilesTest, EveryColourTypeReadsAsOpaquePixels)
+{
+    struct Case {
+        std::string what;
+        PngFields fields;
+        std::vector<std::uint32_t> expected;  // 0xRRGGBB, row by row
+    };
+    const Case cases[]{
+        {"gray 8", {2, 1, 8, 0, {0x00, 0x80}, {}}, {0x000000, 0x808080}},
+        {"gray 16, high byte kept", {2, 1, 16, 0, {0x12, 0xFF, 0xAB, 0x01}, {}}, {0x121212, 0xABABAB}},
+        {"gray 1", {3, 1, 1, 0, {0b10100000}, {}}, {0xFFFFFF, 0x000000, 0xFFFFFF}},
+        {"gray and alpha", {1, 1, 8, 4, {0x40, 0x00}, {}}, {0x404040}},
+        {"RGB 8", {2, 1, 8, 2, {1, 2, 3, 250, 251, 252}, {}}, {0x010203, 0xFAFBFC}},
+        {"RGB 16", {1, 1, 16, 2, {0x11, 0x99, 0x22, 0x99, 0x33, 0x99}, {}}, {0x112233}},
+        {"RGB and alpha, alpha dropped", {2, 1, 8, 6, {10, 20, 30, 0, 40, 50, 60, 128}, {}}, {0x0A141E, 0x28323C}},
+        {"palette 4", {2, 2, 4, 3, {0x01, 0x20}, {0x112233, 0x445566, 0x778899}}, {0x112233, 0x445566, 0x778899, 0x112233}},
+    };
+    for (const auto& c : cases) {
+        const Raster picture = decoded(png_bytes(c.fields));
+        ASSERT_EQ(picture.pixel_count(), c.expected.size()) << c.what;
+        for (std::size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(picture.data()[i], 0xFF000000u | c.expected[i]) << c.what << " pixel " << i;
+    }
+}
+
+TEST_F(PngFilesTest, GraySamplesOfEightAndSixteenBits)
+{
+    const std::vector<std::uint8_t> levels{0, 1, 127, 128, 254, 255};
+    EXPECT_EQ(gray_levels(testing_support::gray_png(levels, 3, 2, 8), 3, 2), levels);
+    EXPECT_EQ(gray_levels(testing_support::gray_png(levels, 3, 2, 16, 0xFF), 3, 2), levels);
+}
+
+TEST_F(PngFilesTest, GrayPicturesOfAnotherKindAreRefusedWithWhatTheyAre)
+{
+    struct Case {
+        PngFields fields;
+        std::string message;
+    };
+    const std::string needed = "; a depth map must be 3 x 2 gray, 8 or 16 bits";
+    const Case cases[]{
+        {{4, 2, 8, 0, Bytes(8, 0), {}}, "PNG depth map is 4 x 2 gray, 8 bits" + needed},
+        {{3, 2, 8, 2, Bytes(18, 0), {}}, "PNG depth map is 3 x 2 RGB, 8 bits" + needed},
+        {{3, 2, 4, 0, Bytes(4, 0), {}}, "PNG depth map is 3 x 2 gray, 4 bits" + needed},
+        {{3, 2, 8, 4, Bytes(12, 0), {}}, "PNG depth map is 3 x 2 gray with alpha, 8 bits" + needed},
+        {{3, 2, 8, 3, Bytes(6, 0), {0}}, "PNG depth map is 3 x 2 palette, 8 bits" + needed},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(error_of([&] { gray_levels(png_bytes(c.fields), 3, 2); }), c.message);
+}
+
+// A few hundred bytes that claim a huge picture are refused from the header,
+// before anything of that size exists (under AddressSanitizer an allocation
+// of 40 GB would fail the test).
+TEST_F(PngFilesTest, HeadersClaimingMoreThanThePixelLimitAreRefused)
+{
+    const Bytes huge = png_bytes({100000, 100000, 8, 2, Bytes(300, 0), {}});
+    EXPECT_LT(huge.size(), 1000u);
+    const std::string message = "PNG image of 100000 x 100000 pixels is larger than the "
+        + std::to_string(bmp::max_pixels) + " pixels allowed";
+    EXPECT_EQ(error_of([&] { decoded(huge); }), message);
+    EXPECT_EQ(error_of([&] { gray_levels(huge, 640, 480); }), message);
+    // Just within the limit the header passes, and the missing rows fail.
+    const Bytes at_limit = png_bytes({4096, 4096, 8, 0, {}, {}});
+    EXPECT_NE(error_of([&] { decoded(at_limit); }).find("not valid"), std::string::npos);
+}
+
+TEST_F(PngFilesTest, DamagedAndShortFiles)
+{
+    const Bytes good = png_bytes({2, 2, 8, 2, Bytes(12, 7), {}});
+    Bytes bad_checksum = good;
+    bad_checksum[20] ^= 0xFF;  // inside the header chunk
+    const Bytes short_file(good.begin(), good.begin() + 40);
+    EXPECT_NE(error_of([&] { decoded(bad_checksum); }).find("PNG image is not valid ("), std::string::npos);
+    EXPECT_EQ(error_of([&] { decoded(short_file); }), "Stream read error");
+    EXPECT_EQ(error_of([&] { decoded(Bytes(good.begin(), good.begin() + 8)); }), "Stream read error");
+}
+
+TEST_F(PngFilesTest, FilesAreReadByTheirFirstBytesWhateverTheirName)
+{
+    const Raster picture = gradient(5, 4);
+    save_png_file(path("png-named.bmp"), picture);
+    testing_support::write_picture(path("bmp-named.png"), picture);
+    EXPECT_EQ(load_picture_file(path("png-named.bmp")), picture);
+    EXPECT_EQ(load_picture_file(path("bmp-named.png")), picture);
+    EXPECT_EQ(error_of([&] { load_picture_file(path("png-named.bmp/")); }), "Cannot open file " + path("png-named.bmp/"));
+    // Fewer bytes than a signature are no PNG: the BMP reader has its say.
+    write_file("tiny", {0x89, 'P'});
+    EXPECT_EQ(error_of([&] { load_picture_file(path("tiny")); }), "Bitmap image is not valid");
+    write_file("empty", {});
+    EXPECT_TRUE(load_picture_file(path("empty")).empty());
+}
+
+TEST(PrefixedInput, GivesTheTakenBytesBackBeforeTheRest)
+{
+    const Bytes rest{4, 5, 6, 7};
+    const Bytes taken{1, 2, 3};
+    MemoryInput after(rest);
+    PrefixedInput input(taken, after);
+    EXPECT_EQ(input.remaining(), 7u);
+    std::uint8_t out[5]{};
+    EXPECT_EQ(input.read(out, 2), 2u);
+    EXPECT_TRUE(input.skip(2));
+    EXPECT_EQ(input.read(out + 2, 3), 3u);
+    EXPECT_EQ(Bytes(out, out + 5), (Bytes{1, 2, 5, 6, 7}));
+    EXPECT_FALSE(input.skip(1));
+}
+
+} // namespace
+} // namespace picture::testing

@@ -1,0 +1,47 @@
+// kovrel-convert's command line: the three-operand form of one picture, the
+// batch form with a pattern and an output folder, and the options of both.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kovrel::convert {
+
+enum class Format { bmp, png };
+
+struct Options {
+    std::optional<Format> format;       // --format; otherwise by the output's name
+    std::optional<std::string> pattern; // -p, a batch's pattern
+    std::optional<std::string> folder;  // -o, a batch's output folder
+    std::optional<int> jobs;            // -j; otherwise one a core
+    bool quiet = false;                 // -q: errors only
+    std::vector<std::string> operands;  // DEPTHMAP PATTERN OUTPUT, or a batch's depth maps
+
+    bool batch() const { return folder.has_value(); }
+};
+
+struct CommandLine {
+    enum class Action { run, help, version, wrong_usage };
+    Action action = Action::run;
+    Options options;
+    // For wrong usage: the lines for standard error, ending in the usage.
+    std::string complaint;
+};
+
+inline constexpr const char* single_usage = "usage: kovrel-convert DEPTHMAP PATTERN OUTPUT\n";
+inline constexpr const char* batch_usage =
+    "usage: kovrel-convert [-q] [-j N] [--format bmp|png] -p PATTERN -o FOLDER DEPTHMAP...\n";
+
+// What the arguments after the program's name ask for. Options and operands
+// may come in any order until "--", after which all are operands; "-" is an
+// operand (standard input or output). Short options may be bundled (-qj4)
+// and take their value attached or as the next argument; long ones as
+// "--format png" or "--format=png".
+CommandLine parse_command_line(std::span<const char* const> arguments);
+
+// The usage and option list that --help prints.
+std::string help_text();
+
+} // namespace kovrel::convert

@@ -1,0 +1,41 @@
+// One conversion as the converter runs it: a pattern and a depth map from a
+// file or standard input, BMP or PNG whatever their names, and the output
+// into a file or standard output in the format chosen.
+#pragma once
+
+#include "picture/raster.h"
+#include "stereo/conversion.h"
+#include "tools/command_line.h"
+
+#include <optional>
+#include <string>
+
+namespace kovrel::convert {
+
+inline constexpr const char* standard_stream = "-";
+
+// The pattern picture: "-" reads standard input.
+picture::Raster load_pattern(const std::string& name);
+
+struct Stereogram {
+    picture::Raster picture;
+    // For a BMP depth map whose header is not what the conversion takes: what
+    // it describes (see depth_header_problem).
+    std::optional<std::string> header_problem;
+};
+
+// Converts the depth map with the tile. A file is a PNG when it starts like
+// one, and is then checked and decoded first; otherwise its samples are read
+// raw from byte 1078 as the window reads them, with the same errors. "-"
+// reads standard input alike.
+Stereogram convert_depth_map(const std::string& name, const stereo::Tile& tile);
+
+// The format for an output: the one chosen, or PNG for a name ending in
+// ".png" and BMP for any other.
+Format format_for(const std::string& output, std::optional<Format> chosen);
+
+// Saves the picture safely under the name, or writes it to standard output
+// for "-". Throws EFCreateError and EWriteError.
+void write_output(const std::string& name, const picture::Raster& picture, Format format);
+
+} // namespace kovrel::convert

@@ -1,0 +1,44 @@
+// kovrel-convert run as a separate process, as a user runs it, and what it
+// should write: shared by the converter's tests.
+#pragma once
+
+#include "temp_folder.h"
+
+#include "picture/raster.h"
+
+#include <optional>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace converter_testing {
+
+using testing_support::Bytes;
+
+struct Outcome {
+    int status = -1;
+    Bytes out;
+    std::string err;
+};
+
+struct ConverterRun {
+    std::vector<std::string> arguments;
+    std::optional<Bytes> input;            // standard input; none: /dev/null
+    std::optional<rlim_t> file_size_limit;
+    std::optional<std::string> output_to = {};  // standard output into this file instead of a pipe
+    bool error_to_terminal = false;             // standard error a terminal instead of a pipe
+};
+
+// Runs kovrel-convert and collects its exit status and output. Standard
+// output is read to its end before standard error, which stays short.
+Outcome run_converter(const ConverterRun& run);
+Outcome run_converter(const std::vector<std::string>& arguments);
+
+// A pattern of distinct colours.
+picture::Raster colourful_pattern(int width, int height);
+
+// What the Convert button draws for this pattern's tile and depth map (BMP
+// files both).
+picture::Raster expected_output(const std::string& pattern, const std::string& depth_map);
+
+} // namespace converter_testing
