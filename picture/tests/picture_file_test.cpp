@@ -29,16 +29,6 @@ namespace {
 
 using testing_support::gradient;
 
-std::string error_of(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Exception& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
-
 Bytes small_bmp(std::uint32_t colour)
 {
     BmpFields f;

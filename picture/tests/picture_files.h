@@ -5,8 +5,11 @@
 #include "pixels.h"
 #include "temp_folder.h"
 
+#include "picture/errors.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,17 @@ using testing_support::PixelRows;
 using testing_support::picture_of;
 using testing_support::pixel_rows;
 using testing_support::stored_rows;
+
+// The message of the picture error the action ends with, or "(no error)".
+inline std::string error_of(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Exception& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
 
 class PictureFilesTest : public ::testing::Test {
 protected:

@@ -20,16 +20,6 @@ using testing_support::gradient;
 using testing_support::png_bytes;
 using testing_support::PngFields;
 
-std::string error_of(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Exception& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
-
 Raster decoded(const Bytes& bytes)
 {
     MemoryInput input(bytes);
