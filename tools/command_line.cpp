@@ -8,13 +8,13 @@ namespace {
 
 constexpr int most_jobs = 1024;
 
-struct OptionSpec {
+struct KnownOption {
     char short_name;  // 0: long only
     std::string_view long_name;
     bool takes_value;
 };
 
-constexpr OptionSpec option_specs[]{
+constexpr KnownOption known_options[]{
     {'h', "help", false},   {0, "version", false},   {'q', "quiet", false},  {'j', "jobs", true},
     {'p', "pattern", true}, {'o', "output", true},   {0, "format", true},
 };
@@ -54,18 +54,18 @@ private:
     {
         const auto equals = text.find('=');
         const std::string_view name = text.substr(0, equals);
-        for (const auto& spec : option_specs) {
-            if (spec.long_name != name)
+        for (const auto& option : known_options) {
+            if (option.long_name != name)
                 continue;
-            if (!spec.takes_value && equals != std::string_view::npos)
+            if (!option.takes_value && equals != std::string_view::npos)
                 return complain("option '--" + std::string(name) + "' takes no value");
-            if (!spec.takes_value)
-                return take(spec, {});
+            if (!option.takes_value)
+                return take(option, {});
             if (equals != std::string_view::npos)
-                return take(spec, text.substr(equals + 1));
+                return take(option, text.substr(equals + 1));
             if (next_ >= arguments_.size())
                 return complain("option '--" + std::string(name) + "' needs a value");
-            return take(spec, arguments_[next_++]);
+            return take(option, arguments_[next_++]);
         }
         complain("unknown option '--" + std::string(name) + "'");
     }
@@ -73,10 +73,10 @@ private:
     void short_options(std::string_view letters)
     {
         for (std::size_t i = 0; i < letters.size(); ++i) {
-            const OptionSpec* found = nullptr;
-            for (const auto& spec : option_specs) {
-                if (spec.short_name != 0 && spec.short_name == letters[i])
-                    found = &spec;
+            const KnownOption* found = nullptr;
+            for (const auto& option : known_options) {
+                if (option.short_name != 0 && option.short_name == letters[i])
+                    found = &option;
             }
             if (found == nullptr)
                 return complain("unknown option '-" + std::string(1, letters[i]) + "'");
@@ -92,10 +92,10 @@ private:
         }
     }
 
-    void take(const OptionSpec& spec, std::string_view value)
+    void take(const KnownOption& option, std::string_view value)
     {
         Options& options = result_.options;
-        const std::string_view name = spec.long_name;
+        const std::string_view name = option.long_name;
         if (name == "help") {
             help_ = true;
         } else if (name == "version") {
