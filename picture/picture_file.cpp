@@ -35,6 +35,7 @@ public:
         if (fd_ >= 0)
             ::close(fd_);
     }
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
 
@@ -298,14 +299,21 @@ void write_into(const std::string& file_name, FilePieces file)
         throw EWriteError();
 }
 
-} // namespace
-
-Raster load_bmp_file(const std::string& file_name)
+// Opens a picture file for reading; a folder cannot be opened as one.
+Descriptor open_picture_file(const std::string& file_name)
 {
     Descriptor fd(open(file_name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     struct stat status {};
     if (!fd.is_open() || fstat(fd.get(), &status) != 0 || S_ISDIR(status.st_mode))
         throw EFOpenError(file_name);
+    return fd;
+}
+
+} // namespace
+
+Raster load_bmp_file(const std::string& file_name)
+{
+    const Descriptor fd = open_picture_file(file_name);
     FileInput input(fd.get());
     return read_bmp(input);
 }
@@ -321,10 +329,7 @@ Raster read_picture(Input& input)
 
 Raster load_picture_file(const std::string& file_name)
 {
-    Descriptor fd(open(file_name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    struct stat status {};
-    if (!fd.is_open() || fstat(fd.get(), &status) != 0 || S_ISDIR(status.st_mode))
-        throw EFOpenError(file_name);
+    const Descriptor fd = open_picture_file(file_name);
     FileInput input(fd.get());
     return read_picture(input);
 }

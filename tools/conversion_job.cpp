@@ -149,20 +149,18 @@ Format format_for(const std::string& output, std::optional<Format> chosen)
 
 void write_output(const std::string& name, const picture::Raster& picture, Format format)
 {
-    if (name != standard_stream) {
-        if (format == Format::png)
-            picture::save_png_file(name, picture);
+    const auto write = [&](picture::FilePieces pieces) {
+        if (name == standard_stream)
+            picture::write_all(STDOUT_FILENO, pieces);
         else
-            picture::save_bmp_file(name, picture);
-        return;
-    }
+            picture::save_file(name, pieces);
+    };
     if (format == Format::png) {
         const std::vector<std::uint8_t> bytes = picture::encode_png(picture);
         const std::span<const std::uint8_t> piece(bytes);
-        picture::write_all(STDOUT_FILENO, std::span(&piece, 1));
+        write(std::span(&piece, 1));
     } else {
-        const picture::BmpPieces file(picture);
-        picture::write_all(STDOUT_FILENO, file.pieces());
+        write(picture::BmpPieces(picture).pieces());
     }
 }
 
