@@ -1,5 +1,6 @@
 #include "tools/depth_header.h"
 
+#include "picture/bmp_format.h"
 #include "stereo/layout.h"
 
 #include <cstddef>
@@ -7,8 +8,10 @@
 namespace kovrel::convert {
 namespace {
 
-constexpr std::size_t palette_offset = 14 + 40;
-constexpr int gray_levels = 256;
+namespace bmp = picture::bmp;
+
+constexpr std::size_t palette_offset = bmp::file_header_size + bmp::info_header_size;
+constexpr int gray_levels = bmp::max_palette_entries;
 
 std::uint32_t u32_at(std::span<const std::uint8_t> bytes, std::size_t at)
 {
@@ -23,10 +26,10 @@ std::uint32_t u16_at(std::span<const std::uint8_t> bytes, std::size_t at)
 std::string compression_name(std::uint32_t compression)
 {
     switch (compression) {
-    case 0: return "uncompressed";
-    case 1: return "run-length compressed (RLE8)";
-    case 2: return "run-length compressed (RLE4)";
-    case 3: return "with bit fields";
+    case bmp::compression_rgb: return "uncompressed";
+    case bmp::compression_rle8: return "run-length compressed (RLE8)";
+    case bmp::compression_rle4: return "run-length compressed (RLE4)";
+    case bmp::compression_bitfields: return "with bit fields";
     default: return "compression " + std::to_string(compression);
     }
 }
@@ -47,7 +50,7 @@ std::optional<std::string> depth_header_problem(std::span<const std::uint8_t> he
 {
     if (header.size() < std::size_t{stereo::depth_header_size})
         return "its header is cut short at " + std::to_string(header.size()) + " bytes";
-    if (header[0] != 'B' || header[1] != 'M')
+    if (header[0] != bmp::signature_first || header[1] != bmp::signature_second)
         return std::string("it has no BMP header");
     const std::uint32_t pixel_offset = u32_at(header, 10);
     const std::uint32_t header_size = u32_at(header, 14);
@@ -58,8 +61,8 @@ std::optional<std::string> depth_header_problem(std::span<const std::uint8_t> he
     const std::uint32_t compression = u32_at(header, 30);
     const std::uint32_t colours_used = u32_at(header, 46);
     const bool gray = bits == 8 && (colours_used == 0 || colours_used == gray_levels) && gray_palette(header);
-    const bool good = header_size == 40 && width == stereo::picture_width && height == stereo::picture_height
-        && planes == 1 && compression == 0 && pixel_offset == stereo::depth_header_size && gray;
+    const bool good = header_size == bmp::info_header_size && width == stereo::picture_width && height == stereo::picture_height
+        && planes == bmp::required_planes && compression == bmp::compression_rgb && pixel_offset == stereo::depth_header_size && gray;
     if (good)
         return std::nullopt;
 
@@ -67,9 +70,9 @@ std::optional<std::string> depth_header_problem(std::span<const std::uint8_t> he
         + std::to_string(height < 0 ? -std::int64_t{height} : height) + (height < 0 ? " top row first" : "") + ", "
         + std::to_string(bits) + (bits == 1 ? " bit" : " bits") + " per pixel, " + compression_name(compression)
         + ", pixels at byte " + std::to_string(pixel_offset);
-    if (header_size != 40)
+    if (header_size != bmp::info_header_size)
         text += ", a " + std::to_string(header_size) + "-byte info header";
-    if (planes != 1)
+    if (planes != bmp::required_planes)
         text += ", " + std::to_string(planes) + " planes";
     if (bits == 8 && colours_used != 0 && colours_used != gray_levels)
         text += ", " + std::to_string(colours_used) + " palette colours";
