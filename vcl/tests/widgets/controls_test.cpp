@@ -406,9 +406,8 @@ TEST_F(GaugeTest, TheOutlineIsUnbrokenAndThePercentageReadsOverBothColoursAtEver
     }
 }
 
-TEST(Bevel, LoweredAndRaisedSwapShadowAndHighlight)
-{
-    TTestForm form(test_form_text(R"(
+// A lowered box and a raised rule, as the main window has them.
+const std::string box_and_rule = R"(
   object Box: TBevel
     Left = 8
     Top = 8
@@ -425,7 +424,11 @@ TEST(Bevel, LoweredAndRaisedSwapShadowAndHighlight)
     Shape = bsTopLine
     Style = bsRaised
   end
-)"));
+)";
+
+TEST(Bevel, LoweredAndRaisedSwapShadowAndHighlight)
+{
+    TTestForm form(test_form_text(box_and_rule));
     auto& box = *form.Bind<vcl::TBevel>("Box")->widget();
     auto& rule = *form.Bind<vcl::TBevel>("Rule")->widget();
     const QRgb shadow = box.palette().color(QPalette::Dark).rgb();
@@ -468,22 +471,7 @@ TEST(Bevel, AtTwiceTheScaleEveryEdgeOfBevelsPanelsAndTheMenuBarIsTwoDevicePixels
       Caption = 'Info'
     end
   end
-  object Box: TBevel
-    Left = 8
-    Top = 8
-    Width = 73
-    Height = 81
-    Shape = bsBox
-    Style = bsLowered
-  end
-  object Rule: TBevel
-    Left = 8
-    Top = 32
-    Width = 73
-    Height = 9
-    Shape = bsTopLine
-    Style = bsRaised
-  end
+)" + box_and_rule + R"(
   object Panel1: TPanel
     Left = 8
     Top = 100
