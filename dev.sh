@@ -8,7 +8,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-jobs=$(nproc)
+jobs=${KOVREL_JOBS:-$(nproc)}  # KOVREL_JOBS: fewer, on a shared machine
 
 build_packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev qt6-translations-l10n libgtest-dev libgmock-dev
     libbenchmark-dev librsvg2-bin libspng-dev zlib1g-dev)
