@@ -28,7 +28,8 @@ struct CommandLine {
 // The arguments after the program's name: --desktop, at most one file, and
 // "--" before a file whose name begins with a dash. A relative file is taken
 // from the working folder as it is now. Nothing for arguments that make no
-// sense.
-std::optional<CommandLine> parse_command_line(int argc, const char* const* argv);
+// sense, and then, given a place for it, what was wrong, in the words
+// kovrel-convert uses ("unknown option '--bogus'").
+std::optional<CommandLine> parse_command_line(int argc, const char* const* argv, std::string* complaint = nullptr);
 
 } // namespace kovrel

@@ -64,6 +64,29 @@ TEST(CommandLine, RefusesWhatMakesNoSense)
         EXPECT_FALSE(parse(arguments).has_value()) << arguments.front();
 }
 
+TEST(CommandLine, SaysWhatIsWrong)
+{
+    const struct {
+        std::vector<const char*> arguments;
+        const char* complaint;
+    } cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--bogus=1", "a.bmp"}, "unknown option '--bogus'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"-xyz"}, "unknown option '-x'"},
+        {{"--desktop=yes"}, "option '--desktop' takes no value"},
+        {{"a.bmp", "b.bmp"}, "one depth map at most, not also 'b.bmp'"},
+        {{""}, "an empty name"},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> arguments = c.arguments;
+        arguments.insert(arguments.begin(), "kovrel");
+        std::string complaint;
+        EXPECT_FALSE(kovrel::parse_command_line(static_cast<int>(arguments.size()), arguments.data(), &complaint));
+        EXPECT_EQ(complaint, c.complaint);
+    }
+}
+
 // The window as the program starts it with a file on its command line.
 class OpenOnStartTest : public MainWindowTest {
 protected:
