@@ -2,6 +2,7 @@
 
 #include "vcl/forms.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +32,8 @@ bool TSaveDialog::may_write(const std::string& file_name) const
     question.setTextFormat(Qt::PlainText);  // a name may hold anything
     question.setDefaultButton(QMessageBox::No);
     question.setEscapeButton(QMessageBox::No);
+    for (QAbstractButton* button : question.buttons())
+        button->setIcon({});  // as the error box's: the words alone
     return question.exec() == QMessageBox::Yes;
 }
 

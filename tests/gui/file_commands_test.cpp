@@ -223,6 +223,7 @@ TEST_F(FileCommandsTest, SavingOverAFileAsksInQtsCzechNamingTheFileWritten)
     EXPECT_EQ(question.icon, QMessageBox::Warning);
     EXPECT_EQ(question.buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(question.button_texts, (QStringList{"&Ano", "&Ne"}));
+    EXPECT_FALSE(question.button_icons);
 }
 
 TEST_F(FileCommandsTest, NoOrClosingTheQuestionWritesNothingAndKeepsTheConfirmedName)
