@@ -11,8 +11,8 @@ inline constexpr const char* program_usage = "usage: kovrel [--desktop] [DEPTHMA
 inline constexpr const char* program_help =
     "Opens the Kovrel window. DEPTHMAP, if given, is opened as the depth map as\n"
     "\"Otevřít BMP\" opens it. With --desktop, as the desktop menu starts it, the\n"
-    "program works in the folder Kovrel in the user's pictures folder, which is\n"
-    "made on first use with copies of the installed samples.\n"
+    "program works in the folder Kovrel in the user's pictures folder, made if\n"
+    "need be, where each installed sample that is missing is copied.\n"
     "  --help     show this text\n"
     "  --version  show the version\n";
 
