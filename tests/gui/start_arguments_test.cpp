@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <filesystem>
 #include <optional>
@@ -85,6 +86,21 @@ TEST(CommandLine, SaysWhatIsWrong)
         EXPECT_FALSE(kovrel::parse_command_line(static_cast<int>(arguments.size()), arguments.data(), &complaint));
         EXPECT_EQ(complaint, c.complaint);
     }
+}
+
+TEST(CommandLine, TheProgramNamesAWrongArgumentAndExitsWithTwo)
+{
+    QProcess program;
+    program.start(KOVREL_PROGRAM, {"-platform", "offscreen", "--bogus"});
+    ASSERT_TRUE(program.waitForFinished(30'000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 2);
+    // After whatever Qt itself may have warned of.
+    const std::string errors = program.readAllStandardError().toStdString();
+    EXPECT_TRUE(errors.ends_with("\nkovrel: unknown option '--bogus'\n" + std::string(kovrel::program_usage)) ||
+                errors == "kovrel: unknown option '--bogus'\n" + std::string(kovrel::program_usage))
+        << errors;
+    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
 }
 
 // The window as the program starts it with a file on its command line.
