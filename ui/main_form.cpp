@@ -100,6 +100,10 @@ void TForm1::UloitBMP1Click(vcl::TObject*)
     if (!SaveDialog1->Execute())
         return;
     const std::string file_name = SaveDialog1->FileName() + saved_file_suffix;
+    // The dialog saw the name without the suffix, so the question about the
+    // file really written is asked here.
+    if (!SaveDialog1->may_write(file_name))
+        return;
     const vcl::TBitmap& output = image2->Picture().Bitmap();
     if (!output.Empty()) {
         output.SaveToFile(file_name);
