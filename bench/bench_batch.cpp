@@ -7,12 +7,12 @@
 #include "temp_folder.h"
 
 #include "picture/bmp_writer.h"
+#include "picture/colors.h"
+#include "picture/headless_target.h"
 #include "picture/png.h"
 #include "picture/stereo_view.h"
 #include "tools/batch.h"
 #include "tools/conversion_job.h"
-#include "tools/headless_target.h"
-#include "vcl/colors.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +39,7 @@ std::uint8_t torus_depth(int x, int y, double cx)
 
 stereo::Tile sample_tile()
 {
-    return picture::pattern_tile(testing_support::dotted_pattern(60, 40, 11), vcl::standard_button_face);
+    return picture::pattern_tile(testing_support::dotted_pattern(60, 40, 11), picture::standard_button_face);
 }
 
 // One output picture as the converter writes it: frame 0's stereogram.

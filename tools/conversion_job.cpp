@@ -2,12 +2,12 @@
 
 #include "picture/bmp_writer.h"
 #include "picture/errors.h"
+#include "picture/headless_target.h"
 #include "picture/input.h"
 #include "picture/picture_file.h"
 #include "picture/png.h"
 #include "rtl/in_out_error.h"
 #include "tools/depth_header.h"
-#include "tools/headless_target.h"
 
 #include <array>
 #include <cctype>

@@ -1,13 +1,13 @@
 // kovrel-convert: the Convert button without the window, for one picture
 // (DEPTHMAP PATTERN OUTPUT) or a batch of them (-p PATTERN -o FOLDER
 // DEPTHMAP...).
+#include "picture/colors.h"
 #include "picture/errors.h"
 #include "picture/stereo_view.h"
 #include "tools/batch.h"
 #include "tools/command_line.h"
 #include "tools/conversion_job.h"
 #include "tools/progress.h"
-#include "vcl/colors.h"
 
 #include <csignal>
 #include <cstdio>
@@ -35,7 +35,7 @@ std::string header_warning(const std::string& depth_map, const std::string& prob
 
 stereo::Tile tile_of(const std::string& pattern_name)
 {
-    return picture::pattern_tile(load_pattern(pattern_name), vcl::standard_button_face);
+    return picture::pattern_tile(load_pattern(pattern_name), picture::standard_button_face);
 }
 
 int convert_one(const Options& options)

@@ -6,10 +6,10 @@
 #include "temp_folder.h"
 
 #include "picture/bmp_writer.h"
+#include "picture/colors.h"
+#include "picture/headless_target.h"
 #include "picture/picture_file.h"
 #include "picture/stereo_view.h"
-#include "tools/headless_target.h"
-#include "vcl/colors.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ protected:
 
 TEST(TileFromPattern, TakesTheTopLeftCornerOnTheBackground)
 {
-    constexpr std::uint32_t face = vcl::standard_button_face;
+    constexpr std::uint32_t face = picture::standard_button_face;
     struct Case {
         int width;
         int height;
