@@ -6,8 +6,6 @@
 
 #include <spng.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -18,67 +16,14 @@
 namespace picture {
 namespace {
 
-// ---------------------------------------------------------------------------
-// libspng, loaded on first use.
-
-struct Spng {
-    decltype(&spng_ctx_new) ctx_new;
-    decltype(&spng_ctx_free) ctx_free;
-    decltype(&spng_set_png_stream) set_png_stream;
-    decltype(&spng_set_chunk_limits) set_chunk_limits;
-    decltype(&spng_get_ihdr) get_ihdr;
-    decltype(&spng_decoded_image_size) decoded_image_size;
-    decltype(&spng_decode_image) decode_image;
-    decltype(&spng_set_ihdr) set_ihdr;
-    decltype(&spng_set_option) set_option;
-    decltype(&spng_encode_image) encode_image;
-    decltype(&spng_encode_row) encode_row;
-    decltype(&spng_strerror) strerror;
-};
-
-template <typename Function>
-bool resolve(void* library, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-
-std::optional<Spng> load_spng()
-{
-    // Kept loaded for the life of the process.
-    void* library = dlopen("libspng.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr)
-        return std::nullopt;
-    Spng s{};
-    const bool all = resolve(library, "spng_ctx_new", s.ctx_new) && resolve(library, "spng_ctx_free", s.ctx_free)
-        && resolve(library, "spng_set_png_stream", s.set_png_stream)
-        && resolve(library, "spng_set_chunk_limits", s.set_chunk_limits)
-        && resolve(library, "spng_get_ihdr", s.get_ihdr)
-        && resolve(library, "spng_decoded_image_size", s.decoded_image_size)
-        && resolve(library, "spng_decode_image", s.decode_image) && resolve(library, "spng_set_ihdr", s.set_ihdr)
-        && resolve(library, "spng_set_option", s.set_option) && resolve(library, "spng_encode_image", s.encode_image)
-        && resolve(library, "spng_encode_row", s.encode_row) && resolve(library, "spng_strerror", s.strerror);
-    if (!all)
-        return std::nullopt;
-    return s;
-}
-
-const Spng& spng()
-{
-    static const std::optional<Spng> loaded = load_spng();  // once, whatever the threads
-    if (!loaded)
-        throw EUnsuitablePicture("PNG pictures need libspng (libspng.so.0), which cannot be loaded");
-    return *loaded;
-}
-
 struct ContextDeleter {
-    void operator()(spng_ctx* context) const { spng().ctx_free(context); }
+    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
 };
 using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
 
 Context new_context(int flags)
 {
-    Context context(spng().ctx_new(flags));
+    Context context(spng_ctx_new(flags));
     if (!context)
         throw std::bad_alloc();
     return context;
@@ -96,15 +41,15 @@ class Decoder {
 public:
     explicit Decoder(Input& input) : input_(input), context_(new_context(0))
     {
-        check(spng().set_png_stream(context_.get(), read, this));
-        check(spng().set_chunk_limits(context_.get(), chunk_size_limit, chunk_cache_limit));
+        check(spng_set_png_stream(context_.get(), read, this));
+        check(spng_set_chunk_limits(context_.get(), chunk_size_limit, chunk_cache_limit));
     }
 
     // The header, read and checked against the pixel limit.
     spng_ihdr header()
     {
         spng_ihdr header{};
-        check(spng().get_ihdr(context_.get(), &header));
+        check(spng_get_ihdr(context_.get(), &header));
         if (!bmp::fits_pixel_limit(header.width, header.height, bmp::max_pixels))
             throw EUnsuitablePicture("PNG image of " + std::to_string(header.width) + " x "
                                      + std::to_string(header.height) + " pixels is larger than the "
@@ -115,11 +60,11 @@ public:
     std::size_t decoded_size(int format)
     {
         std::size_t size = 0;
-        check(spng().decoded_image_size(context_.get(), format, &size));
+        check(spng_decoded_image_size(context_.get(), format, &size));
         return size;
     }
 
-    void decode(void* out, std::size_t size, int format) { check(spng().decode_image(context_.get(), out, size, format, 0)); }
+    void decode(void* out, std::size_t size, int format) { check(spng_decode_image(context_.get(), out, size, format, 0)); }
 
 private:
     static int read(spng_ctx*, void* user, void* destination, std::size_t length)
@@ -145,7 +90,7 @@ private:
             std::rethrow_exception(error_);
         if (ended_ || status == SPNG_IO_EOF)
             throw EReadError();
-        throw EUnsuitablePicture(std::string("PNG image is not valid (") + spng().strerror(status) + ")");
+        throw EUnsuitablePicture(std::string("PNG image is not valid (") + spng_strerror(status) + ")");
     }
 
     Input& input_;
@@ -253,17 +198,16 @@ std::vector<std::uint8_t> encode_png(const Raster& picture, PngCompression compr
     std::vector<std::uint8_t> out;
     out.reserve(picture.pixel_count() + 1024);
     const Context context = new_context(SPNG_CTX_ENCODER);
-    const Spng& s = spng();
     spng_ihdr header{};
     header.width = static_cast<std::uint32_t>(picture.width());
     header.height = static_cast<std::uint32_t>(picture.height());
     header.bit_depth = 8;
     header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
-    check_encoding(s.set_png_stream(context.get(), append, &out));
-    check_encoding(s.set_ihdr(context.get(), &header));
-    check_encoding(s.set_option(context.get(), SPNG_IMG_COMPRESSION_LEVEL, compression.level));
-    check_encoding(s.set_option(context.get(), SPNG_FILTER_CHOICE, compression.filters));
-    check_encoding(s.encode_image(context.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE));
+    check_encoding(spng_set_png_stream(context.get(), append, &out));
+    check_encoding(spng_set_ihdr(context.get(), &header));
+    check_encoding(spng_set_option(context.get(), SPNG_IMG_COMPRESSION_LEVEL, compression.level));
+    check_encoding(spng_set_option(context.get(), SPNG_FILTER_CHOICE, compression.filters));
+    check_encoding(spng_encode_image(context.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE));
     std::vector<std::uint8_t> row(std::size_t(picture.width()) * 3);
     for (int y = 0; y < picture.height(); ++y) {
         const std::uint32_t* pixels = picture.row(y);
@@ -272,7 +216,7 @@ std::vector<std::uint8_t> encode_png(const Raster& picture, PngCompression compr
             row[3 * std::size_t(x) + 1] = static_cast<std::uint8_t>(pixels[x] >> 8);
             row[3 * std::size_t(x) + 2] = static_cast<std::uint8_t>(pixels[x]);
         }
-        check_encoding(s.encode_row(context.get(), row.data(), row.size()));
+        check_encoding(spng_encode_row(context.get(), row.data(), row.size()));
     }
     return out;
 }

@@ -1,7 +1,6 @@
 // PNG pictures through libspng: read in any colour type and depth, bounded
 // like BMPs by the header before anything is inflated, and written as 8-bit
-// RGB. libspng is loaded on the first PNG, so that a program that meets
-// none never loads it (or zlib).
+// RGB.
 #pragma once
 
 #include "picture/raster.h"
