@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace picture {
 namespace {
@@ -33,9 +34,108 @@ Context new_context(int flags)
 // image data is never held whole, only inflated into the picture.
 constexpr std::size_t chunk_size_limit = std::size_t{4} << 20;
 constexpr std::size_t chunk_cache_limit = std::size_t{16} << 20;
+// libspng's own limit on the chunks it holds (in 0.7.3 it can be set on an
+// encoder only).
+constexpr std::uint32_t chunk_count_limit = 1000;
 
 // ---------------------------------------------------------------------------
 // Reading.
+
+constexpr std::size_t chunk_header_size = 8;  // length and type
+constexpr std::size_t chunk_crc_size = 4;
+constexpr std::uint32_t longest_chunk = 0x7FFFFFFF;
+
+// The metadata the program does not use and libspng would hold in memory:
+// text of any kind and colour profiles. They are stepped over before libspng
+// sees them, so that no text or profile, however long or however many, keeps
+// a picture from being read.
+bool is_skipped_chunk(const std::array<std::uint8_t, 4>& type)
+{
+    static constexpr std::array<std::string_view, 4> skipped{"tEXt", "zTXt", "iTXt", "iCCP"};
+    const std::string_view name(reinterpret_cast<const char*>(type.data()), type.size());
+    return std::find(skipped.begin(), skipped.end(), name) != skipped.end();
+}
+
+// The PNG's bytes as libspng is given them: the signature, then every chunk
+// but the skipped ones. Remembers the largest chunk passed on and how many,
+// to say which limit a picture met.
+class ChunkFilter {
+public:
+    explicit ChunkFilter(Input& input) : input_(input) {}
+
+    // Fills out as far as the input goes; fewer bytes only at its end.
+    std::size_t read(std::uint8_t* out, std::size_t size)
+    {
+        std::size_t done = 0;
+        while (done < size) {
+            if (held_begin_ < held_.size()) {
+                const std::size_t count = std::min(size - done, held_.size() - held_begin_);
+                std::copy_n(held_.begin() + std::ptrdiff_t(held_begin_), count, out + done);
+                held_begin_ += count;
+                done += count;
+            } else if (pass_left_ > 0) {
+                const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(size - done, pass_left_));
+                const std::size_t got = input_.read(out + done, want);
+                done += got;
+                pass_left_ -= got;
+                if (got < want)
+                    return done;
+            } else if (!next_chunk()) {
+                return done;
+            }
+        }
+        return done;
+    }
+
+    std::uint32_t largest_chunk() const { return largest_; }
+    std::uint32_t chunks() const { return chunks_; }
+    std::array<std::uint8_t, 4> largest_type() const { return largest_type_; }
+
+private:
+    // Reads the next chunk's header and steps over skipped chunks; false at
+    // the end of the input.
+    bool next_chunk()
+    {
+        if (!signature_passed_) {
+            signature_passed_ = true;
+            pass_left_ = png_signature_size;
+            return true;
+        }
+        for (;;) {
+            std::array<std::uint8_t, chunk_header_size> header;
+            const std::size_t got = input_.read(header.data(), header.size());
+            held_.assign(header.begin(), header.begin() + std::ptrdiff_t(got));
+            held_begin_ = 0;
+            if (got < header.size())
+                return got > 0;
+            const std::uint32_t length = std::uint32_t{header[0]} << 24 | std::uint32_t{header[1]} << 16
+                | std::uint32_t{header[2]} << 8 | header[3];
+            const std::array<std::uint8_t, 4> type{header[4], header[5], header[6], header[7]};
+            if (length <= longest_chunk && is_skipped_chunk(type)) {
+                held_.clear();
+                if (!input_.skip(std::uint64_t{length} + chunk_crc_size))
+                    return false;  // libspng meets the end where the chunk is missing
+                continue;
+            }
+            ++chunks_;
+            if (length >= largest_) {
+                largest_ = length;
+                largest_type_ = type;
+            }
+            pass_left_ = std::uint64_t{length} + chunk_crc_size;
+            return true;
+        }
+    }
+
+    Input& input_;
+    bool signature_passed_ = false;
+    std::vector<std::uint8_t> held_;  // a chunk header read, to hand on
+    std::size_t held_begin_ = 0;
+    std::uint64_t pass_left_ = 0;
+    std::uint32_t largest_ = 0;
+    std::array<std::uint8_t, 4> largest_type_{};
+    std::uint32_t chunks_ = 0;
+};
 
 class Decoder {
 public:
@@ -89,11 +189,31 @@ private:
         if (error_)
             std::rethrow_exception(error_);
         if (ended_ || status == SPNG_IO_EOF)
-            throw EReadError();
+            throw EReadError("the file ends in its PNG data");
+        if (status == SPNG_ECHUNK_LIMITS)
+            throw EUnsuitablePicture("PNG metadata is over a limit", limit_reached());
         throw EUnsuitablePicture(std::string("PNG image is not valid (") + spng_strerror(status) + ")");
     }
 
-    Input& input_;
+    // Which of the limits set above a picture met: its own data is never
+    // held whole, so it is always its metadata.
+    std::string limit_reached() const
+    {
+        const auto type = input_.largest_type();
+        const std::string name(type.begin(), type.end());
+        std::string which;
+        if (input_.largest_chunk() > chunk_size_limit)
+            which = "one " + name + " chunk of " + std::to_string(input_.largest_chunk()) + " bytes, over the "
+                + std::to_string(chunk_size_limit >> 20) + " MiB held for one";
+        else if (input_.chunks() > chunk_count_limit)
+            which = "more than " + std::to_string(chunk_count_limit) + " chunks";
+        else
+            which = "more than the " + std::to_string(chunk_cache_limit >> 20) + " MiB held for all chunks, or "
+                + std::to_string(chunk_size_limit >> 20) + " MiB for one";
+        return which + "; the picture's data is not at fault";
+    }
+
+    ChunkFilter input_;
     Context context_;
     bool ended_ = false;
     std::exception_ptr error_;
@@ -138,6 +258,23 @@ bool has_png_signature(std::span<const std::uint8_t> bytes)
 {
     static constexpr std::array<std::uint8_t, png_signature_size> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
+}
+
+std::optional<std::string> unread_picture_format(std::span<const std::uint8_t> bytes)
+{
+    const auto starts_with = [&](std::string_view start, std::size_t at = 0) {
+        return bytes.size() >= at + start.size() && std::equal(start.begin(), start.end(), bytes.begin() + std::ptrdiff_t(at),
+                                                              [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+    };
+    if (starts_with("\xFF\xD8\xFF"))
+        return "JPEG";
+    if (starts_with("GIF87a") || starts_with("GIF89a"))
+        return "GIF";
+    if (starts_with(std::string_view("II*\0", 4)) || starts_with(std::string_view("MM\0*", 4)))
+        return "TIFF";
+    if (starts_with("RIFF") && starts_with("WEBP", 8))
+        return "WebP";
+    return std::nullopt;
 }
 
 std::string describe_png(std::uint32_t width, std::uint32_t height, int colour_type, int bit_depth)

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,6 +20,12 @@ inline constexpr std::size_t png_signature_size = 8;
 
 // Whether the bytes start with PNG's eight-byte signature.
 bool has_png_signature(std::span<const std::uint8_t> bytes);
+
+// The picture formats the program does not read, known by their first bytes
+// so that an error can name them: "JPEG", "GIF", "TIFF" or "WebP" for bytes
+// that start like one (WebP needs its first 12), nothing for any other.
+inline constexpr std::size_t format_signature_size = 12;
+std::optional<std::string> unread_picture_format(std::span<const std::uint8_t> bytes);
 
 // How the writer compresses: the zlib level, and the row filters it may
 // choose among (libspng's SPNG_FILTER_CHOICE bits: 8 none, 16 sub, 32 up,
