@@ -706,4 +706,22 @@ Raster decode_bmp(std::span<const std::uint8_t> bytes)
     return read_bmp(input);
 }
 
+BmpHeader parse_bmp_header(std::span<const std::uint8_t> bytes)
+{
+    MemoryInput input(bytes);
+    ByteReader reader(input);
+    BmpHeader parsed;
+    if (!read_file_header(reader, parsed.pixel_offset))
+        reader.ended();
+    const RawHeader header = read_bitmap_header(reader);
+    parsed.header_size = header.size;
+    parsed.width = header.width;
+    parsed.height = header.height;
+    parsed.planes = header.planes;
+    parsed.bits_per_pixel = header.bits_per_pixel;
+    parsed.compression = header.compression;
+    parsed.colours_used = header.colours_used;
+    return parsed;
+}
+
 } // namespace picture

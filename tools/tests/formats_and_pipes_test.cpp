@@ -130,14 +130,14 @@ TEST_F(FormatsTest, UnsuitablePngDepthMapsAreRefusedWithWhatTheyAre)
         const std::string depth = folder_.write("bad.png", testing_support::png_bytes(c.fields));
         const Outcome outcome = run_converter({depth, pattern_, file("out.png")});
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(outcome.err, "kovrel-convert: " + c.message);
+        EXPECT_EQ(outcome.err, "kovrel-convert: " + depth + ": " + c.message);
         EXPECT_FALSE(fs::exists(file("out.png")));
     }
     // A pattern claiming a huge size costs nothing either.
     const std::string huge = folder_.write("huge.png", testing_support::png_bytes({100000, 100000, 8, 6, Bytes(200, 0), {}}));
     const Outcome outcome = run_converter({depth_, huge, file("out.png")});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "kovrel-convert: " + cases[4].message);
+    EXPECT_EQ(outcome.err, "kovrel-convert: " + huge + ": " + cases[4].message);
 }
 
 // A header is changed field by field; the conversion still reads the bytes
@@ -240,12 +240,12 @@ TEST_F(FormatsTest, StandardInputAndOutputThroughPipes)
     // failed write to standard output says so.
     Outcome outcome = run_converter(ConverterRun{{"-", pattern_, file("out.bmp")}, Bytes(2000, 0), std::nullopt});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "kovrel-convert: Read beyond end of file.\n");
+    EXPECT_EQ(outcome.err, "kovrel-convert: standard input: Read beyond end of file (the stream ends in row 2 of 480).\n");
     EXPECT_FALSE(fs::exists(file("out.bmp")));
     for (const std::string format : {"bmp", "png"}) {
         outcome = run_converter(ConverterRun{{"--format", format, depth_, pattern_, "-"}, std::nullopt, std::nullopt, "/dev/full"});
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(outcome.err, "kovrel-convert: Stream write error.\n");
+        EXPECT_EQ(outcome.err, "kovrel-convert: standard output: Stream write error.\n");
     }
     outcome = run_converter(ConverterRun{{"-", "-", file("out.bmp")}, depth_bytes_, std::nullopt});
     EXPECT_EQ(outcome.status, 2);
