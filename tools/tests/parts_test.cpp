@@ -77,6 +77,9 @@ TEST(CommandLine, MistakesAreNamedWithTheUsageOfTheirForm)
         {{"-j"}, "kovrel-convert: option '-j' needs a value\n" + single},
         {{"--output"}, "kovrel-convert: option '--output' needs a value\n" + single},
         {{"-o", "out", "--formats=png", "a"}, "kovrel-convert: unknown option '--formats'\n" + batch},
+        // A long option is its whole name: a beginning of one is no abbreviation.
+        {{"--form", "png", "a", "b", "c"}, "kovrel-convert: unknown option '--form'\n" + single},
+        {{"--ver"}, "kovrel-convert: unknown option '--ver'\n" + single},
         {{"-o", "out", "-p", "", "a"}, "kovrel-convert: an empty name\n" + batch},
         {{"-o", "out", "-p", "v", "a", ""}, "kovrel-convert: an empty name\n" + batch},
         {{"-", "-", "o"}, "kovrel-convert: standard input (-) cannot be both the depth map and the pattern\n" + single},
