@@ -152,6 +152,20 @@ std::string short_depth_map_reason(std::span<const std::uint8_t> start, int rows
     return "the " + what + " ends in row " + std::to_string(rows_started) + " of " + std::to_string(stereo::picture_height);
 }
 
+// The conversion from rows that may end early: then the error says where.
+template <typename Rows>
+picture::Raster converted_to_the_end(const stereo::Tile& tile, Rows& rows, std::span<const std::uint8_t> start,
+                                     const std::string& what)
+{
+    try {
+        return converted(tile, rows);
+    } catch (const rtl::EInOutError& error) {
+        if (error.error_code() != rtl::io_read_beyond_eof)
+            throw;
+        fail(error, short_depth_map_reason(start, rows.rows_started(), what));
+    }
+}
+
 } // namespace
 
 picture::Raster load_pattern(const std::string& name)
@@ -204,24 +218,12 @@ Stereogram convert_depth_map(const std::string& name, const stereo::Tile& tile)
             fail(rtl::EInOutError(rtl::io_read_beyond_eof), short_depth_map_reason(start, 0, "stream"));
         picture::FileInput rest(file.get());
         StreamDepthRows rows(rest);
-        try {
-            result.picture = converted(tile, rows);
-        } catch (const rtl::EInOutError& error) {
-            if (error.error_code() != rtl::io_read_beyond_eof)
-                throw;
-            fail(error, short_depth_map_reason(start, rows.rows_started(), "stream"));
-        }
+        result.picture = converted_to_the_end(tile, rows, start, "stream");
         break;
     }
     case DepthSource::raw_bmp: {
         RawDepthRows rows(file.get());
-        try {
-            result.picture = converted(tile, rows);
-        } catch (const rtl::EInOutError& error) {
-            if (error.error_code() != rtl::io_read_beyond_eof)
-                throw;
-            fail(error, short_depth_map_reason(start, rows.rows_started(), "file"));
-        }
+        result.picture = converted_to_the_end(tile, rows, start, "file");
         break;
     }
     }
