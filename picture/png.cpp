@@ -111,7 +111,9 @@ private:
             const std::uint32_t length = std::uint32_t{header[0]} << 24 | std::uint32_t{header[1]} << 16
                 | std::uint32_t{header[2]} << 8 | header[3];
             const std::array<std::uint8_t, 4> type{header[4], header[5], header[6], header[7]};
-            if (length <= longest_chunk && is_skipped_chunk(type)) {
+            // The header chunk comes first: whatever stands in its place is
+            // left for libspng to refuse.
+            if (chunks_ > 0 && length <= longest_chunk && is_skipped_chunk(type)) {
                 held_.clear();
                 if (!input_.skip(std::uint64_t{length} + chunk_crc_size))
                     return false;  // libspng meets the end where the chunk is missing

@@ -186,6 +186,17 @@ TEST_F(PngFilesTest, LongAndManyTextsAndProfilesAreSkipped)
     }
 }
 
+// A text in front of the header is no PNG, skipped or not.
+TEST_F(PngFilesTest, ATextBeforeTheHeaderIsRefused)
+{
+    Bytes file = png_bytes({1, 1, 8, 0, {0}, {}});
+    const Bytes text = png_bytes({1, 1, 8, 0, {0}, {}}, {{"tEXt", {'a', 0, 'b'}}});
+    // Move the text chunk (after the 8-byte signature and the 25-byte header) in front of the header.
+    const Bytes chunk(text.begin() + 33, text.begin() + 33 + 15);
+    file.insert(file.begin() + 8, chunk.begin(), chunk.end());
+    EXPECT_NE(error_of([&] { decoded(file); }).find("PNG image is not valid ("), std::string::npos);
+}
+
 // Metadata that libspng keeps (suggested palettes, say) still has limits;
 // the error says which and that the picture is not at fault.
 TEST_F(PngFilesTest, MetadataOverALimitIsNamed)
