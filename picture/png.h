@@ -1,13 +1,13 @@
 // PNG pictures through libspng: read in any colour type and depth, bounded
 // like BMPs by the header before anything is inflated, and written as 8-bit
-// RGB. libspng is loaded on the first PNG, so that a program that meets
-// none never loads it (or zlib).
+// RGB.
 #pragma once
 
 #include "picture/raster.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,6 +20,12 @@ inline constexpr std::size_t png_signature_size = 8;
 
 // Whether the bytes start with PNG's eight-byte signature.
 bool has_png_signature(std::span<const std::uint8_t> bytes);
+
+// The picture formats the program does not read, known by their first bytes
+// so that an error can name them: "JPEG", "GIF", "TIFF" or "WebP" for bytes
+// that start like one (WebP needs its first 12), nothing for any other.
+inline constexpr std::size_t format_signature_size = 12;
+std::optional<std::string> unread_picture_format(std::span<const std::uint8_t> bytes);
 
 // How the writer compresses: the zlib level, and the row filters it may
 // choose among (libspng's SPNG_FILTER_CHOICE bits: 8 none, 16 sub, 32 up,

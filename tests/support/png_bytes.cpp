@@ -26,6 +26,21 @@ void put_chunk(Bytes& out, const char* type, const Bytes& data)
 
 Bytes png_bytes(const PngFields& fields)
 {
+    return png_bytes(fields, {});
+}
+
+Bytes zlib_compressed(const Bytes& bytes, int level)
+{
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    Bytes compressed(size);
+    if (compress2(compressed.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()), level) != Z_OK)
+        throw std::runtime_error("zlib failed");
+    compressed.resize(size);
+    return compressed;
+}
+
+Bytes png_bytes(const PngFields& fields, const std::vector<PngChunk>& metadata)
+{
     Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes header;
     put_be32(header, fields.width);
@@ -34,6 +49,8 @@ Bytes png_bytes(const PngFields& fields)
     header.push_back(static_cast<std::uint8_t>(fields.colour_type));
     header.insert(header.end(), {0, 0, 0});  // deflate, adaptive filters, not interlaced
     put_chunk(out, "IHDR", header);
+    for (const auto& chunk : metadata)
+        put_chunk(out, chunk.type.c_str(), chunk.data);
     if (!fields.palette.empty()) {
         Bytes palette;
         for (const std::uint32_t colour : fields.palette)
@@ -51,12 +68,7 @@ Bytes png_bytes(const PngFields& fields)
         filtered.push_back(0);
         filtered.insert(filtered.end(), fields.rows.begin() + std::ptrdiff_t(at), fields.rows.begin() + std::ptrdiff_t(at + row_bytes));
     }
-    uLongf size = compressBound(static_cast<uLong>(filtered.size()));
-    Bytes compressed(size);
-    if (compress(compressed.data(), &size, filtered.data(), static_cast<uLong>(filtered.size())) != Z_OK)
-        throw std::runtime_error("zlib failed");
-    compressed.resize(size);
-    put_chunk(out, "IDAT", compressed);
+    put_chunk(out, "IDAT", zlib_compressed(filtered, Z_DEFAULT_COMPRESSION));
     put_chunk(out, "IEND", {});
     return out;
 }

@@ -23,6 +23,20 @@ struct PngFields {
 
 Bytes png_bytes(const PngFields& fields);
 
+// A chunk other than the picture's own: its four-letter type and its data.
+struct PngChunk {
+    std::string type;
+    Bytes data;
+};
+
+// The same PNG with the chunks written in order after the header, before
+// the palette and the pixels.
+Bytes png_bytes(const PngFields& fields, const std::vector<PngChunk>& metadata);
+
+// Bytes deflated into a zlib stream at the level (0 stores them), as the
+// compressed text and profile chunks hold them.
+Bytes zlib_compressed(const Bytes& bytes, int level = 9);
+
 // A gray PNG of the depth map's picture, rows from the top, with 8 or 16
 // bits a sample; with 16 bits the low byte of each sample is low_byte.
 Bytes gray_png(const std::vector<std::uint8_t>& levels, std::uint32_t width, std::uint32_t height, int bit_depth,
