@@ -1,8 +1,11 @@
 // PNG files built chunk by chunk for the tests, with zlib and nothing of the
-// program's own PNG code: any colour type and depth, and headers that lie.
+// program's own PNG code: any colour type and depth, and headers that lie;
+// and the other way, PNG files taken apart and decoded with zlib alone.
 #pragma once
 
 #include "temp_folder.h"
+
+#include "picture/raster.h"
 
 #include <cstdint>
 #include <string>
@@ -27,5 +30,26 @@ Bytes png_bytes(const PngFields& fields);
 // bits a sample; with 16 bits the low byte of each sample is low_byte.
 Bytes gray_png(const std::vector<std::uint8_t>& levels, std::uint32_t width, std::uint32_t height, int bit_depth,
                std::uint8_t low_byte = 0);
+
+// One chunk of a PNG file as it lies there: its type, its data and the CRC
+// stored behind it.
+struct PngChunk {
+    std::string type;
+    Bytes data;
+    std::uint32_t stored_crc = 0;
+};
+
+// The chunks after the signature, in order. Throws std::runtime_error when
+// the signature is wrong or a chunk runs past the end.
+std::vector<PngChunk> png_chunks(const Bytes& file);
+
+// zlib's CRC-32 of a chunk's type and data, which its stored CRC must equal.
+std::uint32_t png_chunk_crc(const PngChunk& chunk);
+
+// An 8-bit RGB PNG decoded with zlib's inflate (which checks the stream's
+// Adler-32) and the format's five row filters, as opaque 0xFFRRGGBB pixels.
+// Throws std::runtime_error for anything else, a wrong CRC or a stream
+// that does not inflate to exactly the rows.
+picture::Raster decode_rgb_png(const Bytes& file);
 
 } // namespace testing_support
