@@ -11,6 +11,7 @@
 // program had before, libspng with zlib at level 1 and no row filter, the
 // whole file as it made it.
 #include "depth_maps.h"
+#include "pixels.h"
 #include "temp_folder.h"
 #include "torus_frames.h"
 
@@ -27,6 +28,7 @@
 #include <spng.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -245,3 +247,55 @@ KOVREL_ENCODER(BM_EncodePng_isal_0);
 KOVREL_ENCODER(BM_EncodePng_isal_1);
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Code that runs after ISA-L on the same thread. ISA-L's AVX-512 routines
+// return with the upper halves of the vector registers in use, which slows
+// every later SSE instruction until they are cleared. Timed alone, right
+// after (argument) 0: nothing, 1: a CRC by ISA-L, left as it returns,
+// 2: the program's writer on a small picture, which calls ISA-L and clears
+// the registers behind it. zlib is BM_ZlibAfterIsal, the writer's own row
+// filling BM_RowsAfterIsal.
+
+void run_before(int what)
+{
+    static const Bytes crc_input(4096, 0x5A);
+    static const picture::Raster small = testing_support::dotted_pattern(60, 40, 2);
+    if (what == 1)
+        benchmark::DoNotOptimize(crc32_gzip_refl(0, crc_input.data(), crc_input.size()));
+    else if (what == 2)
+        benchmark::DoNotOptimize(picture::encode_png(small).data());
+}
+
+template <typename Timed>
+void after_isal(benchmark::State& state, Timed timed)
+{
+    for (auto _ : state) {
+        run_before(static_cast<int>(state.range(0)));
+        const auto start = std::chrono::steady_clock::now();
+        timed();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+void BM_ZlibAfterIsal(benchmark::State& state)
+{
+    const Bytes rows = scanlines_of(sample_pictures().front());
+    Bytes out(2 * rows.size());
+    after_isal(state, [&] {
+        uLongf size = out.size();
+        benchmark::DoNotOptimize(compress2(out.data(), &size, rows.data(), uLong(rows.size()), 1));
+    });
+}
+BENCHMARK(BM_ZlibAfterIsal)->ArgName("before")->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_RowsAfterIsal(benchmark::State& state)
+{
+    const picture::Raster& picture = sample_pictures().front();
+    Bytes rows(picture::png_scanlines_size(picture));
+    after_isal(state, [&] {
+        picture::fill_png_scanlines(picture, rows);
+        benchmark::DoNotOptimize(rows.data());
+    });
+}
+BENCHMARK(BM_RowsAfterIsal)->ArgName("before")->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMicrosecond);
