@@ -152,6 +152,53 @@ std::size_t deflate_rows(std::span<const std::uint8_t> rows, std::uint8_t* out, 
     return stream.total_out;
 }
 
+// Packing one row's pixels, 0xFFRRGGBB, as red, green and blue bytes;
+// gives the end of the packed bytes.
+using PackRow = std::uint8_t* (*)(const std::uint32_t* pixels, int count, std::uint8_t* at);
+
+// 0xFFRRGGBB byte-swapped and shifted is RR GG BB 00 in memory: four bytes
+// stored at once, the fourth overwritten by the next pixel's. The last
+// pixel goes byte by byte, so nothing is written past the row.
+std::uint8_t* pack_row(const std::uint32_t* pixels, int count, std::uint8_t* at)
+{
+    int x = 0;
+    for (; x + 1 < count; ++x) {
+        const std::uint32_t rgb = __builtin_bswap32(pixels[x]) >> 8;
+        std::memcpy(at, &rgb, 4);
+        at += bytes_per_pixel;
+    }
+    const std::uint32_t last = pixels[x];
+    *at++ = static_cast<std::uint8_t>(last >> 16);
+    *at++ = static_cast<std::uint8_t>(last >> 8);
+    *at++ = static_cast<std::uint8_t>(last);
+    return at;
+}
+
+#if defined(__x86_64__)
+// Four pixels a shuffle: 16 bytes stored, the last 4 of them overwritten by
+// what follows, so at least two pixels must follow in the row.
+[[gnu::target("ssse3")]] std::uint8_t* pack_row_ssse3(const std::uint32_t* pixels, int count, std::uint8_t* at)
+{
+    const __m128i rgb_order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 6 <= count; x += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_shuffle_epi8(four, rgb_order));
+        at += 4 * bytes_per_pixel;
+    }
+    return pack_row(pixels + x, count - x, at);
+}
+#endif
+
+PackRow row_packer()
+{
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("ssse3"))
+        return pack_row_ssse3;
+#endif
+    return pack_row;
+}
+
 } // namespace
 
 std::size_t png_scanlines_size(const Raster& picture)
@@ -165,22 +212,12 @@ std::size_t png_scanlines_size(const Raster& picture)
 
 void fill_png_scanlines(const Raster& picture, std::span<std::uint8_t> out)
 {
+    static const PackRow pack = row_packer();
     const int width = picture.width();
     std::uint8_t* at = out.data();
     for (int y = 0; y < picture.height(); ++y) {
-        const std::uint32_t* pixels = picture.row(y);
         *at++ = filter_none;
-        // 0xFFRRGGBB byte-swapped and shifted is RR GG BB 00 in memory: four
-        // bytes stored at once, the fourth overwritten by the next pixel's.
-        for (int x = 0; x + 1 < width; ++x) {
-            const std::uint32_t rgb = __builtin_bswap32(pixels[x]) >> 8;
-            std::memcpy(at, &rgb, 4);
-            at += bytes_per_pixel;
-        }
-        const std::uint32_t last = pixels[width - 1];
-        *at++ = static_cast<std::uint8_t>(last >> 16);
-        *at++ = static_cast<std::uint8_t>(last >> 8);
-        *at++ = static_cast<std::uint8_t>(last);
+        at = pack(picture.row(y), width, at);
     }
 }
 
