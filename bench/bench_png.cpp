@@ -28,6 +28,8 @@
 #include <spng.h>
 #include <zlib.h>
 
+#include <immintrin.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -207,6 +209,20 @@ void BM_EncodePng_libdeflate_1(benchmark::State& state)
     libdeflate_level(state, 1);
 }
 
+// ISA-L leaves the upper halves of the vector registers in use (see
+// BM_ZlibAfterIsal): cleared after each call, so that the benchmarks that
+// follow on this thread are not slowed.
+[[gnu::target("avx")]] void clear_upper_avx()
+{
+    _mm256_zeroupper();
+}
+
+void clear_upper_registers()
+{
+    if (__builtin_cpu_supports("avx"))
+        clear_upper_avx();
+}
+
 void isal_level(benchmark::State& state, int level)
 {
     const auto stream = std::make_unique<isal_zstream>();
@@ -223,7 +239,9 @@ void isal_level(benchmark::State& state, int level)
         stream->avail_in = std::uint32_t(in.size());
         stream->next_out = out.data();
         stream->avail_out = std::uint32_t(out.size());
-        return isal_deflate_stateless(stream.get()) == COMP_OK ? std::size_t(stream->total_out) : 0;
+        const int status = isal_deflate_stateless(stream.get());
+        clear_upper_registers();
+        return status == COMP_OK ? std::size_t(stream->total_out) : 0;
     });
 }
 
@@ -275,6 +293,7 @@ void after_isal(benchmark::State& state, Timed timed)
         const auto start = std::chrono::steady_clock::now();
         timed();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        clear_upper_registers();  // each iteration starts clear
     }
 }
 
