@@ -3,7 +3,6 @@
 #include "picture/bmp_format.h"
 #include "picture/errors.h"
 
-#include <immintrin.h>
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 
@@ -11,6 +10,10 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace picture {
 namespace {
@@ -35,7 +38,9 @@ constexpr std::size_t data_offset = signature.size() + chunk_frame_size + header
 // registers still in use, and until they are cleared every SSE instruction
 // of the thread pays for it: zlib ran at half its speed after one call. So
 // each call into ISA-L is followed by a vzeroupper, on every processor
-// that has the instruction (BM_AfterIsal measures both ways).
+// that has the instruction (kovrel-bench's BM_ZlibAfterIsal and
+// BM_RowsAfterIsal measure both ways).
+#if defined(__x86_64__)
 [[gnu::target("avx")]] void clear_upper_avx()
 {
     _mm256_zeroupper();
@@ -47,8 +52,11 @@ void clear_upper_registers()
     if (has_avx)
         clear_upper_avx();
 }
+#else
+void clear_upper_registers() {}
+#endif
 
-std::uint32_t crc32(const std::uint8_t* bytes, std::size_t size)
+std::uint32_t chunk_crc(const std::uint8_t* bytes, std::size_t size)
 {
     const std::uint32_t crc = crc32_gzip_refl(0, bytes, size);
     clear_upper_registers();
@@ -67,7 +75,7 @@ std::uint8_t* frame_chunk(std::uint8_t* out, const char (&type)[5], std::size_t 
 {
     put_be32(out, static_cast<std::uint32_t>(data_size));
     std::memcpy(out + 4, type, 4);
-    put_be32(out + 8 + data_size, crc32(out + 4, 4 + data_size));
+    put_be32(out + 8 + data_size, chunk_crc(out + 4, 4 + data_size));
     return out + chunk_frame_size + data_size;
 }
 
@@ -213,6 +221,8 @@ std::size_t png_scanlines_size(const Raster& picture)
 void fill_png_scanlines(const Raster& picture, std::span<std::uint8_t> out)
 {
     static const PackRow pack = row_packer();
+    if (out.size() != png_scanlines_size(picture))
+        throw EWriteError();
     const int width = picture.width();
     std::uint8_t* at = out.data();
     for (int y = 0; y < picture.height(); ++y) {

@@ -16,11 +16,14 @@ namespace picture {
 // byte (0) and then red, green and blue of each pixel.
 std::size_t png_scanlines_size(const Raster& picture);
 
-// Fills out, png_scanlines_size(picture) bytes, with those rows.
+// Fills out, png_scanlines_size(picture) bytes, with those rows; throws
+// EWriteError for a buffer of another size.
 void fill_png_scanlines(const Raster& picture, std::span<std::uint8_t> out);
 
 // The picture as a whole PNG file. Throws EWriteError for an empty picture,
 // which PNG cannot hold, or one too large for the format's chunk sizes.
+// Each thread keeps the rows' buffer and the deflate's state of its last
+// picture for the next one (about 1.3 MB for 640 x 480).
 std::vector<std::uint8_t> encode_png(const Raster& picture);
 
 } // namespace picture

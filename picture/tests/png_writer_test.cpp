@@ -117,10 +117,13 @@ TEST_F(PngWriterTest, RowsAreFilledStraightFromThePixels)
     }
 }
 
-TEST_F(PngWriterTest, AnEmptyPictureCannotBeWritten)
+TEST_F(PngWriterTest, AnEmptyPictureOrRowsOfAnotherSizeAreRefused)
 {
     EXPECT_EQ(error_of([] { encode_png(Raster()); }), "Stream write error");
     EXPECT_EQ(error_of([] { png_scanlines_size(Raster()); }), "Stream write error");
+    const Raster picture = testing_support::gradient(3, 2);
+    Bytes short_rows(png_scanlines_size(picture) - 1);
+    EXPECT_EQ(error_of([&] { fill_png_scanlines(picture, short_rows); }), "Stream write error");
 }
 
 // A thread keeps its buffers from one picture to the next: a smaller
