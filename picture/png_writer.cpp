@@ -12,6 +12,7 @@
 #include <memory>
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -41,6 +42,32 @@ constexpr std::size_t data_offset = signature.size() + chunk_frame_size + header
 // that has the instruction (kovrel-bench's BM_ZlibAfterIsal and
 // BM_RowsAfterIsal measure both ways).
 #if defined(__x86_64__)
+// What the processor offers, asked on the first PNG. Not with GCC's
+// __builtin_cpu_supports: that asks in a constructor at every start of the
+// program, PNG or not, and each CPUID under a hypervisor costs microseconds.
+struct VectorSupport {
+    bool ssse3 = false;
+    bool avx = false;  // and the system saves the registers' upper halves
+};
+
+const VectorSupport& vector_support()
+{
+    static const VectorSupport found = [] {
+        VectorSupport support;
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx))
+            return support;
+        support.ssse3 = (ecx & bit_SSSE3) != 0;
+        if ((ecx & bit_OSXSAVE) != 0 && (ecx & bit_AVX) != 0) {
+            std::uint32_t low = 0, high = 0;
+            asm("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+            support.avx = (low & 0x6) == 0x6;  // the SSE and AVX states
+        }
+        return support;
+    }();
+    return found;
+}
+
 [[gnu::target("avx")]] void clear_upper_avx()
 {
     _mm256_zeroupper();
@@ -48,8 +75,7 @@ constexpr std::size_t data_offset = signature.size() + chunk_frame_size + header
 
 void clear_upper_registers()
 {
-    static const bool has_avx = __builtin_cpu_supports("avx");
-    if (has_avx)
+    if (vector_support().avx)
         clear_upper_avx();
 }
 #else
@@ -201,7 +227,7 @@ std::uint8_t* pack_row(const std::uint32_t* pixels, int count, std::uint8_t* at)
 PackRow row_packer()
 {
 #if defined(__x86_64__)
-    if (__builtin_cpu_supports("ssse3"))
+    if (vector_support().ssse3)
         return pack_row_ssse3;
 #endif
     return pack_row;
