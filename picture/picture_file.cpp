@@ -5,6 +5,7 @@
 #include "picture/errors.h"
 #include "picture/input.h"
 #include "picture/png.h"
+#include "picture/png_writer.h"
 
 #include <algorithm>
 #include <array>

@@ -233,27 +233,6 @@ const char* colour_type_name(int colour_type)
     }
 }
 
-// ---------------------------------------------------------------------------
-// Writing.
-
-int append(spng_ctx*, void* user, void* source, std::size_t length)
-{
-    try {
-        auto& out = *static_cast<std::vector<std::uint8_t>*>(user);
-        const auto* bytes = static_cast<const std::uint8_t*>(source);
-        out.insert(out.end(), bytes, bytes + length);
-        return 0;
-    } catch (...) {
-        return SPNG_IO_ERROR;
-    }
-}
-
-void check_encoding(int status)
-{
-    if (status != 0 && status != SPNG_EOI)
-        throw EWriteError();
-}
-
 } // namespace
 
 bool has_png_signature(std::span<const std::uint8_t> bytes)
@@ -328,36 +307,6 @@ std::vector<std::uint8_t> read_png_gray(Input& input, int width, int height)
     for (std::size_t i = 0; i < samples; ++i)
         levels[i] = stored[2 * i];
     return levels;
-}
-
-std::vector<std::uint8_t> encode_png(const Raster& picture, PngCompression compression)
-{
-    if (picture.empty())
-        throw EWriteError();  // PNG has no empty picture
-    std::vector<std::uint8_t> out;
-    out.reserve(picture.pixel_count() + 1024);
-    const Context context = new_context(SPNG_CTX_ENCODER);
-    spng_ihdr header{};
-    header.width = static_cast<std::uint32_t>(picture.width());
-    header.height = static_cast<std::uint32_t>(picture.height());
-    header.bit_depth = 8;
-    header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
-    check_encoding(spng_set_png_stream(context.get(), append, &out));
-    check_encoding(spng_set_ihdr(context.get(), &header));
-    check_encoding(spng_set_option(context.get(), SPNG_IMG_COMPRESSION_LEVEL, compression.level));
-    check_encoding(spng_set_option(context.get(), SPNG_FILTER_CHOICE, compression.filters));
-    check_encoding(spng_encode_image(context.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE));
-    std::vector<std::uint8_t> row(std::size_t(picture.width()) * 3);
-    for (int y = 0; y < picture.height(); ++y) {
-        const std::uint32_t* pixels = picture.row(y);
-        for (int x = 0; x < picture.width(); ++x) {
-            row[3 * std::size_t(x)] = static_cast<std::uint8_t>(pixels[x] >> 16);
-            row[3 * std::size_t(x) + 1] = static_cast<std::uint8_t>(pixels[x] >> 8);
-            row[3 * std::size_t(x) + 2] = static_cast<std::uint8_t>(pixels[x]);
-        }
-        check_encoding(spng_encode_row(context.get(), row.data(), row.size()));
-    }
-    return out;
 }
 
 } // namespace picture

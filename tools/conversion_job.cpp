@@ -6,6 +6,7 @@
 #include "picture/input.h"
 #include "picture/picture_file.h"
 #include "picture/png.h"
+#include "picture/png_writer.h"
 #include "rtl/file_io.h"
 #include "rtl/in_out_error.h"
 #include "tools/depth_header.h"

@@ -11,6 +11,7 @@
 #include "picture/bmp_writer.h"
 #include "picture/picture_file.h"
 #include "picture/png.h"
+#include "picture/png_writer.h"
 #include "tools/command_line.h"
 
 #include <gtest/gtest.h>
