@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 #include "app/open_on_start.h"
 #include "app/user_folder.h"
+#include "rtl/standard_streams.h"
 #include "ui/main_form.h"
 #include "vcl/application.h"
 
@@ -10,6 +11,8 @@
 
 int main(int argc, char** argv)
 {
+    // A file opened later must never become standard output or error.
+    rtl::open_closed_standard_streams();
     // Answered before Qt starts, so that they need no display.
     if (argc == 2 && std::string_view(argv[1]) == "--version") {
         std::printf("kovrel %s\n", KOVREL_VERSION);

@@ -2,6 +2,7 @@
 // EInOutError carrying the error code.
 #pragma once
 
+#include "rtl/file_descriptor.h"
 #include "rtl/in_out_error.h"
 
 #include <cstddef>
@@ -10,13 +11,9 @@
 
 namespace rtl {
 
+// Closes quietly when it goes, if still open.
 class BinaryFile {
 public:
-    BinaryFile() = default;
-    ~BinaryFile();  // closes quietly if still open
-    BinaryFile(const BinaryFile&) = delete;
-    BinaryFile& operator=(const BinaryFile&) = delete;
-
     // Opens an existing file for reading; other programs stay free to read
     // and write it meanwhile.
     void open_for_reading(const std::string& path);
@@ -26,10 +23,10 @@ public:
     void read_exact(void* buffer, std::size_t size);
     void close();
 
-    bool is_open() const noexcept { return fd_ >= 0; }
+    bool is_open() const noexcept { return file_.is_open(); }
 
 private:
-    int fd_ = -1;
+    FileDescriptor file_;
 };
 
 } // namespace rtl

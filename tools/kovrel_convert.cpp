@@ -3,6 +3,7 @@
 // DEPTHMAP...).
 #include "picture/errors.h"
 #include "picture/stereo_view.h"
+#include "rtl/standard_streams.h"
 #include "tools/batch.h"
 #include "tools/command_line.h"
 #include "tools/conversion_job.h"
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <unistd.h>
 
@@ -24,6 +26,8 @@ constexpr int exit_usage = 2;
 
 std::string error_text(const std::exception& error)
 {
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
+        return "Out of memory.";
     return picture::format_error_message(error.what());
 }
 
@@ -73,7 +77,7 @@ int convert_batch(const Options& options)
     }
     const std::size_t count = options.operands.size();
     Progress progress(stderr, Progress::mode_for(STDERR_FILENO, options.quiet), count);
-    run_parallel(count, options.jobs.value_or(usable_cores()), [&](std::size_t i) {
+    const std::size_t unreported = run_parallel(count, options.jobs.value_or(usable_cores()), [&](std::size_t i) {
         const std::string& depth_map = options.operands[i];
         bool failed = false;
         try {
@@ -88,7 +92,7 @@ int convert_batch(const Options& options)
         progress.picture_done(failed);
     });
     progress.finish();
-    return progress.failures() > 0 ? exit_failure : 0;
+    return progress.failures() + unreported > 0 ? exit_failure : 0;
 }
 
 // Prints to standard output; false when the text did not all get there.
@@ -100,7 +104,9 @@ bool print(const std::string& text)
 } // namespace
 
 int main(int argc, char** argv)
-{
+try {
+    // A file opened later must never become standard output or error.
+    rtl::open_closed_standard_streams();
     // A reader that goes away makes a write fail, reported as any other.
     std::signal(SIGPIPE, SIG_IGN);
     const CommandLine command = parse_command_line({argv + 1, argv + argc});
@@ -116,4 +122,7 @@ int main(int argc, char** argv)
         break;
     }
     return command.options.batch() ? convert_batch(command.options) : convert_one(command.options);
+} catch (const std::bad_alloc&) {
+    std::fputs("kovrel-convert: Out of memory.\n", stderr);
+    return exit_failure;
 }
