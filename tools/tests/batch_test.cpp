@@ -244,6 +244,86 @@ TEST_F(BatchRun, AMissingPatternOrAnUnmakeableFolderStopsTheBatchAtOnce)
     EXPECT_EQ(outcome.err, "kovrel-convert: Cannot create file " + under_file + ".\n");
 }
 
+// Batches under hostile limits: each converts what it can, names every map
+// it cannot, leaves no temporary file and never aborts.
+TEST_F(BatchRun, UnderLimitsEveryMapIsWrittenWholeOrNamed)
+{
+    struct Case {
+        std::string what;
+        ConverterRun run;  // the batch's options; its depth maps are added
+        int missing;       // depth maps that are not there, besides the real ones
+        bool sanitizers_allow = true;
+    };
+    // The sanitizers reserve more address space than any such limit gives.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr bool sanitized = true;
+#else
+    constexpr bool sanitized = false;
+#endif
+    const Case cases[]{
+        {"standard error closed", {{"-j", "4"}, {}, {}, {}, false, {STDERR_FILENO}}, 4},
+        {"all three standard streams closed", {{"-j", "4"}, {}, {}, {}, false, {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}}, 4},
+        {"no thread can be started, at the default -j", {{}, {}, {}, {}, false, {}, rlim_t{1}}, 4},
+        // More threads asked than their stacks fit in; the maps left for
+        // them may run out of memory too.
+        {"1 GiB of address space with -j 1024", {{"-j", "1024"}, {}, {}, {}, false, {}, {}, rlim_t{1} << 30}, 300, false},
+    };
+    // Readable and writable by nobody, whom the thread limit runs as.
+    fs::permissions(folder_.path(), fs::perms::all);
+    std::vector<std::string> real;
+    std::vector<picture::Raster> expected;
+    for (int i = 0; i < 6; ++i) {
+        real.push_back(depth_map("real" + std::to_string(i) + ".bmp", i));
+        expected.push_back(expected_output(pattern_, real.back()));
+    }
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (sanitized && !c.sanitizers_allow)
+            continue;
+        const std::string out = folder_.file("out" + std::to_string(made++));
+        fs::create_directory(out);
+        fs::permissions(out, fs::perms::all);
+        ConverterRun run = c.run;
+        run.arguments.insert(run.arguments.end(), {"-p", pattern_, "-o", out, "--"});
+        std::vector<std::string> missing;
+        for (int i = 0; i < c.missing; ++i) {
+            missing.push_back(folder_.file("gone" + std::to_string(i) + ".bmp"));
+            run.arguments.push_back(missing.back());
+            if (i < static_cast<int>(real.size()))
+                run.arguments.push_back(real[static_cast<std::size_t>(i)]);
+        }
+        const Outcome outcome = run_converter(run);
+        EXPECT_EQ(outcome.status, 1) << outcome.err.substr(0, 2000);
+        const bool err_readable = std::find(run.closed.begin(), run.closed.end(), STDERR_FILENO) == run.closed.end();
+        if (err_readable) {
+            // Short of memory, a map may fail before its file is looked for.
+            const std::string reason = c.run.address_space_limit ? "" : "File not found.\n";
+            for (const auto& name : missing)
+                EXPECT_NE(outcome.err.find("kovrel-convert: " + name + ": " + reason), std::string::npos) << name;
+        } else {
+            EXPECT_EQ(outcome.err, "");
+        }
+        for (std::size_t i = 0; i < real.size() && i < missing.size(); ++i) {
+            const std::string written = out + "/real" + std::to_string(i) + ".bmp";
+            if (!fs::exists(written)) {
+                // Only memory may run out, and only for a map named in an
+                // error.
+                EXPECT_TRUE(c.run.address_space_limit) << written;
+                EXPECT_TRUE(err_readable && outcome.err.find("kovrel-convert: " + real[i] + ": ") != std::string::npos)
+                    << real[i] << " neither written nor named";
+                continue;
+            }
+            const Bytes bytes = read_bytes(written);
+            const std::string text(bytes.begin(), bytes.end());
+            EXPECT_EQ(text.find("kovrel-convert"), std::string::npos) << written << " holds an error line";
+            EXPECT_EQ(bytes, picture::encode_bmp(expected[i])) << written;
+        }
+        for (const auto& name : outputs(out))
+            EXPECT_EQ(name.find(".kovrel-"), std::string::npos) << name;
+    }
+}
+
 // On a terminal a batch shows its progress on one line and ends with a
 // summary; -q keeps it quiet there too.
 TEST_F(BatchRun, ProgressOnATerminalAndNoneWhenQuiet)
