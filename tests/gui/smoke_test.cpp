@@ -107,15 +107,19 @@ TEST(Smoke, ClosedStandardStreamsAreOpenedOnDevNull)
         if (::chdir(folder.path().toLocal8Bit().constData()) != 0)
             std::_Exit(126);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-            ::close(fd);
+        ::close_range(STDIN_FILENO, ~0U, 0);  // the test runner's too
         ::execl(KOVREL_PROGRAM, KOVREL_PROGRAM, static_cast<char*>(nullptr));
         std::_Exit(127);
     }
     // A descriptor above the standard ones: the program has begun opening
     // its own files, which without the three in place would take 0, 1, 2.
     const std::string fds = "/proc/" + std::to_string(child) + "/fd/";
-    for (int waited = 0; waited < 200 && !std::filesystem::exists(fds + "3"); ++waited)
+    const auto started = [&] {
+        std::error_code not_yet;
+        return std::filesystem::equivalent("/proc/" + std::to_string(child) + "/exe", KOVREL_PROGRAM, not_yet)
+            && std::filesystem::exists(fds + "3");
+    };
+    for (int waited = 0; waited < 200 && !started(); ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::string links[3];
     for (int fd = 0; fd < 3; ++fd) {
