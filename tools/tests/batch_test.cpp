@@ -78,8 +78,14 @@ TEST(BatchFolder, MadeWithItsParentsAndRefusedWhenItCannotBe)
     kovrel::convert::make_folders(deep + "/");  // there already
     kovrel::convert::make_folders(folder.file("a/./b//d"));
     EXPECT_TRUE(fs::is_directory(folder.file("a/b/d")));
+    // A name that is not UTF-8 is made byte for byte.
+    kovrel::convert::make_folders(folder.file("v\xfdstup/z\xe1"));
+    EXPECT_TRUE(fs::is_directory(folder.file("v\xfdstup/z\xe1")));
+    EXPECT_FALSE(fs::exists(folder.file("v\xc3\xbdstup")));
+    // A link leading nowhere is no folder.
+    fs::create_symlink("nowhere", folder.file("dangling"));
     const std::string file = folder.write("plain", {'x'});
-    for (const std::string& bad : {file, file + "/sub"}) {
+    for (const std::string& bad : {file, file + "/sub", folder.file("dangling"), folder.file("dangling/sub")}) {
         try {
             kovrel::convert::make_folders(bad);
             ADD_FAILURE() << bad << " was made";
