@@ -7,6 +7,7 @@
 
 #include <array>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
 #include <pty.h>
@@ -77,6 +78,12 @@ Outcome run_converter(const ConverterRun& run)
             // stop the program from starting at all.
             const rlimit limit{*run.process_limit, *run.process_limit};
             ::setrlimit(RLIMIT_NPROC, &limit);
+#if defined(__SANITIZE_ADDRESS__)
+            // The leak check at the end runs in a thread of its own, which
+            // such a limit may not allow.
+            const char* options = std::getenv("ASAN_OPTIONS");
+            ::setenv("ASAN_OPTIONS", ((options != nullptr ? std::string(options) + ":" : "") + "detect_leaks=0").c_str(), 1);
+#endif
         }
         for (const int fd : run.closed)
             ::close(fd);
