@@ -122,7 +122,8 @@ try {
         break;
     }
     return command.options.batch() ? convert_batch(command.options) : convert_one(command.options);
-} catch (const std::bad_alloc&) {
-    std::fputs("kovrel-convert: Out of memory.\n", stderr);
+} catch (const std::exception& error) {
+    // Short of memory before a conversion could report it, say.
+    std::fprintf(stderr, "kovrel-convert: %s\n", error_text(error).c_str());
     return exit_failure;
 }

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -307,6 +308,14 @@ TEST_F(BatchRun, UnderLimitsEveryMapIsWrittenWholeOrNamed)
             const std::string reason = c.run.address_space_limit ? "" : "File not found.\n";
             for (const auto& name : missing)
                 EXPECT_NE(outcome.err.find("kovrel-convert: " + name + ": " + reason), std::string::npos) << name;
+            // Each failure in plain words: the file is not there, or the
+            // memory for it (the system's own or the program's) ran out.
+            std::istringstream lines(outcome.err);
+            for (std::string line; std::getline(lines, line);) {
+                EXPECT_TRUE(line.ends_with(": File not found.") || line.ends_with(": Out of memory.")
+                    || line.ends_with(": I/O error 8."))
+                    << line;
+            }
         } else {
             EXPECT_EQ(outcome.err, "");
         }
