@@ -18,7 +18,10 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -125,6 +128,34 @@ TEST(BatchThreads, EveryIndexRunsOnceWithAtMostTheThreadsAsked)
         }
     }
     EXPECT_GE(kovrel::convert::usable_cores(), 1);
+}
+
+// In a child: under a process limit that no new thread fits in, every
+// index still runs, all on the calling thread. Ends with 0 when so.
+[[noreturn]] void run_without_threads()
+{
+    // Root is bound by no such limit: nobody is.
+    if (::geteuid() == 0 && ::setuid(65534) != 0)
+        std::_Exit(2);
+    const rlimit one{1, 1};
+    if (::setrlimit(RLIMIT_NPROC, &one) != 0)
+        std::_Exit(3);
+    std::vector<int> runs(50);
+    std::set<std::thread::id> seen;
+    const std::size_t thrown = kovrel::convert::run_parallel(runs.size(), 8, [&](std::size_t i) {
+        // Only one thread runs jobs here, or the set would need a lock.
+        seen.insert(std::this_thread::get_id());
+        ++runs[i];
+        if (i == 7)
+            throw std::runtime_error("a job that throws all the same");
+    });
+    const bool each_once = std::all_of(runs.begin(), runs.end(), [](int n) { return n == 1; });
+    std::_Exit(each_once && thrown == 1 && seen == std::set{std::this_thread::get_id()} ? 0 : 1);
+}
+
+TEST(BatchThreads, WithoutThreadsTheCallingOneDoesEveryJob)
+{
+    EXPECT_EXIT(run_without_threads(), ::testing::ExitedWithCode(0), "");
 }
 
 // ---------------------------------------------------------------------------
