@@ -3,6 +3,7 @@
 #include "app/desktop.h"
 #include "app/open_on_start.h"
 #include "app/user_folder.h"
+#include "rtl/standard_streams.h"
 #include "ui/main_form.h"
 #include "vcl/application.h"
 
@@ -12,6 +13,8 @@
 
 int main(int argc, char** argv)
 {
+    // A file opened later must never become standard output or error.
+    rtl::open_closed_standard_streams();
     // Answered before Qt starts, so that they need no display.
     if (argc == 2 && std::string_view(argv[1]) == "--version") {
         std::printf("kovrel %s\n", KOVREL_VERSION);

@@ -1,10 +1,10 @@
 #include "picture/input.h"
 
 #include "picture/errors.h"
+#include "rtl/file_descriptor.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <sys/stat.h>
@@ -60,19 +60,11 @@ FileInput::FileInput(int fd) : fd_(fd)
 
 std::size_t FileInput::read(std::uint8_t* out, std::size_t size)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd_, out + done, size - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw EReadError();
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    position_ += done;
-    return done;
+    const rtl::ReadResult got = rtl::read_fully(fd_, out, size);
+    if (got.error != 0)
+        throw EReadError();
+    position_ += got.count;
+    return got.count;
 }
 
 bool FileInput::skip(std::uint64_t count)

@@ -1,5 +1,7 @@
 #include "rtl/file_io.h"
 
+#include "rtl/paths.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,81 +17,51 @@ bool is_directory(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::string parent_folder(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
 } // namespace
 
 int open_error_code(int error, const std::string& path)
 {
-    switch (error) {
-    case ENOENT:
-        return is_directory(parent_folder(path)) ? io_file_not_found : io_path_not_found;
-    case ENOTDIR:
+    if (error == ENOENT && !is_directory(folder_of(path)))
         return io_path_not_found;
-    case EMFILE:
-    case ENFILE:
-        return io_too_many_open_files;
-    case EACCES:
-    case EPERM:
-        return io_access_denied;
-    default:
-        return error;
-    }
-}
-
-BinaryFile::~BinaryFile()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
+    return in_out_code(error);
 }
 
 void BinaryFile::open_for_reading(const std::string& path)
 {
-    if (fd_ >= 0)
+    if (file_.is_open())
         close();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    FileDescriptor opened = open_file(path, O_RDONLY);
+    if (!opened.is_open())
         throw EInOutError(open_error_code(errno, path));
-    fd_ = fd;
+    // A folder opens for reading here, but it is no file: refused at the
+    // open, as a folder is refused where the codes come from.
+    struct stat status {};
+    if (::fstat(opened.get(), &status) == 0 && S_ISDIR(status.st_mode))
+        throw EInOutError(in_out_code(EISDIR));
+    file_ = std::move(opened);
 }
 
 void BinaryFile::seek(std::int64_t offset)
 {
-    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
-        throw EInOutError(errno);
+    if (::lseek(file_.get(), static_cast<off_t>(offset), SEEK_SET) < 0)
+        throw EInOutError(in_out_code(errno));
 }
 
 void BinaryFile::read_exact(void* buffer, std::size_t size)
 {
-    auto* out = static_cast<unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd_, out + done, size - done);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EInOutError(errno);
-        }
-        if (got == 0)
-            throw EInOutError(io_read_beyond_eof);
-        done += static_cast<std::size_t>(got);
-    }
+    const ReadResult read = read_fully(file_.get(), buffer, size);
+    if (read.error != 0)
+        throw EInOutError(in_out_code(read.error));
+    if (read.count < size)
+        throw EInOutError(io_read_beyond_eof);
 }
 
 void BinaryFile::close()
 {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR)
-        throw EInOutError(errno);
+    const int error = file_.close();
+    // Interrupted, the descriptor is closed all the same.
+    if (error != 0 && error != EINTR)
+        throw EInOutError(in_out_code(error));
 }
 
 } // namespace rtl

@@ -2,6 +2,7 @@
 // EInOutError carrying the error code.
 #pragma once
 
+#include "rtl/file_descriptor.h"
 #include "rtl/in_out_error.h"
 
 #include <cstddef>
@@ -11,17 +12,13 @@
 namespace rtl {
 
 // The code the program reports for a failed open of the path with errno
-// error: a missing file is 2, but a missing folder on the way to it is 3, as
-// is a path component that is no folder.
+// error: a missing file is 2, but a missing folder on the way to it is 3;
+// any other as in_out_code maps it.
 int open_error_code(int error, const std::string& path);
 
+// Closes quietly when it goes, if still open.
 class BinaryFile {
 public:
-    BinaryFile() = default;
-    ~BinaryFile();  // closes quietly if still open
-    BinaryFile(const BinaryFile&) = delete;
-    BinaryFile& operator=(const BinaryFile&) = delete;
-
     // Opens an existing file for reading; other programs stay free to read
     // and write it meanwhile.
     void open_for_reading(const std::string& path);
@@ -31,10 +28,10 @@ public:
     void read_exact(void* buffer, std::size_t size);
     void close();
 
-    bool is_open() const noexcept { return fd_ >= 0; }
+    bool is_open() const noexcept { return file_.is_open(); }
 
 private:
-    int fd_ = -1;
+    FileDescriptor file_;
 };
 
 } // namespace rtl

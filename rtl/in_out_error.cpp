@@ -1,7 +1,9 @@
 #include "rtl/in_out_error.h"
 
 #include <array>
+#include <cerrno>
 #include <string_view>
+#include <utility>
 
 namespace rtl {
 
@@ -22,7 +24,51 @@ constexpr std::array code_texts{
     CodeText{io_invalid_numeric_input, "Invalid numeric input"},
 };
 
+// Every errno that opening, positioning, reading and closing a file can
+// give, with the code of the same meaning. (On Linux EWOULDBLOCK is EAGAIN
+// and ENOTSUP is EOPNOTSUPP.)
+constexpr std::array<std::pair<int, int>, 28> system_codes{{
+    {ENOENT, io_file_not_found},
+    {ENOTDIR, io_path_not_found},
+    {ENAMETOOLONG, io_path_not_found},  // a name the system cannot take
+    {EMFILE, io_too_many_open_files},
+    {ENFILE, io_too_many_open_files},
+    {EACCES, io_access_denied},
+    {EPERM, io_access_denied},
+    // A folder is no file to open: refused as the platform refuses it.
+    {EISDIR, io_access_denied},
+    {ENOSPC, io_disk_full},
+    {EDQUOT, io_disk_full},
+    {EIO, io_device_error},
+    {EBADF, io_invalid_handle},
+    {ENOMEM, io_not_enough_memory},
+    {EROFS, io_write_protected},
+    {ENODEV, io_no_such_device},
+    {ENXIO, io_no_such_device},
+    {ETXTBSY, io_sharing_violation},
+    {EBUSY, io_sharing_violation},
+    {EAGAIN, io_lock_violation},  // a lease held by another process
+    {EOPNOTSUPP, io_not_supported},
+    {EEXIST, io_file_exists},
+    {EINVAL, io_invalid_parameter},
+    {ESPIPE, io_seek_on_device},
+    {EFBIG, io_file_too_large},
+    {EOVERFLOW, io_file_too_large},
+    {EINTR, io_operation_aborted},
+    {EFAULT, io_invalid_memory_access},
+    {ELOOP, io_cannot_resolve_name},
+}};
+
 } // namespace
+
+int in_out_code(int system_error)
+{
+    for (const auto& [error, code] : system_codes) {
+        if (error == system_error)
+            return code;
+    }
+    return io_other_system_error | system_error;
+}
 
 std::string in_out_error_text(int code)
 {

@@ -1,28 +1,26 @@
 #include "tools/batch.h"
 
 #include "picture/errors.h"
+#include "rtl/paths.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
+#include <filesystem>
 #include <map>
 #include <sched.h>
-#include <sys/stat.h>
 #include <thread>
 
 namespace kovrel::convert {
 
 std::string output_name(const std::string& depth_map, const std::string& folder, Format format)
 {
-    const auto slash = depth_map.rfind('/');
-    std::string base = slash == std::string::npos ? depth_map : depth_map.substr(slash + 1);
+    std::string base = rtl::name_of(depth_map);
     if (base.empty() || base == "." || base == "..")
         return {};
     const auto dot = base.rfind('.');
     if (dot != std::string::npos && dot > 0)
         base.erase(dot);
-    const std::string joined = folder.ends_with('/') ? folder : folder + '/';
-    return joined + base + (format == Format::png ? ".png" : ".bmp");
+    return rtl::joined(folder, base + (format == Format::png ? ".png" : ".bmp"));
 }
 
 OutputPlan plan_outputs(const std::vector<std::string>& depth_maps, const std::string& folder, Format format)
@@ -48,16 +46,10 @@ OutputPlan plan_outputs(const std::vector<std::string>& depth_maps, const std::s
 
 void make_folders(const std::string& folder)
 {
-    // Each prefix ending before a slash, then the whole path.
-    for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
-        const std::string part = folder.substr(0, end);
-        if (!part.empty() && !part.ends_with('/') && ::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
-            throw picture::EFCreateError(folder);
-        if (end == std::string::npos)
-            break;
-    }
-    struct stat status {};
-    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+    // The path's bytes go to the system as they are, UTF-8 or not.
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder, error))
         throw picture::EFCreateError(folder);
 }
 
@@ -70,19 +62,34 @@ int usable_cores()
     return std::max(1, CPU_COUNT(&cores));
 }
 
-void run_parallel(std::size_t count, int threads, const std::function<void(std::size_t)>& job)
+std::size_t run_parallel(std::size_t count, int threads, const std::function<void(std::size_t)>& job)
 {
     std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> thrown{0};
     const auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;)
-            job(i);
+        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
+            try {
+                job(i);
+            } catch (...) {
+                // Reporting a failure can itself run out of memory: the job
+                // ends there, and the process goes on.
+                thrown.fetch_add(1, std::memory_order_relaxed);
+            }
+        }
     };
     const auto helpers = static_cast<std::size_t>(std::max(1, threads)) - 1;
     std::vector<std::jthread> pool;
-    pool.reserve(std::min(helpers, count));
-    for (std::size_t t = 0; t < helpers && t + 1 < count; ++t)
-        pool.emplace_back(work);
+    try {
+        pool.reserve(std::min(helpers, count));
+        for (std::size_t t = 0; t < helpers && t + 1 < count; ++t)
+            pool.emplace_back(work);
+    } catch (const std::exception&) {
+        // No more threads (a process or memory limit): those started and
+        // this one share the rest.
+    }
     work();  // this thread is one of them
+    pool.clear();
+    return thrown.load();
 }
 
 } // namespace kovrel::convert

@@ -7,6 +7,7 @@
 #include "picture/picture_file.h"
 #include "picture/png.h"
 #include "picture/png_writer.h"
+#include "rtl/file_descriptor.h"
 #include "rtl/file_io.h"
 #include "rtl/in_out_error.h"
 #include "tools/depth_header.h"
@@ -23,39 +24,14 @@
 namespace kovrel::convert {
 namespace {
 
-// Closes the descriptor it holds, unless that is standard input.
-class OpenFile {
-public:
-    explicit OpenFile(int fd) : fd_(fd) {}
-    ~OpenFile()
-    {
-        if (fd_ > STDIN_FILENO)
-            ::close(fd_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // Reads up to size bytes from the descriptor's position; fewer only at its
-// end. A failing read gives the system's code, as the file routines do.
+// end. A failing read gives the code the file routines give.
 std::size_t read_up_to(int fd, std::uint8_t* out, std::size_t size)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd, out + done, size - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw rtl::EInOutError(errno);
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    const rtl::ReadResult result = rtl::read_fully(fd, out, size);
+    if (result.error != 0)
+        throw rtl::EInOutError(rtl::in_out_code(result.error));
+    return result.count;
 }
 
 // The stored rows that follow the header in a stream, read as they come; a
@@ -86,7 +62,7 @@ public:
     void open() override
     {
         if (::lseek(fd_, stereo::depth_header_size, SEEK_SET) < 0)
-            throw rtl::EInOutError(errno);
+            throw rtl::EInOutError(rtl::in_out_code(errno));
     }
     void read(stereo::DepthRow& row) override
     {
@@ -180,26 +156,33 @@ picture::Raster load_pattern(const std::string& name)
 Stereogram convert_depth_map(const std::string& name, const stereo::Tile& tile)
 {
     const bool from_standard_input = name == standard_stream;
-    const OpenFile file(from_standard_input ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0)
-        throw rtl::EInOutError(rtl::open_error_code(errno, name));
+    rtl::FileDescriptor owned;  // standard input is read, never closed
+    int fd = STDIN_FILENO;
+    if (!from_standard_input) {
+        owned = rtl::open_file(name, O_RDONLY | O_NOCTTY);
+        if (!owned.is_open())
+            throw rtl::EInOutError(rtl::open_error_code(errno, name));
+        fd = owned.get();
+    }
     struct stat status {};
-    if (::fstat(file.get(), &status) != 0) {
+    if (::fstat(fd, &status) != 0) {
         if (from_standard_input)
             throw picture::EReadError();  // as any stream that cannot be read
-        throw rtl::EInOutError(errno);
+        throw rtl::EInOutError(rtl::in_out_code(errno));
     }
+    // A folder opens for reading, but it is no file: refused as the file
+    // routines refuse one.
+    if (!from_standard_input && S_ISDIR(status.st_mode))
+        fail(rtl::EInOutError(rtl::io_access_denied), "it is a folder");
 
     // The first bytes, read once: the header of a BMP, the signature of a PNG.
     std::array<std::uint8_t, stereo::depth_header_size> header;
     std::size_t got = 0;
     try {
-        got = read_up_to(file.get(), header.data(), header.size());
-    } catch (const rtl::EInOutError& error) {
+        got = read_up_to(fd, header.data(), header.size());
+    } catch (const rtl::EInOutError&) {
         if (from_standard_input)
             throw picture::EReadError();
-        if (S_ISDIR(status.st_mode))
-            fail(error, "it is a folder");
         throw;
     }
     const std::span<const std::uint8_t> start(header.data(), got);
@@ -209,7 +192,7 @@ Stereogram convert_depth_map(const std::string& name, const stereo::Tile& tile)
     Stereogram result;
     switch (source) {
     case DepthSource::png: {
-        picture::FileInput rest(file.get());
+        picture::FileInput rest(fd);
         picture::PrefixedInput whole(start, rest);
         PngDepthRows rows(picture::read_png_gray(whole, stereo::picture_width, stereo::picture_height));
         return {converted(tile, rows), std::nullopt};
@@ -217,13 +200,13 @@ Stereogram convert_depth_map(const std::string& name, const stereo::Tile& tile)
     case DepthSource::stream: {
         if (got < header.size())
             fail(rtl::EInOutError(rtl::io_read_beyond_eof), short_depth_map_reason(start, 0, "stream"));
-        picture::FileInput rest(file.get());
+        picture::FileInput rest(fd);
         StreamDepthRows rows(rest);
         result.picture = converted_to_the_end(tile, rows, start, "stream");
         break;
     }
     case DepthSource::raw_bmp: {
-        RawDepthRows rows(file.get());
+        RawDepthRows rows(fd);
         result.picture = converted_to_the_end(tile, rows, start, "file");
         break;
     }

@@ -4,6 +4,7 @@
 #include "picture/colors.h"
 #include "picture/errors.h"
 #include "picture/stereo_view.h"
+#include "rtl/standard_streams.h"
 #include "tools/batch.h"
 #include "tools/command_line.h"
 #include "tools/conversion_job.h"
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <unistd.h>
 
@@ -28,11 +30,19 @@ std::string shown_name(const std::string& name, const char* stream)
     return name == standard_stream ? std::string(stream) : name;
 }
 
+// An error's text with its reason, and a plain word for memory running out.
+std::string error_text(const std::exception& error)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
+        return "Out of memory.";
+    return picture::detailed_error_message(error);
+}
+
 // The error line for a file: its name, the text and the reason, unless the
 // text names the file itself ("Cannot open file ...").
 std::string error_line(const std::string& file, const std::exception& error)
 {
-    const std::string text = picture::detailed_error_message(error);
+    const std::string text = error_text(error);
     const bool names_it = dynamic_cast<const picture::EFOpenError*>(&error) != nullptr
         || dynamic_cast<const picture::EFCreateError*>(&error) != nullptr;
     return "kovrel-convert: " + (names_it ? text : file + ": " + text);
@@ -99,7 +109,7 @@ int convert_batch(const Options& options)
     }
     const std::size_t count = options.operands.size();
     Progress progress(stderr, Progress::mode_for(STDERR_FILENO, options.quiet), count);
-    run_parallel(count, options.jobs.value_or(usable_cores()), [&](std::size_t i) {
+    const std::size_t unreported = run_parallel(count, options.jobs.value_or(usable_cores()), [&](std::size_t i) {
         const std::string& depth_map = options.operands[i];
         bool failed = false;
         try {
@@ -108,13 +118,13 @@ int convert_batch(const Options& options)
                 progress.warning(header_warning(depth_map, *result.header_problem));
             write_output(plan.outputs[i], result.picture, format);
         } catch (const std::exception& error) {
-            progress.error("kovrel-convert: " + depth_map + ": " + picture::detailed_error_message(error));
+            progress.error("kovrel-convert: " + depth_map + ": " + error_text(error));
             failed = true;
         }
         progress.picture_done(failed);
     });
     progress.finish();
-    return progress.failures() > 0 ? exit_failure : 0;
+    return progress.failures() + unreported > 0 ? exit_failure : 0;
 }
 
 // Prints to standard output; false when the text did not all get there.
@@ -126,7 +136,9 @@ bool print(const std::string& text)
 } // namespace
 
 int main(int argc, char** argv)
-{
+try {
+    // A file opened later must never become standard output or error.
+    rtl::open_closed_standard_streams();
     // A reader that goes away makes a write fail, reported as any other.
     std::signal(SIGPIPE, SIG_IGN);
     const CommandLine command = parse_command_line({argv + 1, argv + argc});
@@ -142,4 +154,8 @@ int main(int argc, char** argv)
         break;
     }
     return command.options.batch() ? convert_batch(command.options) : convert_one(command.options);
+} catch (const std::exception& error) {
+    // Short of memory before a conversion could report it, say.
+    std::fprintf(stderr, "kovrel-convert: %s\n", error_text(error).c_str());
+    return exit_failure;
 }

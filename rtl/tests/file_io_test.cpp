@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <pwd.h>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -106,19 +110,95 @@ TEST_F(FileIoTest, OpenFailuresGiveTheirCodes)
     EXPECT_EQ(open_error((dir_ / "plain").string()), 0);
 }
 
-TEST_F(FileIoTest, OtherSystemErrorsKeepTheirOwnNumber)
+// Every errno that open, lseek, read and close document, with the code
+// reported for it.
+TEST(InOutCode, EachSystemErrorHasTheCodeOfItsMeaning)
 {
-    // A folder opens for reading on Linux; reading it fails with EISDIR.
-    rtl::BinaryFile file;
-    file.open_for_reading(dir_.string());
-    char byte;
-    try {
-        file.read_exact(&byte, 1);
-        FAIL() << "reading a folder succeeded";
-    } catch (const rtl::EInOutError& error) {
-        EXPECT_EQ(error.error_code(), EISDIR);
-        EXPECT_EQ(std::string(error.what()), "I/O error " + std::to_string(EISDIR));
+    const std::vector<std::pair<int, int>> cases{
+        {ENOENT, rtl::io_file_not_found},         {ENOTDIR, rtl::io_path_not_found},
+        {ENAMETOOLONG, rtl::io_path_not_found},   {EMFILE, rtl::io_too_many_open_files},
+        {ENFILE, rtl::io_too_many_open_files},    {EACCES, rtl::io_access_denied},
+        {EPERM, rtl::io_access_denied},           {EISDIR, rtl::io_access_denied},
+        {ENOSPC, rtl::io_disk_full},              {EDQUOT, rtl::io_disk_full},
+        {EIO, rtl::io_device_error},              {EBADF, rtl::io_invalid_handle},
+        {ENOMEM, rtl::io_not_enough_memory},      {EROFS, rtl::io_write_protected},
+        {ENODEV, rtl::io_no_such_device},         {ENXIO, rtl::io_no_such_device},
+        {ETXTBSY, rtl::io_sharing_violation},     {EBUSY, rtl::io_sharing_violation},
+        {EAGAIN, rtl::io_lock_violation},         {EWOULDBLOCK, rtl::io_lock_violation},
+        {EOPNOTSUPP, rtl::io_not_supported},      {EEXIST, rtl::io_file_exists},
+        {EINVAL, rtl::io_invalid_parameter},      {ESPIPE, rtl::io_seek_on_device},
+        {EFBIG, rtl::io_file_too_large},          {EOVERFLOW, rtl::io_file_too_large},
+        {EINTR, rtl::io_operation_aborted},       {EFAULT, rtl::io_invalid_memory_access},
+        {ELOOP, rtl::io_cannot_resolve_name},
+    };
+    for (const auto& [error, code] : cases)
+        EXPECT_EQ(rtl::in_out_code(error), code) << std::strerror(error);
+    EXPECT_EQ(rtl::in_out_error_text(rtl::in_out_code(EIO)), "I/O error 1117");
+    EXPECT_EQ(rtl::in_out_error_text(rtl::in_out_code(EISDIR)), "File access denied");
+}
+
+TEST(InOutCode, NoSystemErrorPassesForAnotherMeaning)
+{
+    // Only these may give a code that has a text of its own.
+    const std::map<int, int> named{
+        {ENOENT, rtl::io_file_not_found},     {ENOTDIR, rtl::io_path_not_found}, {ENAMETOOLONG, rtl::io_path_not_found},
+        {EMFILE, rtl::io_too_many_open_files}, {ENFILE, rtl::io_too_many_open_files},
+        {EACCES, rtl::io_access_denied},      {EPERM, rtl::io_access_denied},    {EISDIR, rtl::io_access_denied},
+        {ENOSPC, rtl::io_disk_full},          {EDQUOT, rtl::io_disk_full},
+    };
+    const std::set<int> named_codes{2, 3, 4, 5, 100, 101, 106};
+    // Every number the system has, and some it has not.
+    for (int error = 1; error < 200; ++error) {
+        const int code = rtl::in_out_code(error);
+        const auto allowed = named.find(error);
+        if (allowed != named.end()) {
+            EXPECT_EQ(code, allowed->second) << error;
+            continue;
+        }
+        EXPECT_EQ(named_codes.count(code), 0u) << error << " gives " << code;
+        EXPECT_EQ(rtl::in_out_error_text(code), "I/O error " + std::to_string(code));
+        // A failing device is told from everything else.
+        if (error != EIO) {
+            EXPECT_NE(code, rtl::in_out_code(EIO)) << error;
+        }
     }
+    // A number outside the table keeps itself, beside the bit that marks it.
+    EXPECT_EQ(rtl::in_out_code(EXDEV), rtl::io_other_system_error | EXDEV);
+    EXPECT_EQ(rtl::in_out_code(ECONNRESET), rtl::io_other_system_error | ECONNRESET);
+}
+
+TEST_F(FileIoTest, AFolderIsRefusedWhenOpenedAsTheFileIs)
+{
+    EXPECT_EQ(open_error(dir_.string()), rtl::io_access_denied);
+    EXPECT_EQ(open_error("/"), rtl::io_access_denied);
+    // Refused at the open: the file is not left open.
+    rtl::BinaryFile file;
+    EXPECT_THROW(file.open_for_reading(dir_.string()), rtl::EInOutError);
+    EXPECT_FALSE(file.is_open());
+}
+
+TEST_F(FileIoTest, AReadTheDeviceRefusesIsADeviceError)
+{
+    // This process's memory, read where nothing is mapped: the system says
+    // EIO, as a failing disk would.
+    rtl::BinaryFile file;
+    file.open_for_reading("/proc/self/mem");
+    file.seek(1078);
+    char block[640];
+    try {
+        file.read_exact(block, sizeof block);
+        FAIL() << "reading unmapped memory succeeded";
+    } catch (const rtl::EInOutError& error) {
+        EXPECT_EQ(error.error_code(), rtl::io_device_error);
+        EXPECT_STREQ(error.what(), "I/O error 1117");
+    }
+}
+
+TEST_F(FileIoTest, NamesTooLongAndLoopsOfLinks)
+{
+    EXPECT_EQ(open_error((dir_ / std::string(300, 'a')).string()), rtl::io_path_not_found);
+    fs::create_symlink("loop", dir_ / "loop");
+    EXPECT_EQ(open_error((dir_ / "loop").string()), rtl::io_cannot_resolve_name);
 }
 
 TEST_F(FileIoTest, OthersMayWriteTheFileWhileItIsOpen)

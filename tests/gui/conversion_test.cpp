@@ -179,6 +179,40 @@ TEST_F(ConversionTest, ADepthMapGoneSinceItWasChosenIsReportedAndTheViewStaysHid
     }
 }
 
+TEST_F(ConversionTest, ADepthMapThatCannotBeReadGivesTheCodeOfItsCause)
+{
+    start_with(dotted_pattern(60, 40, 30));
+    const struct {
+        std::function<void()> choose;
+        const char* shown;
+    } cases[] = {
+        // The process's own memory, unmapped where the rows would be: the
+        // system says EIO, as for a failing disk.
+        {[&] {
+             answers.acknowledge_box();  // its preview cannot be read either
+             open_depth_map("/proc/self/mem");
+         },
+         "I/O error 1117."},
+        // A folder put in the chosen file's place.
+        {[&] {
+             write_bytes(file("swapped.bmp"), sample_depth_map());
+             open_depth_map(file("swapped.bmp"));
+             std::filesystem::remove(file("swapped.bmp"));
+             std::filesystem::create_directory(file("swapped.bmp"));
+         },
+         "File access denied."},
+    };
+    for (const auto& c : cases) {
+        c.choose();
+        const std::size_t boxes = answers.boxes().size();
+        answers.acknowledge_box();
+        click_convert();
+        ASSERT_EQ(answers.boxes().size(), boxes + 1) << c.shown;
+        EXPECT_EQ(answers.boxes().back().text, c.shown);
+        EXPECT_FALSE(form->image2->Visible()) << c.shown;
+    }
+}
+
 TEST_F(ConversionTest, TheOutputPictureStaysAtItsPixelSize)
 {
     start_with(dotted_pattern(60, 40, 30));

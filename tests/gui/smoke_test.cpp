@@ -12,7 +12,14 @@
 #include <QStandardPaths>
 #include "qt_temp_folder.h"
 
+#include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -85,6 +92,44 @@ TEST(Smoke, TheRealProgramShowsThePatternInItsWindow)
             found = shows_pattern_at(screen, pattern, {view_left, corner->y() + stereo::tile_top + below});
     }
     EXPECT_TRUE(found) << "the pattern is not at the pattern view's place, " << view_left << " from the left";
+}
+
+// Started with its standard streams closed, the program holds /dev/null in
+// their place, so that no file it opens can take one's number. No display
+// is needed for that: the offscreen platform will do.
+TEST(Smoke, ClosedStandardStreamsAreOpenedOnDevNull)
+{
+    testing_support::QtTempFolder folder;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // No vzor.bmp here: the program waits at its error box.
+        if (::chdir(folder.path().toLocal8Bit().constData()) != 0)
+            std::_Exit(126);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::close_range(STDIN_FILENO, ~0U, 0);  // the test runner's too
+        ::execl(KOVREL_PROGRAM, KOVREL_PROGRAM, static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    // A descriptor above the standard ones: the program has begun opening
+    // its own files, which without the three in place would take 0, 1, 2.
+    const std::string fds = "/proc/" + std::to_string(child) + "/fd/";
+    const auto started = [&] {
+        std::error_code not_yet;
+        return std::filesystem::equivalent("/proc/" + std::to_string(child) + "/exe", KOVREL_PROGRAM, not_yet)
+            && std::filesystem::exists(fds + "3");
+    };
+    for (int waited = 0; waited < 200 && !started(); ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::string links[3];
+    for (int fd = 0; fd < 3; ++fd) {
+        std::error_code gone;
+        links[fd] = std::filesystem::read_symlink(fds + std::to_string(fd), gone).string();
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    for (int fd = 0; fd < 3; ++fd)
+        EXPECT_EQ(links[fd], "/dev/null") << "descriptor " << fd;
 }
 
 } // namespace

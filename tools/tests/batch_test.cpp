@@ -17,7 +17,11 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <sstream>
+#include <stdexcept>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -78,8 +82,14 @@ TEST(BatchFolder, MadeWithItsParentsAndRefusedWhenItCannotBe)
     kovrel::convert::make_folders(deep + "/");  // there already
     kovrel::convert::make_folders(folder.file("a/./b//d"));
     EXPECT_TRUE(fs::is_directory(folder.file("a/b/d")));
+    // A name that is not UTF-8 is made byte for byte.
+    kovrel::convert::make_folders(folder.file("v\xfdstup/z\xe1"));
+    EXPECT_TRUE(fs::is_directory(folder.file("v\xfdstup/z\xe1")));
+    EXPECT_FALSE(fs::exists(folder.file("v\xc3\xbdstup")));
+    // A link leading nowhere is no folder.
+    fs::create_symlink("nowhere", folder.file("dangling"));
     const std::string file = folder.write("plain", {'x'});
-    for (const std::string& bad : {file, file + "/sub"}) {
+    for (const std::string& bad : {file, file + "/sub", folder.file("dangling"), folder.file("dangling/sub")}) {
         try {
             kovrel::convert::make_folders(bad);
             ADD_FAILURE() << bad << " was made";
@@ -118,6 +128,34 @@ TEST(BatchThreads, EveryIndexRunsOnceWithAtMostTheThreadsAsked)
         }
     }
     EXPECT_GE(kovrel::convert::usable_cores(), 1);
+}
+
+// In a child: under a process limit that no new thread fits in, every
+// index still runs, all on the calling thread. Ends with 0 when so.
+[[noreturn]] void run_without_threads()
+{
+    // Root is bound by no such limit: nobody is.
+    if (::geteuid() == 0 && ::setuid(65534) != 0)
+        std::_Exit(2);
+    const rlimit one{1, 1};
+    if (::setrlimit(RLIMIT_NPROC, &one) != 0)
+        std::_Exit(3);
+    std::vector<int> runs(50);
+    std::set<std::thread::id> seen;
+    const std::size_t thrown = kovrel::convert::run_parallel(runs.size(), 8, [&](std::size_t i) {
+        // Only one thread runs jobs here, or the set would need a lock.
+        seen.insert(std::this_thread::get_id());
+        ++runs[i];
+        if (i == 7)
+            throw std::runtime_error("a job that throws all the same");
+    });
+    const bool each_once = std::all_of(runs.begin(), runs.end(), [](int n) { return n == 1; });
+    std::_Exit(each_once && thrown == 1 && seen == std::set{std::this_thread::get_id()} ? 0 : 1);
+}
+
+TEST(BatchThreads, WithoutThreadsTheCallingOneDoesEveryJob)
+{
+    EXPECT_EXIT(run_without_threads(), ::testing::ExitedWithCode(0), "");
 }
 
 // ---------------------------------------------------------------------------
@@ -243,6 +281,94 @@ TEST_F(BatchRun, AMissingPatternOrAnUnmakeableFolderStopsTheBatchAtOnce)
     outcome = run_converter({"-p", pattern_, "-o", under_file, one});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, "kovrel-convert: Cannot create file " + under_file + ".\n");
+}
+
+// Batches under hostile limits: each converts what it can, names every map
+// it cannot, leaves no temporary file and never aborts.
+TEST_F(BatchRun, UnderLimitsEveryMapIsWrittenWholeOrNamed)
+{
+    struct Case {
+        std::string what;
+        ConverterRun run;  // the batch's options; its depth maps are added
+        int missing;       // depth maps that are not there, besides the real ones
+        bool sanitizers_allow = true;
+    };
+    // The sanitizers reserve more address space than any such limit gives.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr bool sanitized = true;
+#else
+    constexpr bool sanitized = false;
+#endif
+    const Case cases[]{
+        {"standard error closed", {{"-j", "4"}, {}, {}, {}, false, {STDERR_FILENO}}, 4},
+        {"all three standard streams closed", {{"-j", "4"}, {}, {}, {}, false, {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}}, 4},
+        {"no thread can be started, at the default -j", {{}, {}, {}, {}, false, {}, rlim_t{1}}, 4},
+        // More threads asked than their stacks fit in; the maps left for
+        // them may run out of memory too.
+        {"1 GiB of address space with -j 1024", {{"-j", "1024"}, {}, {}, {}, false, {}, {}, rlim_t{1} << 30}, 300, false},
+    };
+    // Readable and writable by nobody, whom the thread limit runs as.
+    fs::permissions(folder_.path(), fs::perms::all);
+    std::vector<std::string> real;
+    std::vector<picture::Raster> expected;
+    for (int i = 0; i < 6; ++i) {
+        real.push_back(depth_map("real" + std::to_string(i) + ".bmp", i));
+        expected.push_back(expected_output(pattern_, real.back()));
+    }
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (sanitized && !c.sanitizers_allow)
+            continue;
+        const std::string out = folder_.file("out" + std::to_string(made++));
+        fs::create_directory(out);
+        fs::permissions(out, fs::perms::all);
+        ConverterRun run = c.run;
+        run.arguments.insert(run.arguments.end(), {"-p", pattern_, "-o", out, "--"});
+        std::vector<std::string> missing;
+        for (int i = 0; i < c.missing; ++i) {
+            missing.push_back(folder_.file("gone" + std::to_string(i) + ".bmp"));
+            run.arguments.push_back(missing.back());
+            if (i < static_cast<int>(real.size()))
+                run.arguments.push_back(real[static_cast<std::size_t>(i)]);
+        }
+        const Outcome outcome = run_converter(run);
+        EXPECT_EQ(outcome.status, 1) << outcome.err.substr(0, 2000);
+        const bool err_readable = std::find(run.closed.begin(), run.closed.end(), STDERR_FILENO) == run.closed.end();
+        if (err_readable) {
+            // Short of memory, a map may fail before its file is looked for.
+            const std::string reason = c.run.address_space_limit ? "" : "File not found.\n";
+            for (const auto& name : missing)
+                EXPECT_NE(outcome.err.find("kovrel-convert: " + name + ": " + reason), std::string::npos) << name;
+            // Each failure in plain words: the file is not there, or the
+            // memory for it (the system's own or the program's) ran out.
+            std::istringstream lines(outcome.err);
+            for (std::string line; std::getline(lines, line);) {
+                EXPECT_TRUE(line.ends_with(": File not found.") || line.ends_with(": Out of memory.")
+                    || line.ends_with(": I/O error 8."))
+                    << line;
+            }
+        } else {
+            EXPECT_EQ(outcome.err, "");
+        }
+        for (std::size_t i = 0; i < real.size() && i < missing.size(); ++i) {
+            const std::string written = out + "/real" + std::to_string(i) + ".bmp";
+            if (!fs::exists(written)) {
+                // Only memory may run out, and only for a map named in an
+                // error.
+                EXPECT_TRUE(c.run.address_space_limit) << written;
+                EXPECT_TRUE(err_readable && outcome.err.find("kovrel-convert: " + real[i] + ": ") != std::string::npos)
+                    << real[i] << " neither written nor named";
+                continue;
+            }
+            const Bytes bytes = read_bytes(written);
+            const std::string text(bytes.begin(), bytes.end());
+            EXPECT_EQ(text.find("kovrel-convert"), std::string::npos) << written << " holds an error line";
+            EXPECT_EQ(bytes, picture::encode_bmp(expected[i])) << written;
+        }
+        for (const auto& name : outputs(out))
+            EXPECT_EQ(name.find(".kovrel-"), std::string::npos) << name;
+    }
 }
 
 // On a terminal a batch shows its progress on one line and ends with a

@@ -7,7 +7,9 @@
 
 #include <array>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <grp.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <thread>
@@ -15,6 +17,8 @@
 
 namespace converter_testing {
 namespace {
+
+constexpr uid_t nobody = 65534;
 
 Bytes slurp(int fd)
 {
@@ -63,6 +67,26 @@ Outcome run_converter(const ConverterRun& run)
             ::setrlimit(RLIMIT_FSIZE, &limit);
             std::signal(SIGXFSZ, SIG_IGN);
         }
+        if (run.address_space_limit) {
+            const rlimit limit{*run.address_space_limit, *run.address_space_limit};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
+        if (run.process_limit) {
+            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+                std::_Exit(126);
+            // Lowered only now: set before the change of user, it would
+            // stop the program from starting at all.
+            const rlimit limit{*run.process_limit, *run.process_limit};
+            ::setrlimit(RLIMIT_NPROC, &limit);
+#if defined(__SANITIZE_ADDRESS__)
+            // The leak check at the end runs in a thread of its own, which
+            // such a limit may not allow.
+            const char* options = std::getenv("ASAN_OPTIONS");
+            ::setenv("ASAN_OPTIONS", ((options != nullptr ? std::string(options) + ":" : "") + "detect_leaks=0").c_str(), 1);
+#endif
+        }
+        for (const int fd : run.closed)
+            ::close(fd);
         std::vector<char*> argv{const_cast<char*>(KOVREL_CONVERT)};
         for (const auto& argument : run.arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));

@@ -27,6 +27,11 @@ struct ConverterRun {
     std::optional<rlim_t> file_size_limit;
     std::optional<std::string> output_to = {};  // standard output into this file instead of a pipe
     bool error_to_terminal = false;             // standard error a terminal instead of a pipe
+    std::vector<int> closed = {};               // standard descriptors closed at the start
+    // RLIMIT_NPROC: as root, which no such limit binds, the converter runs
+    // as nobody (65534) under it.
+    std::optional<rlim_t> process_limit = {};
+    std::optional<rlim_t> address_space_limit = {};  // RLIMIT_AS
 };
 
 // Runs kovrel-convert and collects its exit status and output. Standard

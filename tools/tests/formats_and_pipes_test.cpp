@@ -334,7 +334,7 @@ TEST_F(FormatsTest, ErrorsNameTheFileAndTheReason)
         {short_jpeg, pattern_,
          "kovrel-convert: " + short_jpeg + ": Read beyond end of file (JPEG data; BMP and PNG depth maps are read).\n"},
         {tiny, pattern_, "kovrel-convert: " + tiny + ": Read beyond end of file (the file ends in its header, at byte 100 of 1078).\n"},
-        {folder, pattern_, "kovrel-convert: " + folder + ": I/O error 21 (it is a folder).\n"},
+        {folder, pattern_, "kovrel-convert: " + folder + ": File access denied (it is a folder).\n"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = run_converter({c.depth, c.pattern, file("out.bmp")});

@@ -328,6 +328,22 @@ std::vector<HostileCase> hostile_cases()
              return ConverterRun{{depth, pattern, "/dev/full"}, {}, {}};
          },
          1, "kovrel-convert: /dev/full: Stream write error.\n", [](TempFolder&, const Outcome&, const picture::Raster&) {}},
+        {"/proc/self/mem as the depth map fails as a failing device, not as a refusal",
+         [](TempFolder& folder, const std::string&, const std::string& pattern) {
+             return ConverterRun{{"/proc/self/mem", pattern, folder.file("out.bmp")}, {}, {}};
+         },
+         1, "kovrel-convert: /proc/self/mem: I/O error 1117.\n",
+         [](TempFolder& folder, const Outcome& outcome, const picture::Raster&) {
+             EXPECT_EQ(outcome.err.find("File access denied"), std::string::npos);
+             EXPECT_FALSE(fs::exists(folder.file("out.bmp")));
+         }},
+        {"a folder as the depth map is refused as a folder opened as a file is",
+         [](TempFolder& folder, const std::string&, const std::string& pattern) {
+             fs::create_directory(folder.file("maps"));
+             return ConverterRun{{folder.file("maps"), pattern, folder.file("out.bmp")}, {}, {}};
+         },
+         1, "kovrel-convert: FOLDER/maps: File access denied (it is a folder).\n",
+         [](TempFolder& folder, const Outcome&, const picture::Raster&) { EXPECT_FALSE(fs::exists(folder.file("out.bmp"))); }},
         {"a missing folder",
          [](TempFolder& folder, const std::string& depth, const std::string& pattern) {
              return ConverterRun{{depth, pattern, folder.file("gone/out.bmp")}, {}, {}};
