@@ -123,10 +123,13 @@ private:
     void close();
     void write_loop_count(int loop_count);
     void index_frame(const Raster& frame);
+    void mark_unchanged(const GifPixelType* row, const GifPixelType* before, int width);
 
     int width_;
     int height_;
     int delay_ = 0;
+    int transparent_ = -1;  // the index of an unchanged pixel, if there is one
+    int shortest_run_ = 1;  // of unchanged pixels made transparent
     GifSettings settings_;
     PaletteIndex index_;
     std::vector<std::uint8_t> bytes_;
@@ -136,6 +139,7 @@ private:
     // The frame being written and the one before it, as palette indices.
     std::vector<GifPixelType> current_;
     std::vector<GifPixelType> previous_;
+    std::vector<GifPixelType> line_;  // one row of a frame as stored
 };
 
 // The palette, once the settings are known to be in range.
@@ -161,8 +165,15 @@ GifWriter::GifWriter(int width, int height, std::span<const std::uint32_t> palet
     delay_ = frame_centiseconds(timing.fps);
 
     // giflib takes palettes of a power of two colours, two at least.
+    // With room to spare, one more index stands for a pixel left as the
+    // frame before had it.
+    if (settings.transparent_unchanged && palette.size() < 256)
+        transparent_ = static_cast<int>(palette.size());
+    for (std::size_t chance = palette.size(); palette.size() > 1 && chance < 250; chance *= palette.size())
+        ++shortest_run_;
+    const int used = static_cast<int>(palette.size()) + (transparent_ >= 0 ? 1 : 0);
     int size = 2;
-    while (size < static_cast<int>(palette.size()))
+    while (size < used)
         size *= 2;
     std::vector<GifColorType> colours(std::size_t(size), GifColorType{0, 0, 0});
     for (std::size_t i = 0; i < palette.size(); ++i)
@@ -191,6 +202,7 @@ GifWriter::GifWriter(int width, int height, std::span<const std::uint32_t> palet
     const std::size_t pixels = std::size_t(width) * std::size_t(height);
     current_.resize(pixels);
     previous_.resize(pixels);
+    line_.resize(std::size_t(width));
 }
 
 void GifWriter::check(int result)
@@ -248,6 +260,28 @@ void GifWriter::index_frame(const Raster& frame)
     }
 }
 
+// The row into line_, its runs of pixels as they were made transparent. In
+// a pattern of few colours a short run is mostly chance, and breaking the
+// pattern's repeats for it costs LZW more than it saves: only runs that
+// chance makes less than once in 250 count (8 pixels for 2 colours, 1 for
+// 250 colours or more).
+void GifWriter::mark_unchanged(const GifPixelType* row, const GifPixelType* before, int width)
+{
+    const int shortest_run = shortest_run_;
+    const auto transparent = static_cast<GifPixelType>(transparent_);
+    int x = 0;
+    while (x < width) {
+        int end = x;
+        while (end < width && row[end] == before[end])
+            ++end;
+        const bool mark = end - x >= shortest_run;
+        for (; x < end; ++x)
+            line_[std::size_t(x)] = mark ? transparent : row[x];
+        for (; x < width && row[x] != before[x]; ++x)
+            line_[std::size_t(x)] = row[x];
+    }
+}
+
 void GifWriter::add_frame(Raster frame)
 {
     if (gif_ == nullptr || failed_)
@@ -264,15 +298,24 @@ void GifWriter::add_frame(Raster frame)
     const Rectangle rect = frames_ > 0 && settings_.changed_rectangles
         ? changed_rectangle(previous_, current_, width_, height_)
         : Rectangle{0, 0, width_, height_};
+    // Inside the rectangle, pixels that stay as they were may be stored as
+    // transparent: long runs of one index, which LZW packs tightly.
+    const bool transparent = frames_ > 0 && settings_.changed_rectangles && transparent_ >= 0;
     // Each frame stays in place, so the next one's rectangle lands on it.
-    const GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_, NO_TRANSPARENT_COLOR};
+    const GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_, transparent ? transparent_ : NO_TRANSPARENT_COLOR};
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
     check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension));
     check(EGifPutImageDesc(gif_, rect.left, rect.top, rect.width, rect.height, false, nullptr));
-    for (int y = rect.top; y < rect.top + rect.height; ++y)
-        check(EGifPutLine(gif_, current_.data() + std::size_t(y) * std::size_t(width_) + std::size_t(rect.left),
-                          rect.width));
+    for (int y = rect.top; y < rect.top + rect.height; ++y) {
+        const std::size_t start = std::size_t(y) * std::size_t(width_) + std::size_t(rect.left);
+        GifPixelType* row = current_.data() + start;
+        if (transparent) {
+            mark_unchanged(row, previous_.data() + start, rect.width);
+            row = line_.data();
+        }
+        check(EGifPutLine(gif_, row, rect.width));
+    }
     std::swap(current_, previous_);
     ++frames_;
 }
@@ -294,6 +337,14 @@ std::vector<std::uint8_t> GifWriter::finish()
 }
 
 } // namespace
+
+ReducedColours gif_colours(std::span<const std::uint32_t> tile)
+{
+    ReducedColours colours = reduce_colours(tile, gif_palette_size);
+    if (colours.reduced)
+        colours = reduce_colours(tile, gif_palette_size - 1);
+    return colours;
+}
 
 std::unique_ptr<AnimationWriter> make_gif_writer(int width, int height, std::span<const std::uint32_t> palette,
                                                  AnimationTiming timing, GifSettings settings)

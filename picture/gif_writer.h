@@ -3,6 +3,7 @@
 #pragma once
 
 #include "picture/animation.h"
+#include "picture/colour_reduction.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +15,20 @@ struct GifSettings {
     // Frames after the first store only the rectangle that differs from the
     // frame before, left in place over it; off, every frame is whole.
     bool changed_rectangles = true;
+    // In those rectangles, pixels equal to the frame before's are stored as
+    // a transparent index, when the palette leaves one free (255 colours or
+    // fewer).
+    bool transparent_unchanged = true;
 };
+
+// The palette for the frames of a stereogram made from the tile: every
+// frame's pixel is copied from the tile (whose bare part, where the pattern
+// is smaller, holds the background), so its colours are all there can be.
+// Up to 256 of them are kept as they are; more are reduced to 255 by
+// reduce_colours, leaving an index for unchanged pixels (see GifSettings),
+// which also makes the file smaller. Render the frames from the result's
+// pixels, and tell the user when `reduced` is set.
+ReducedColours gif_colours(std::span<const std::uint32_t> tile);
 
 // A width x height animated GIF whose frames hold only colours of the
 // palette (1 to 256 of them, 0xFFRRGGBB; reduce_colours makes one). Each

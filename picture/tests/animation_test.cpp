@@ -85,7 +85,7 @@ std::vector<std::uint8_t> encode(AnimationWriter& writer, const std::vector<Rast
 std::vector<std::uint8_t> gif_of(const stereo::Tile& tile, const std::vector<Raster>& frames,
                                  AnimationTiming timing = {}, GifSettings settings = {})
 {
-    const ReducedColours colours = reduce_colours(tile);
+    const ReducedColours colours = gif_colours(tile);
     EXPECT_FALSE(colours.reduced);
     const auto writer = make_gif_writer(width, height, colours.palette, timing, settings);
     return encode(*writer, frames);
@@ -97,13 +97,18 @@ std::vector<std::uint8_t> webp_of(const std::vector<Raster>& frames, AnimationTi
     return encode(*writer, frames);
 }
 
+void expect_same(const std::vector<Raster>& decoded, const std::vector<Raster>& frames, const char* what)
+{
+    ASSERT_EQ(decoded.size(), frames.size()) << what;
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        EXPECT_TRUE(decoded[i] == frames[i]) << what << " frame " << i;
+}
+
 void expect_frames(const DecodedAnimation& decoded, const std::vector<Raster>& frames)
 {
     EXPECT_EQ(decoded.width, width);
     EXPECT_EQ(decoded.height, height);
-    ASSERT_EQ(decoded.frames.size(), frames.size());
-    for (std::size_t i = 0; i < frames.size(); ++i)
-        EXPECT_TRUE(decoded.frames[i] == frames[i]) << "frame " << i;
+    expect_same(decoded.frames, frames, "decoded");
 }
 
 class AnimationTest : public ::testing::Test {
@@ -178,13 +183,26 @@ TEST_F(AnimationTest, FrameRateAndLoopCountAsAsked)
     }
 }
 
-TEST_F(AnimationTest, GifChangedRectanglesDecodeAlikeAndMakeASmallerFile)
+TEST(AnimationFormats, GifChangedRectanglesAndTransparencyDecodeAlikeAndMakeSmallerFiles)
 {
-    const auto whole = gif_of(tile(), frames(), {}, {.changed_rectangles = false});
-    const auto changed = gif_of(tile(), frames(), {}, {.changed_rectangles = true});
-    expect_frames(decode_gif(whole), frames());
-    expect_frames(decode_gif(changed), frames());
-    EXPECT_LT(changed.size(), whole.size());
+    // A tile of 2 colours leaves an index free for unchanged pixels; one of
+    // 256 does not, and its frames are stored as they are.
+    for (const stereo::Tile& tile : {random_dot_tile(4), tile_of_256_colours()}) {
+        const std::vector<Raster> frames = moving_dome(tile, 6);
+        std::vector<std::size_t> sizes;
+        for (const GifSettings settings : {GifSettings{false, false}, GifSettings{true, false}, GifSettings{}}) {
+            const auto bytes = gif_of(tile, frames, {}, settings);
+            const DecodedAnimation decoded = decode_gif(bytes);
+            expect_frames(decoded, frames);
+            EXPECT_EQ(decoded.local_palettes, 0);
+            sizes.push_back(bytes.size());
+        }
+        EXPECT_LT(sizes[1], sizes[0]);
+        if (colour_count(tile) < 256)
+            EXPECT_LT(sizes[2], sizes[1]);
+        else
+            EXPECT_EQ(sizes[2], sizes[1]);
+    }
 }
 
 TEST_F(AnimationTest, RepeatedFramesShowForTheirTime)
@@ -210,6 +228,23 @@ TEST_F(AnimationTest, RepeatedFramesShowForTheirTime)
         EXPECT_TRUE(*shown[i] == sequence[i]) << "at " << 40 * i << " ms";
 }
 
+// ImageMagick composes the frames by itself: the same pictures, through a
+// second reader of both formats.
+TEST(AnimationFormats, ImageMagickSeesTheSameFrames)
+{
+    if (!testing_support::have_imagemagick())
+        GTEST_SKIP() << "ImageMagick is not installed";
+    for (const stereo::Tile& tile : {random_dot_tile(2), tile_of_256_colours()}) {
+        const std::vector<Raster> frames = moving_dome(tile, 4);
+        const auto gif = testing_support::coalesce_with_imagemagick(gif_of(tile, frames), "a.gif");
+        ASSERT_TRUE(gif.has_value());
+        expect_same(*gif, frames, "GIF");
+        const auto webp = testing_support::coalesce_with_imagemagick(webp_of(frames), "a.webp");
+        ASSERT_TRUE(webp.has_value());
+        expect_same(*webp, frames, "WebP");
+    }
+}
+
 TEST(AnimationFormats, ASingleFrameDecodesToItself)
 {
     const stereo::Tile tile = random_dot_tile(5);
@@ -224,7 +259,10 @@ TEST(AnimationFormats, RandomDotFramesKeepOneTwoColourPalette)
     const std::vector<Raster> frames = moving_dome(tile, 6);
     const DecodedAnimation decoded = decode_gif(gif_of(tile, frames));
     expect_frames(decoded, frames);
-    EXPECT_EQ(decoded.global_palette, (std::vector<std::uint32_t>{0xFF000000u, white}));
+    // Black, white and an index for unchanged pixels, in a palette of four.
+    ASSERT_EQ(decoded.global_palette.size(), 4u);
+    EXPECT_EQ(decoded.global_palette[0], 0xFF000000u);
+    EXPECT_EQ(decoded.global_palette[1], white);
     EXPECT_EQ(decoded.local_palettes, 0);
     for (const Raster& frame : decoded.frames)
         EXPECT_EQ(colour_count({frame.data(), frame.pixel_count()}), 2u);
@@ -308,9 +346,9 @@ TEST(AnimationFormats, ATileOfTooManyColoursIsReducedOnceAndItsFramesDecodeExact
 {
     const stereo::Tile original = pattern_tile(testing_support::dotted_pattern(60, 40, 9), background);
     ASSERT_GT(colour_count(original), 256u);
-    const ReducedColours colours = reduce_colours(original);
+    const ReducedColours colours = gif_colours(original);
     ASSERT_TRUE(colours.reduced);
-    ASSERT_LE(colours.palette.size(), 256u);
+    ASSERT_LE(colours.palette.size(), 255u);
     stereo::Tile reduced;
     std::copy(colours.pixels.begin(), colours.pixels.end(), reduced.begin());
 

@@ -1,9 +1,14 @@
 #include "animations.h"
 
+#include "pixels.h"
+#include "temp_folder.h"
+
 #include <gif_lib.h>
 #include <webp/demux.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -155,6 +160,27 @@ DecodedAnimation decode_webp(std::span<const std::uint8_t> bytes)
         previous_end = end;
     }
     return out;
+}
+
+std::optional<std::vector<picture::Raster>> coalesce_with_imagemagick(std::span<const std::uint8_t> bytes,
+                                                                      const std::string& name)
+{
+    if (!have_imagemagick())
+        return std::nullopt;
+    TempFolder folder;
+    const std::string file = folder.write(name, Bytes(bytes.begin(), bytes.end()));
+    const std::string command =
+        "convert '" + file + "' -coalesce -depth 8 '" + folder.file("frame-%d.ppm") + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        return std::nullopt;
+    std::vector<picture::Raster> frames;
+    for (int i = 0; std::filesystem::exists(folder.file("frame-" + std::to_string(i) + ".ppm")); ++i) {
+        auto frame = read_with_imagemagick(folder.file("frame-" + std::to_string(i) + ".ppm"));
+        if (!frame)
+            return std::nullopt;
+        frames.push_back(std::move(*frame));
+    }
+    return frames;
 }
 
 } // namespace testing_support

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace testing_support {
@@ -30,5 +31,11 @@ struct DecodedAnimation {
 // Throws std::runtime_error when the library cannot decode the bytes.
 DecodedAnimation decode_gif(std::span<const std::uint8_t> bytes);
 DecodedAnimation decode_webp(std::span<const std::uint8_t> bytes);
+
+// The frames as ImageMagick, a reader of its own, composes them
+// (-coalesce); nothing when ImageMagick is not installed or cannot read
+// the file. The extension of `name` tells it the format.
+std::optional<std::vector<picture::Raster>> coalesce_with_imagemagick(std::span<const std::uint8_t> bytes,
+                                                                      const std::string& name);
 
 } // namespace testing_support
