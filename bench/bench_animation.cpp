@@ -139,6 +139,20 @@ BENCHMARK(BM_EncodeAnimationWebp)
     ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 5}})
     ->Unit(benchmark::kMillisecond);
 
+// Argument: the tile's width; its height is two thirds of it. A tile of
+// random colours, every pixel its own, reduced to a GIF's palette.
+void BM_ReduceColours(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const picture::Raster tile = testing_support::dotted_pattern(width, width * 2 / 3, 5);
+    for (auto _ : state) {
+        const auto colours = picture::gif_colours({tile.data(), tile.pixel_count()});
+        benchmark::DoNotOptimize(colours.palette.data());
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(tile.pixel_count()));
+}
+BENCHMARK(BM_ReduceColours)->ArgName("width")->Arg(60)->Arg(360)->Arg(1536)->Unit(benchmark::kMillisecond);
+
 // Argument: the tile. The same frames as PNGs, as a batch writes them.
 void BM_EncodeAnimationPngFrames(benchmark::State& state)
 {

@@ -33,7 +33,8 @@ struct AnimationTiming {
 void check_timing(const AnimationTiming& timing);
 // How long a frame shows at the rate, rounded to the nearest unit (halves
 // up): in milliseconds for WebP, in hundredths of a second for GIF, whose
-// delays have no finer unit (30 fps gives 3, which plays at 33.3 fps).
+// delays have no finer unit (30 fps gives 3, which plays at 33.3 fps; from
+// 67 fps on it is 1, which web browsers play as 10).
 int frame_milliseconds(int fps);
 int frame_centiseconds(int fps);
 

@@ -46,26 +46,29 @@ void measure(Box& box, const std::vector<Entry>& entries)
     }
 }
 
-// Splits the box at its pixels' median along its widest channel; both halves
-// keep at least one colour.
+// Splits the box at its pixels' median along its widest channel: the lower
+// half takes the colours up to the median value, or below it when that
+// would leave the upper half empty. Both keep a colour, as the box spreads.
 Box split(Box& box, std::vector<Entry>& entries)
 {
     const int c = box.widest_channel;
     const auto first = entries.begin() + static_cast<std::ptrdiff_t>(box.begin);
     const auto last = entries.begin() + static_cast<std::ptrdiff_t>(box.end);
-    std::sort(first, last, [c](const Entry& a, const Entry& b) {
-        const int ca = channel(a.colour, c);
-        const int cb = channel(b.colour, c);
-        return ca != cb ? ca < cb : a.colour < b.colour;
-    });
+    std::array<std::size_t, 256> weight{};
     std::size_t total = 0;
-    for (auto it = first; it != last; ++it)
+    int highest = 0;
+    for (auto it = first; it != last; ++it) {
+        weight[std::size_t(channel(it->colour, c))] += it->count;
         total += it->count;
-    std::size_t below = 0;
-    std::size_t cut = box.begin;
-    while (cut + 1 < box.end && 2 * (below + entries[cut].count) <= total)
-        below += entries[cut++].count;
-    cut = std::max(cut, box.begin + 1);
+        highest = std::max(highest, channel(it->colour, c));
+    }
+    int median = 0;
+    for (std::size_t below = weight[0]; 2 * below < total; below += weight[std::size_t(++median)]) {
+    }
+    const int limit = median < highest ? median : median - 1;
+    const auto middle =
+        std::partition(first, last, [c, limit](const Entry& entry) { return channel(entry.colour, c) <= limit; });
+    const std::size_t cut = box.begin + static_cast<std::size_t>(middle - first);
     Box upper{cut, box.end};
     box.end = cut;
     measure(box, entries);

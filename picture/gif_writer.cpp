@@ -340,10 +340,10 @@ std::vector<std::uint8_t> GifWriter::finish()
 
 ReducedColours gif_colours(std::span<const std::uint32_t> tile)
 {
-    ReducedColours colours = reduce_colours(tile, gif_palette_size);
-    if (colours.reduced)
-        colours = reduce_colours(tile, gif_palette_size - 1);
-    return colours;
+    std::vector<std::uint32_t> colours(tile.begin(), tile.end());
+    std::sort(colours.begin(), colours.end());
+    const auto distinct = static_cast<std::size_t>(std::unique(colours.begin(), colours.end()) - colours.begin());
+    return reduce_colours(tile, distinct <= gif_palette_size ? gif_palette_size : gif_palette_size - 1);
 }
 
 std::unique_ptr<AnimationWriter> make_gif_writer(int width, int height, std::span<const std::uint32_t> palette,
