@@ -163,14 +163,18 @@ GifWriter::GifWriter(int width, int height, std::span<const std::uint32_t> palet
       index_(checked(width, height, palette, timing))
 {
     delay_ = frame_centiseconds(timing.fps);
+    const std::size_t pixels = std::size_t(width) * std::size_t(height);
+    current_.resize(pixels);
+    previous_.resize(pixels);
+    line_.resize(std::size_t(width));
 
-    // giflib takes palettes of a power of two colours, two at least.
     // With room to spare, one more index stands for a pixel left as the
     // frame before had it.
     if (settings.transparent_unchanged && palette.size() < 256)
         transparent_ = static_cast<int>(palette.size());
     for (std::size_t chance = palette.size(); palette.size() > 1 && chance < 250; chance *= palette.size())
         ++shortest_run_;
+    // giflib takes palettes of a power of two colours, two at least.
     const int used = static_cast<int>(palette.size()) + (transparent_ >= 0 ? 1 : 0);
     int size = 2;
     while (size < used)
@@ -199,10 +203,6 @@ GifWriter::GifWriter(int width, int height, std::span<const std::uint32_t> palet
         close();
         throw;
     }
-    const std::size_t pixels = std::size_t(width) * std::size_t(height);
-    current_.resize(pixels);
-    previous_.resize(pixels);
-    line_.resize(std::size_t(width));
 }
 
 void GifWriter::check(int result)
