@@ -15,9 +15,9 @@ struct GifSettings {
     // Frames after the first store only the rectangle that differs from the
     // frame before, left in place over it; off, every frame is whole.
     bool changed_rectangles = true;
-    // In those rectangles, pixels equal to the frame before's are stored as
-    // a transparent index, when the palette leaves one free (255 colours or
-    // fewer).
+    // In those rectangles, runs of pixels equal to the frame before's, too
+    // long to be chance, are stored as a transparent index, when the palette
+    // leaves one free (255 colours or fewer).
     bool transparent_unchanged = true;
 };
 
@@ -31,7 +31,7 @@ struct GifSettings {
 ReducedColours gif_colours(std::span<const std::uint32_t> tile);
 
 // A width x height animated GIF whose frames hold only colours of the
-// palette (1 to 256 of them, 0xFFRRGGBB; reduce_colours makes one). Each
+// palette (1 to 256 of them, 0xFFRRGGBB; gif_colours makes one). Each
 // frame shows for frame_centiseconds(fps), and the loop count goes into a
 // NETSCAPE2.0 extension. Throws EAnimationError for a size that is not
 // positive or above 65535, an empty or too large palette, a timing out of

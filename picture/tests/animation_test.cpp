@@ -132,13 +132,17 @@ private:
     static inline std::vector<Raster>* frames_ = nullptr;
 };
 
+// What the GIF palette rests on: a stereogram holds the colours of its
+// tile, the background of its bare part included, and no other.
 TEST_F(AnimationTest, TheSequenceHasTheTilesColoursAndMoves)
 {
-    ASSERT_EQ(colour_count(tile()), 256u);
+    const std::set<std::uint32_t> tile_colours(tile().begin(), tile().end());
+    ASSERT_EQ(tile_colours.size(), 256u);
+    ASSERT_EQ(tile_colours.count(background), 1u);
     for (std::size_t i = 1; i < frames().size(); ++i)
         EXPECT_FALSE(frames()[i] == frames()[i - 1]) << "frame " << i;
     for (const Raster& frame : frames())
-        EXPECT_EQ(colour_count({frame.data(), frame.pixel_count()}), 256u);
+        EXPECT_EQ(std::set<std::uint32_t>(frame.data(), frame.data() + frame.pixel_count()), tile_colours);
 }
 
 TEST_F(AnimationTest, GifFramesDecodeToTheirStereogramsWithOnePalette)
