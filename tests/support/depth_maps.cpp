@@ -1,6 +1,7 @@
 #include "depth_maps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace testing_support {
@@ -47,7 +48,7 @@ Bytes depth_file(const std::vector<stereo::DepthRow>& rows)
     return out;
 }
 
-Bytes depth_map_file(const std::function<std::uint8_t(int x, int y)>& depth)
+std::vector<stereo::DepthRow> depth_rows(const std::function<std::uint8_t(int x, int y)>& depth)
 {
     std::vector<stereo::DepthRow> rows(stereo::picture_height);
     for (int y = stereo::picture_height - 1; y >= 0; --y) {  // bottom row first, as stored
@@ -55,7 +56,24 @@ Bytes depth_map_file(const std::function<std::uint8_t(int x, int y)>& depth)
         for (int x = 0; x < stereo::picture_width; ++x)
             row[static_cast<std::size_t>(x)] = depth(x, y);
     }
-    return depth_file(rows);
+    return rows;
+}
+
+Bytes depth_map_file(const std::function<std::uint8_t(int x, int y)>& depth)
+{
+    return depth_file(depth_rows(depth));
+}
+
+std::vector<stereo::DepthRow> moving_dome_rows(int frame, int frames)
+{
+    constexpr double radius = 110;
+    const double cx = 130 + (stereo::picture_width - 260.0) * frame / std::max(frames - 1, 1);
+    return depth_rows([cx](int x, int y) {
+        const double dx = (x - cx) / radius;
+        const double dy = (y - 240.0) / radius;
+        const double height = 1 - dx * dx - dy * dy;
+        return height <= 0 ? std::uint8_t{0} : static_cast<std::uint8_t>(std::lround(255 * std::sqrt(height)));
+    });
 }
 
 Bytes sample_depth_map()

@@ -18,6 +18,12 @@ Bytes depth_map_file(const std::function<std::uint8_t(int x, int y)>& depth);
 // A depth map with a bit of everything: slopes, a raised disc, noise.
 Bytes sample_depth_map();
 stereo::DepthRow filled_row(std::uint8_t sample);
+// Depth rows as a depth-map file stores them, the bottom row first, with
+// depth(x, y) at (x, y), y from the top: for stereo::MemoryDepthRows.
+std::vector<stereo::DepthRow> depth_rows(const std::function<std::uint8_t(int x, int y)>& depth);
+// Frame `frame` of `frames` of a sequence: a dome rising from the far plane
+// whose centre moves from left to right across the picture.
+std::vector<stereo::DepthRow> moving_dome_rows(int frame, int frames);
 // A depth-map file's 640 x 480 samples, rows from the top.
 std::vector<std::uint8_t> depth_levels(const Bytes& depth_file);
 

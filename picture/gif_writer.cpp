@@ -1,0 +1,355 @@
+#include "picture/gif_writer.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace picture {
+namespace {
+
+constexpr int max_side = 65535;  // a GIF stores its sizes in 16 bits
+constexpr int colour_resolution = 8;
+
+// Looks a colour's palette index up: open addressing in a table four times
+// the largest palette, so probes stay short.
+class PaletteIndex {
+public:
+    explicit PaletteIndex(std::span<const std::uint32_t> palette)
+    {
+        slots_.fill(empty);
+        for (std::size_t i = 0; i < palette.size(); ++i) {
+            std::size_t slot = first_slot(palette[i]);
+            while (slots_[slot] != empty && keys_[slot] != palette[i])
+                slot = (slot + 1) & mask;
+            if (slots_[slot] == empty) {
+                keys_[slot] = palette[i];
+                slots_[slot] = static_cast<std::int16_t>(i);
+            }
+        }
+    }
+
+    // The colour's index, or -1 when the palette lacks it.
+    int find(std::uint32_t colour) const
+    {
+        for (std::size_t slot = first_slot(colour);; slot = (slot + 1) & mask) {
+            if (slots_[slot] == empty || keys_[slot] == colour)
+                return slots_[slot];
+        }
+    }
+
+private:
+    static constexpr std::size_t size = 4 * 256;
+    static constexpr std::size_t mask = size - 1;
+    static constexpr std::int16_t empty = -1;
+    static std::size_t first_slot(std::uint32_t colour) { return (colour * 0x9E3779B1u) >> 22; }
+
+    std::array<std::uint32_t, size> keys_{};
+    std::array<std::int16_t, size> slots_{};
+};
+
+struct Rectangle {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Where two indexed frames differ; one pixel at the top left when nowhere,
+// since a frame must store at least one.
+Rectangle changed_rectangle(const std::vector<GifPixelType>& before, const std::vector<GifPixelType>& after,
+                            int width, int height)
+{
+    int top = height;
+    int bottom = -1;
+    int left = width;
+    int right = -1;
+    for (int y = 0; y < height; ++y) {
+        const GifPixelType* a = before.data() + std::size_t(y) * std::size_t(width);
+        const GifPixelType* b = after.data() + std::size_t(y) * std::size_t(width);
+        if (std::memcmp(a, b, std::size_t(width)) == 0)
+            continue;
+        top = std::min(top, y);
+        bottom = y;
+        int first = 0;
+        while (a[first] == b[first])
+            ++first;
+        int last = width - 1;
+        while (a[last] == b[last])
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    if (bottom < 0)
+        return {0, 0, 1, 1};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+int append_bytes(GifFileType* gif, const GifByteType* data, int length)
+{
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+    try {
+        bytes->insert(bytes->end(), data, data + length);
+    } catch (const std::bad_alloc&) {
+        return 0;  // giflib takes a short write for a failed one
+    }
+    return length;
+}
+
+std::string gif_error(int code)
+{
+    const char* text = GifErrorString(code);
+    return std::string("GIF encoder: ") + (text != nullptr ? text : "unknown error " + std::to_string(code));
+}
+
+class GifWriter : public AnimationWriter {
+public:
+    GifWriter(int width, int height, std::span<const std::uint32_t> palette, AnimationTiming timing,
+              GifSettings settings);
+    ~GifWriter() override { close(); }
+    GifWriter(const GifWriter&) = delete;
+    GifWriter& operator=(const GifWriter&) = delete;
+
+    void add_frame(Raster frame) override;
+    std::vector<std::uint8_t> finish() override;
+    int frame_count() const override { return frames_; }
+
+private:
+    void check(int result);
+    void close();
+    void write_loop_count(int loop_count);
+    void index_frame(const Raster& frame);
+    void mark_unchanged(const GifPixelType* row, const GifPixelType* before, int width);
+
+    int width_;
+    int height_;
+    int delay_ = 0;
+    int transparent_ = -1;  // the index of an unchanged pixel, if there is one
+    int shortest_run_ = 1;  // of unchanged pixels made transparent
+    GifSettings settings_;
+    PaletteIndex index_;
+    std::vector<std::uint8_t> bytes_;
+    GifFileType* gif_ = nullptr;
+    bool failed_ = false;
+    int frames_ = 0;
+    // The frame being written and the one before it, as palette indices.
+    std::vector<GifPixelType> current_;
+    std::vector<GifPixelType> previous_;
+    std::vector<GifPixelType> line_;  // one row of a frame as stored
+};
+
+// The palette, once the settings are known to be in range.
+std::span<const std::uint32_t> checked(int width, int height, std::span<const std::uint32_t> palette,
+                                       const AnimationTiming& timing)
+{
+    check_timing(timing);
+    if (width < 1 || height < 1 || width > max_side || height > max_side)
+        throw EAnimationError("a GIF is 1 to " + std::to_string(max_side) + " pixels a side, not "
+                              + std::to_string(width) + " x " + std::to_string(height));
+    if (palette.empty() || palette.size() > 256)
+        throw EAnimationError("a GIF palette holds 1 to 256 colours, not " + std::to_string(palette.size()));
+    return palette;
+}
+
+GifWriter::GifWriter(int width, int height, std::span<const std::uint32_t> palette, AnimationTiming timing,
+                     GifSettings settings)
+    : width_(width),
+      height_(height),
+      settings_(settings),
+      index_(checked(width, height, palette, timing))
+{
+    delay_ = frame_centiseconds(timing.fps);
+    const std::size_t pixels = std::size_t(width) * std::size_t(height);
+    current_.resize(pixels);
+    previous_.resize(pixels);
+    line_.resize(std::size_t(width));
+
+    // With room to spare, one more index stands for a pixel left as the
+    // frame before had it.
+    if (settings.transparent_unchanged && palette.size() < 256)
+        transparent_ = static_cast<int>(palette.size());
+    for (std::size_t chance = palette.size(); palette.size() > 1 && chance < 250; chance *= palette.size())
+        ++shortest_run_;
+    // giflib takes palettes of a power of two colours, two at least.
+    const int used = static_cast<int>(palette.size()) + (transparent_ >= 0 ? 1 : 0);
+    int size = 2;
+    while (size < used)
+        size *= 2;
+    std::vector<GifColorType> colours(std::size_t(size), GifColorType{0, 0, 0});
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        colours[i] = {static_cast<GifByteType>(palette[i] >> 16), static_cast<GifByteType>(palette[i] >> 8),
+                      static_cast<GifByteType>(palette[i])};
+
+    int error = 0;
+    gif_ = EGifOpen(&bytes_, append_bytes, &error);
+    if (gif_ == nullptr)
+        throw EAnimationError(gif_error(error));
+    EGifSetGifVersion(gif_, true);
+    ColorMapObject* map = GifMakeMapObject(size, colours.data());
+    if (map == nullptr) {
+        close();
+        throw EAnimationError(gif_error(E_GIF_ERR_NOT_ENOUGH_MEM));
+    }
+    const int written = EGifPutScreenDesc(gif_, width, height, colour_resolution, 0, map);
+    GifFreeMapObject(map);  // the file keeps a copy
+    try {
+        check(written);
+        write_loop_count(timing.loop_count);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void GifWriter::check(int result)
+{
+    if (result == GIF_OK)
+        return;
+    failed_ = true;
+    throw EAnimationError(gif_error(gif_->Error));
+}
+
+void GifWriter::close()
+{
+    if (gif_ != nullptr) {
+        int error = 0;
+        EGifCloseFile(gif_, &error);
+        gif_ = nullptr;
+    }
+}
+
+// The NETSCAPE2.0 application extension: sub-block 1 holds the loop count,
+// little-endian.
+void GifWriter::write_loop_count(int loop_count)
+{
+    static constexpr char application[] = "NETSCAPE2.0";
+    const GifByteType loop[3] = {1, static_cast<GifByteType>(loop_count & 0xFF),
+                                 static_cast<GifByteType>(loop_count >> 8)};
+    check(EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE));
+    check(EGifPutExtensionBlock(gif_, sizeof application - 1, application));
+    check(EGifPutExtensionBlock(gif_, sizeof loop, loop));
+    check(EGifPutExtensionTrailer(gif_));
+}
+
+void GifWriter::index_frame(const Raster& frame)
+{
+    GifPixelType* out = current_.data();
+    const std::uint32_t* in = frame.data();
+    const std::size_t count = frame.pixel_count();
+    std::uint32_t last_colour = in[0];
+    int last_index = index_.find(last_colour);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (in[i] != last_colour) {
+            last_colour = in[i];
+            last_index = index_.find(last_colour);
+        }
+        if (last_index < 0) {
+            failed_ = true;
+            const int x = static_cast<int>(i % std::size_t(width_));
+            const int y = static_cast<int>(i / std::size_t(width_));
+            char colour[16];
+            std::snprintf(colour, sizeof colour, "#%06X", last_colour & 0xFFFFFFu);
+            throw EAnimationError("frame " + std::to_string(frames_ + 1) + " has the colour " + colour + " at ("
+                                  + std::to_string(x) + ", " + std::to_string(y) + "), which the palette lacks");
+        }
+        out[i] = static_cast<GifPixelType>(last_index);
+    }
+}
+
+// The row into line_, its runs of pixels as they were made transparent. In
+// a pattern of few colours a short run is mostly chance, and breaking the
+// pattern's repeats for it costs LZW more than it saves: only runs that
+// chance makes less than once in 250 count (8 pixels for 2 colours, 1 for
+// 250 colours or more).
+void GifWriter::mark_unchanged(const GifPixelType* row, const GifPixelType* before, int width)
+{
+    const int shortest_run = shortest_run_;
+    const auto transparent = static_cast<GifPixelType>(transparent_);
+    int x = 0;
+    while (x < width) {
+        int end = x;
+        while (end < width && row[end] == before[end])
+            ++end;
+        const bool mark = end - x >= shortest_run;
+        for (; x < end; ++x)
+            line_[std::size_t(x)] = mark ? transparent : row[x];
+        for (; x < width && row[x] != before[x]; ++x)
+            line_[std::size_t(x)] = row[x];
+    }
+}
+
+void GifWriter::add_frame(Raster frame)
+{
+    if (gif_ == nullptr || failed_)
+        throw EAnimationError("the GIF takes no more frames");
+    if (frame.width() != width_ || frame.height() != height_) {
+        failed_ = true;
+        throw EAnimationError("frame " + std::to_string(frames_ + 1) + " is " + std::to_string(frame.width())
+                              + " x " + std::to_string(frame.height()) + ", the animation "
+                              + std::to_string(width_) + " x " + std::to_string(height_));
+    }
+    index_frame(frame);
+    frame = Raster();  // the indices are all that is needed from here on
+
+    const Rectangle rect = frames_ > 0 && settings_.changed_rectangles
+        ? changed_rectangle(previous_, current_, width_, height_)
+        : Rectangle{0, 0, width_, height_};
+    // Inside the rectangle, pixels that stay as they were may be stored as
+    // transparent: long runs of one index, which LZW packs tightly.
+    const bool transparent = frames_ > 0 && settings_.changed_rectangles && transparent_ >= 0;
+    // Each frame stays in place, so the next one's rectangle lands on it.
+    const GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_, transparent ? transparent_ : NO_TRANSPARENT_COLOR};
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension));
+    check(EGifPutImageDesc(gif_, rect.left, rect.top, rect.width, rect.height, false, nullptr));
+    for (int y = rect.top; y < rect.top + rect.height; ++y) {
+        const std::size_t start = std::size_t(y) * std::size_t(width_) + std::size_t(rect.left);
+        GifPixelType* row = current_.data() + start;
+        if (transparent) {
+            mark_unchanged(row, previous_.data() + start, rect.width);
+            row = line_.data();
+        }
+        check(EGifPutLine(gif_, row, rect.width));
+    }
+    std::swap(current_, previous_);
+    ++frames_;
+}
+
+std::vector<std::uint8_t> GifWriter::finish()
+{
+    if (gif_ == nullptr || failed_)
+        throw EAnimationError("the GIF cannot be finished after an error or twice");
+    if (frames_ == 0)
+        throw EAnimationError("an animation needs one frame at least");
+    int error = 0;
+    const int closed = EGifCloseFile(gif_, &error);  // writes the trailer and frees the state either way
+    gif_ = nullptr;
+    if (closed != GIF_OK)
+        throw EAnimationError(gif_error(error));
+    current_ = {};
+    previous_ = {};
+    return std::move(bytes_);
+}
+
+} // namespace
+
+ReducedColours gif_colours(std::span<const std::uint32_t> tile)
+{
+    std::vector<std::uint32_t> colours(tile.begin(), tile.end());
+    std::sort(colours.begin(), colours.end());
+    const auto distinct = static_cast<std::size_t>(std::unique(colours.begin(), colours.end()) - colours.begin());
+    return reduce_colours(tile, distinct <= gif_palette_size ? gif_palette_size : gif_palette_size - 1);
+}
+
+std::unique_ptr<AnimationWriter> make_gif_writer(int width, int height, std::span<const std::uint32_t> palette,
+                                                 AnimationTiming timing, GifSettings settings)
+{
+    return std::make_unique<GifWriter>(width, height, palette, timing, settings);
+}
+
+} // namespace picture
