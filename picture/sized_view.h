@@ -1,0 +1,16 @@
+// Where pictures meet the conversion at any size: a pattern picture seen
+// as the tile for an output's geometry.
+#pragma once
+
+#include "picture/raster.h"
+#include "stereo/sized_conversion.h"
+
+#include <cstdint>
+
+namespace picture {
+
+// The pattern's tile for the geometry (see stereo::sized_tile), with the
+// background where the pattern leaves the tile bare.
+stereo::TilePicture sized_pattern_tile(const Raster& pattern, const stereo::Geometry& geometry, std::uint32_t background);
+
+} // namespace picture
