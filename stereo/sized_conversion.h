@@ -27,7 +27,11 @@ struct Geometry {
     // Each sample's separation: round(f (68 - sample div 16)), or with smooth
     // separations round(f (68 - sample / 16)).
     std::array<int, 256> separation{};
-    int widest_separation = 0;  // the largest in the table
+    int widest_separation = 0;    // the largest in the table
+    int narrowest_separation = 0; // the smallest
+    // The bits of a sample its separation depends on: its level's four, or
+    // all eight with smooth separations.
+    std::uint8_t deciding_bits = 0;
 
     int strip_end() const { return strip_start + tile_width; }
 };
