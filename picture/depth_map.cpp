@@ -31,6 +31,7 @@ struct Axis {
     std::vector<std::size_t> start;  // per output pixel, and one past the last: where its weights begin
     std::vector<double> weight;
     double denominator = 1;
+    bool identity = false;  // the same size: each output pixel is its source pixel
 
     int size() const { return int(first.size()); }
 };
@@ -43,6 +44,7 @@ Axis box_axis(int from, int to)
 {
     Axis axis;
     axis.denominator = from;
+    axis.identity = from == to;
     for (int i = 0; i < to; ++i) {
         const std::int64_t begin = std::int64_t{i} * from;
         const std::int64_t end = begin + from;
@@ -137,6 +139,10 @@ public:
 private:
     void scale(std::vector<double>& out) const
     {
+        if (across_.identity) {
+            std::copy(source_.begin(), source_.end(), out.begin());
+            return;
+        }
         for (int i = 0; i < across_.size(); ++i) {
             const std::uint32_t* from = source_.data() + across_.first[std::size_t(i)];
             const double* weight = across_.weight.data() + across_.start[std::size_t(i)];
@@ -193,22 +199,38 @@ stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how)
     const Placement place = placement(rows.width(), rows.height(), how);
     const Axis across = axis_for(rows.width(), place.width);
     const Axis down = axis_for(rows.height(), place.height);
-    // Levels are 16-bit lumas times luma_scale; an 8-bit level is 1/257 of
-    // a 16-bit one.
-    const double to_level = 1.0 / (down.denominator * 257.0 * luma_scale);
+    // Levels are 16-bit lumas times luma_scale, and an 8-bit level is 1/257
+    // of a 16-bit one. The sums are whole numbers (within double's 53 bits)
+    // and the one division is correctly rounded, so an average that comes
+    // out whole stays whole, and a half stays a half.
+    constexpr double per_level = 257.0 * luma_scale;
     ScaledRows scaled(rows, across);
     std::vector<double> sum(std::size_t(place.width));
     for (int y = 0; y < place.height; ++y) {
-        std::fill(sum.begin(), sum.end(), 0.0);
-        for (std::size_t k = down.start[std::size_t(y)]; k < down.start[std::size_t(y) + 1]; ++k) {
-            const std::vector<double>& row = scaled.row(down.first[std::size_t(y)] + int(k - down.start[std::size_t(y)]));
-            const double weight = down.weight[k];
+        const std::size_t begin = down.start[std::size_t(y)];
+        const std::size_t end = down.start[std::size_t(y) + 1];
+        const int first = down.first[std::size_t(y)];
+        const double* average = nullptr;
+        double divisor = per_level;
+        if (end - begin == 1) {
+            // One source row, whole: the pixel's own row or an edge.
+            average = scaled.row(first).data();
+        } else {
+            const std::vector<double>& row = scaled.row(first);
             for (std::size_t x = 0; x < sum.size(); ++x)
-                sum[x] += weight * row[x];
+                sum[x] = down.weight[begin] * row[x];
+            for (std::size_t k = begin + 1; k < end; ++k) {
+                const std::vector<double>& next = scaled.row(first + int(k - begin));
+                const double weight = down.weight[k];
+                for (std::size_t x = 0; x < sum.size(); ++x)
+                    sum[x] += weight * next[x];
+            }
+            average = sum.data();
+            divisor = down.denominator * per_level;
         }
         std::uint8_t* level = out.row(place.top + y) + place.left;
         for (std::size_t x = 0; x < sum.size(); ++x) {
-            const int rounded = std::clamp(int(std::floor(sum[x] * to_level + 0.5)), 0, 255);
+            const int rounded = std::clamp(int(std::floor(average[x] / divisor + 0.5)), 0, 255);
             level[x] = static_cast<std::uint8_t>(how.invert ? 255 - rounded : rounded);
         }
     }
