@@ -136,7 +136,8 @@ TEST(Geometry, RefusesSizesOutOfBounds)
 TEST(SizedConversion, At640ColumnsEqualsTheClassicPictureByteForByte)
 {
     for (const bool through_pattern : {false, true}) {
-        for (const auto& [name, shape] : depth_shapes()) {
+        for (const auto& [name, shape_entry] : depth_shapes()) {
+            const DepthFunction& shape = shape_entry;  // Clang 14 lets no lambda capture a binding
             RecordingTarget classic;
             std::vector<DepthRow> stored(picture_height);
             for (int y = 0; y < picture_height; ++y) {
@@ -166,7 +167,8 @@ TEST(SizedConversion, WholeFactorEnlargementsEnlargeTheClassicPicture)
         const Geometry g = geometry_for({picture_width * f, picture_height * f});
         const TilePicture tile = sized_tile({classic_tile.pixels.data(), tile_width, tile_height, tile_width}, g, 0);
         ASSERT_EQ(tile.width, tile_width * f);
-        for (const auto& [name, shape] : depth_shapes()) {
+        for (const auto& [name, shape_entry] : depth_shapes()) {
+            const DepthFunction& shape = shape_entry;  // Clang 14 lets no lambda capture a binding
             const auto classic = render(classic_geometry, classic_tile, depth_levels(picture_width, picture_height, shape));
             const auto enlarged =
                 render(g, tile, depth_levels(g.width, g.height, [&](int x, int y) { return shape(x / f, y / f); }));
@@ -220,7 +222,8 @@ TEST(SizedConversion, FollowsThePlainRulesAtWholeAndBrokenFactors)
     for (const Case& c : cases) {
         const Geometry g = geometry_for({c.width, c.height}, c.smooth);
         const TilePicture tile = numbered_tile(g.tile_width, g.tile_height);
-        for (const auto& [name, shape] : depth_shapes()) {
+        for (const auto& [name, shape_entry] : depth_shapes()) {
+            const DepthFunction& shape = shape_entry;  // Clang 14 lets no lambda capture a binding
             const DepthLevels depth = depth_levels(c.width, c.height, [&](int x, int y) {
                 return shape(x * picture_width / c.width, y * picture_width / c.width);
             });
