@@ -3,6 +3,7 @@
 #include "depth_maps.h"
 #include "picture_files.h"
 #include "png_bytes.h"
+#include "recording_target.h"
 
 #include "picture/depth_map.h"
 #include "picture/input.h"
@@ -362,6 +363,32 @@ TEST(SizedPatternTile, At640ColumnsIsThePatternViewsTile)
         EXPECT_EQ(sized_pattern_tile(pattern, g, background).pixels,
                   stereo::tile_picture(pattern_tile(pattern, background)).pixels)
             << width << "x" << height;
+    }
+}
+
+// A 640 x 480 gray map read as a picture, fitted and drawn at 640 x 480
+// gives the picture the classic run makes of the same map from its file,
+// whether it comes as that BMP, as a PNG of 8 or 16 bits, or enlarged.
+TEST_F(DepthMapFileTest, AtTheClassicSizeTheStereogramIsTheClassicOne)
+{
+    const GrayMap map = classic_map();
+    const Raster pattern = testing_support::dotted_pattern(60, 40, 8);
+    stereo::testing::RecordingTarget classic(pattern_tile(pattern, 0xFFF0F0F0u));
+    const std::string bmp = write_file("map.bmp", gray_bmp(map));
+    stereo::convert(classic, bmp);
+
+    const stereo::Geometry g = stereo::geometry_for({640, 480});
+    const stereo::TilePicture tile = sized_pattern_tile(pattern, g, 0xFFF0F0F0u);
+    const std::vector<std::string> files{
+        bmp,
+        write_file("map8.png", gray8_png(map)),
+        write_file("map16.png", gray16_png(640, 480, [&](int x, int y) { return std::uint16_t(257 * map.at(x, y)); })),
+        write_file("map3x.png", gray8_png(enlarged(map, 3, 3))),
+    };
+    for (const std::string& file : files) {
+        const Raster picture = sized_stereogram(g, tile, load_depth_map_file(file, {}));
+        ASSERT_EQ(picture.pixel_count(), classic.pixels.size());
+        EXPECT_TRUE(std::equal(classic.pixels.begin(), classic.pixels.end(), picture.data())) << file;
     }
 }
 
