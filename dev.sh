@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Kovrel's two everyday commands, each installing what is missing first:
 #   ./dev.sh run    build and start the program in samples/
-#   ./dev.sh test   build and run every test: plain (the Debian package's
-#                   included), under AddressSanitizer and
-#                   UndefinedBehaviorSanitizer, the converter's tests under
-#                   ThreadSanitizer, and the fuzz targets
+#   ./dev.sh test   build without the tests, then build and run every test:
+#                   plain (the Debian package's included), under
+#                   AddressSanitizer and UndefinedBehaviorSanitizer, the
+#                   converter's tests under ThreadSanitizer, and without the
+#                   windows with the fuzz targets
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 jobs=${KOVREL_JOBS:-$(nproc)}  # KOVREL_JOBS: fewer, on a shared machine
 
 build_packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev qt6-translations-l10n libgtest-dev libgmock-dev
-    libbenchmark-dev librsvg2-bin libspng-dev zlib1g-dev)
+    libbenchmark-dev librsvg2-bin libspng-dev zlib1g-dev libisal-dev libdeflate-dev)
 test_packages=(xvfb xauth x11-utils openbox wmctrl xdotool imagemagick python3 python3-pil clang-14 libclang-rt-14-dev
     llvm-14 hyperfine desktop-file-utils appstream mandoc dpkg-dev fakeroot file lintian)
 
@@ -50,7 +51,10 @@ run)
     ;;
 test)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
-    build "$root/build"
+    # The build without tests first, in the same folder: the one with them
+    # then compiles only the tests, so it costs little more than configuring.
+    build "$root/build" -DBUILD_TESTING=OFF
+    build "$root/build" -DBUILD_TESTING=ON
     run_tests "$root/build"
 
     build "$root/build-sanitize" -DKOVREL_SANITIZE=ON
@@ -64,9 +68,13 @@ test)
     cmake --build "$root/build-tsan" -j "$jobs" --target kovrel-convert tools_tests
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_tests "$root/build-tsan" -L converter
 
+    # Without the windows: every test that needs none, and the fuzz targets.
     if command -v clang++-14 >/dev/null; then
         build "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++-14 -DKOVREL_FUZZ=ON -DKOVREL_BUILD_GUI=OFF
-        run_tests "$root/build-fuzz" -L fuzz
+        run_tests "$root/build-fuzz"
+    else
+        build "$root/build-nogui" -DKOVREL_BUILD_GUI=OFF
+        run_tests "$root/build-nogui"
     fi
     ;;
 *)

@@ -1,11 +1,13 @@
 // Kovrel: turns a grayscale depth map into a single-image stereogram.
 #include "app/command_line.h"
+#include "app/desktop.h"
 #include "app/open_on_start.h"
 #include "app/user_folder.h"
 #include "ui/main_form.h"
 #include "vcl/application.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 int main(int argc, char** argv)
@@ -22,11 +24,14 @@ int main(int argc, char** argv)
     }
 
     vcl::TApplication application(argc, argv);
-    const auto command = kovrel::parse_command_line(argc, argv);
+    std::string complaint;
+    const auto command = kovrel::parse_command_line(argc, argv, &complaint);
     if (!command) {
+        std::fprintf(stderr, "kovrel: %s\n", complaint.c_str());
         std::fputs(kovrel::program_usage, stderr);
         return 2;
     }
+    kovrel::show_as_desktop_program();
     if (command->desktop)
         kovrel::enter_user_folder();
     application.Initialize();

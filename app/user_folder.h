@@ -1,6 +1,6 @@
 // The folder a start from the desktop menu works in: "Kovrel" in the user's
 // pictures folder, where the start-up pattern is looked up and the file
-// dialogs start. Its first use fills it with copies of the installed samples;
+// dialogs start. Every use copies into it each installed sample it lacks;
 // files already there are the user's and stay as they are.
 #pragma once
 

@@ -1,7 +1,7 @@
 // The conversion's cost against the floor of copying one output picture.
+#include "picture/colors.h"
+#include "picture/headless_target.h"
 #include "stereo/conversion.h"
-#include "tools/headless_target.h"
-#include "vcl/colors.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,8 @@
  * an uncompressed 24- or 32-bit pattern, renders the stereogram with the
  * same rules, and saves it safely: a temporary file beside the output,
  * every write checked, then renamed over it. Nothing more is checked, so
- * it takes only well-formed files; it serves the process benchmark alone.
+ * it takes only well-formed files; it serves the process benchmark, and the
+ * converter's tests as a second opinion on its bytes.
  *
  *   reference-convert DEPTHMAP PATTERN OUTPUT
  */

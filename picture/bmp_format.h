@@ -36,6 +36,8 @@ inline constexpr std::uint32_t compression_rgb = 0;
 inline constexpr std::uint32_t compression_rle8 = 1;
 inline constexpr std::uint32_t compression_rle4 = 2;
 inline constexpr std::uint32_t compression_bitfields = 3;
+inline constexpr std::uint32_t compression_jpeg = 4;  // a JPEG inside, for printers
+inline constexpr std::uint32_t compression_png = 5;   // a PNG inside, for printers
 
 inline constexpr std::uint16_t required_planes = 1;
 inline constexpr int max_indexed_bits = 8;  // 1, 4 and 8 bits per pixel use a palette

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace picture {
@@ -19,9 +21,14 @@ namespace {
 
 using namespace bmp;
 
-[[noreturn]] void invalid()
+[[noreturn]] void invalid(std::string reason)
 {
-    throw EInvalidGraphic();
+    throw EInvalidGraphic(std::move(reason));
+}
+
+std::string number(std::int64_t value)
+{
+    return std::to_string(value);
 }
 
 // ---------------------------------------------------------------------------
@@ -35,6 +42,25 @@ public:
     explicit ByteReader(Input& input) : input_(input), buffer_(buffer_size) {}
 
     std::uint64_t position() const { return position_; }
+    // What is being read, for the reason when the input ends first: "its
+    // in its headers", or row 212 of 480 (reading_row).
+    void reading(std::string part)
+    {
+        part_ = std::move(part);
+        rows_ = 0;
+    }
+    // Stored row `row` (from 1) of `rows`: set for each, so it costs no text.
+    void reading_row(std::int64_t row, std::int64_t rows)
+    {
+        row_ = row;
+        rows_ = rows;
+    }
+    [[noreturn]] void ended() const
+    {
+        if (rows_ > 0)
+            throw EReadError("the file ends in row " + std::to_string(row_) + " of " + std::to_string(rows_));
+        throw EReadError("the file ends " + part_);
+    }
     void limit_to(std::uint64_t end) { limit_ = std::max(end, input_position()); }
     // The bytes left up to the limit, when the input knows.
     std::optional<std::uint64_t> remaining() const
@@ -61,12 +87,12 @@ public:
     void read(std::uint8_t* out, std::size_t size)
     {
         if (read_some(out, size) != size)
-            throw EReadError();
+            ended();
     }
     std::uint8_t read_u8()
     {
         if (buffered() == 0 && !refill())
-            throw EReadError();
+            ended();
         ++position_;
         return buffer_[begin_++];
     }
@@ -92,7 +118,7 @@ public:
         if (count == 0)
             return;
         if (count > limit_ - input_position() || !input_.skip(count))
-            throw EReadError();
+            ended();
         position_ += count;
     }
 
@@ -119,6 +145,9 @@ private:
     std::size_t end_ = 0;
     std::uint64_t position_ = 0;  // of the next byte handed out
     std::uint64_t limit_ = std::numeric_limits<std::uint64_t>::max();
+    std::string part_ = "in its headers";
+    std::int64_t row_ = 0;
+    std::int64_t rows_ = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -196,9 +225,9 @@ bool read_file_header(ByteReader& reader, std::uint64_t& pixel_offset)
     if (got == 0)
         return false;
     if (signature_bytes[0] != signature_first || (got > 1 && signature_bytes[1] != signature_second))
-        invalid();
+        invalid("no BMP or PNG signature");
     if (got < sizeof signature_bytes)
-        throw EReadError();
+        reader.ended();
     reader.read_u32();  // the file size: writers disagree about it, and nothing needs it
     reader.read_u32();  // two reserved words
     pixel_offset = reader.read_u32();
@@ -237,7 +266,7 @@ RawHeader read_bitmap_header(ByteReader& reader)
     RawHeader header;
     header.size = reader.read_u32();
     if (!is_known_header_size(header.size))
-        invalid();
+        invalid("a bitmap header of " + number(header.size) + " bytes");
     if (header.size == core_header_size)
         read_core_fields(reader, header);
     else
@@ -272,18 +301,49 @@ bool depth_fits_compression(const RawHeader& header)
     }
 }
 
+// Why the depth does not go with the compression, in the words of the
+// header's own fields.
+std::string depth_mismatch(const RawHeader& header)
+{
+    const int b = header.bits_per_pixel;
+    const bool vowel = b == 8 || b == 11 || b == 18 || (b >= 80 && b < 90);  // "an 8-bit", "a 4-bit"
+    const std::string depth = std::string(vowel ? "an " : "a ") + number(b) + "-bit";
+    const std::string bits = number(header.bits_per_pixel) + (header.bits_per_pixel == 1 ? " bit" : " bits");
+    const bool os2 = header.size == core_header_size || header.size == os2_v2_header_size;
+    switch (header.compression) {
+    case compression_rgb:
+        return bits + " per pixel" + (os2 && is_depth_of(header.bits_per_pixel, {16, 32}) ? " in an OS/2 header" : "");
+    case compression_rle8:
+        return header.size == core_header_size ? "8-bit runs in an OS/2 1.x header" : "8-bit runs in " + depth + " picture";
+    case compression_rle4:
+        return header.size == core_header_size ? "4-bit runs in an OS/2 1.x header" : "4-bit runs in " + depth + " picture";
+    case compression_bitfields:
+        return os2 ? std::string("Huffman compression in an OS/2 header") : "bit fields with " + bits + " per pixel";
+    case compression_jpeg:
+        return "JPEG compression";
+    case compression_png:
+        return "PNG compression";
+    default:
+        return "compression " + number(header.compression);
+    }
+}
+
 void check_header(const RawHeader& header)
 {
-    if (header.planes != required_planes || !depth_fits_compression(header))
-        invalid();
-    if (header.width <= 0 || header.height == 0 || header.height == std::numeric_limits<std::int32_t>::min())
-        invalid();
+    if (header.planes != required_planes)
+        invalid(number(header.planes) + " planes");
+    if (!depth_fits_compression(header))
+        invalid(depth_mismatch(header));
+    if (header.width <= 0)
+        invalid("a width of " + number(header.width));
+    if (header.height == 0 || header.height == std::numeric_limits<std::int32_t>::min())
+        invalid("a height of " + number(header.height));
     // Runs are decoded from the bottom row up; a top-down picture has none.
     if (header.height < 0 && is_run_length(header.compression))
-        invalid();
+        invalid("runs in a picture stored top row first");
     const std::int64_t rows = header.height < 0 ? -header.height : header.height;
     if (!fits_pixel_limit(header.width, rows, max_pixels))
-        invalid();
+        invalid(number(header.width) + " x " + number(rows) + " pixels, more than the " + number(max_pixels) + " allowed");
 }
 
 ChannelMask make_channel_mask(std::uint32_t mask)
@@ -316,7 +376,7 @@ ColourMasks read_colour_masks(ByteReader& reader, const RawHeader& header)
     const auto masks = channel_masks(reader, header);
     for (const auto mask : masks) {
         if (mask == 0)
-            invalid();
+            invalid("a colour mask of 0");
     }
     return {make_channel_mask(masks[0]), make_channel_mask(masks[1]), make_channel_mask(masks[2])};
 }
@@ -332,7 +392,8 @@ std::size_t palette_size(const RawHeader& header)
     if (header.colours_used == 0)
         return full;
     if (header.colours_used > full)
-        invalid();
+        invalid(number(header.colours_used) + " palette colours for " + number(header.bits_per_pixel)
+                + (header.bits_per_pixel == 1 ? " bit" : " bits") + " per pixel");
     return header.colours_used;
 }
 
@@ -367,7 +428,7 @@ bool read_layout(ByteReader& reader, BmpLayout& layout)
     layout.masks = read_colour_masks(reader, header);
     layout.palette = read_palette(reader, header);
     if (layout.pixel_offset < reader.position())
-        invalid();
+        invalid("pixels at byte " + number(static_cast<std::int64_t>(layout.pixel_offset)) + ", inside the headers");
     return true;
 }
 
@@ -385,7 +446,7 @@ std::int64_t pixel_bytes(const BmpLayout& layout)
     const auto stride = padded_row_size(layout.width, layout.bits_per_pixel);
     const auto size = stride ? checked_multiply(*stride, layout.height) : std::nullopt;
     if (!size)
-        throw EReadError();
+        throw EReadError("rows too large for a file");
     return *size;
 }
 
@@ -397,8 +458,15 @@ void go_to_pixels(ByteReader& reader, const BmpLayout& layout)
     const auto needed = static_cast<std::uint64_t>(pixel_bytes(layout));
     reader.limit_to(layout.pixel_offset + needed);
     const auto left = reader.remaining();
-    if (left && (gap > *left || (!is_run_length(layout.compression) && needed > *left - gap)))
-        throw EReadError();
+    reader.reading("before its pixels");
+    if (left && gap > *left)
+        reader.ended();
+    if (left && !is_run_length(layout.compression) && needed > *left - gap) {
+        // Where the rows run out, counted as they are stored.
+        const auto stride = static_cast<std::uint64_t>(*padded_row_size(layout.width, layout.bits_per_pixel));
+        reader.reading_row(static_cast<std::int64_t>((*left - gap) / stride) + 1, layout.height);
+        reader.ended();
+    }
     reader.skip(gap);
 }
 
@@ -491,6 +559,7 @@ Raster read_rows(ByteReader& reader, const BmpLayout& layout)
         static_cast<std::size_t>(*padded_row_size(layout.width, layout.bits_per_pixel)) - stored_bytes(width, layout.bits_per_pixel);
     std::vector<std::uint8_t> piece(stored_bytes(piece_pixels, layout.bits_per_pixel));
     for (int i = 0; i < layout.height; ++i) {
+        reader.reading_row(i + 1, layout.height);
         std::uint32_t* row = picture.row(layout.top_down ? i : layout.height - 1 - i);
         for (std::size_t x = 0; x < width; x += piece_pixels) {
             const std::size_t count = std::min(piece_pixels, width - x);
@@ -609,6 +678,7 @@ Raster read_runs(ByteReader& reader, const BmpLayout& layout)
 {
     Raster picture = Raster::unset(layout.width, layout.height);
     picture.fill(layout.palette[0]);
+    reader.reading("in its runs, before their end mark");
     RunLengthDecoder(reader, layout, picture).decode();
     return picture;
 }
@@ -634,6 +704,24 @@ Raster decode_bmp(std::span<const std::uint8_t> bytes)
 {
     MemoryInput input(bytes);
     return read_bmp(input);
+}
+
+BmpHeader parse_bmp_header(std::span<const std::uint8_t> bytes)
+{
+    MemoryInput input(bytes);
+    ByteReader reader(input);
+    BmpHeader parsed;
+    if (!read_file_header(reader, parsed.pixel_offset))
+        reader.ended();
+    const RawHeader header = read_bitmap_header(reader);
+    parsed.header_size = header.size;
+    parsed.width = header.width;
+    parsed.height = header.height;
+    parsed.planes = header.planes;
+    parsed.bits_per_pixel = header.bits_per_pixel;
+    parsed.compression = header.compression;
+    parsed.colours_used = header.colours_used;
+    return parsed;
 }
 
 } // namespace picture

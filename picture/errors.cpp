@@ -8,9 +8,9 @@ EFOpenError::EFOpenError(const std::string& file_name)
 EFCreateError::EFCreateError(const std::string& file_name)
     : Exception("Cannot create file " + file_name) {}
 
-EInvalidGraphic::EInvalidGraphic() : Exception("Bitmap image is not valid") {}
+EInvalidGraphic::EInvalidGraphic(std::string reason) : Exception("Bitmap image is not valid", std::move(reason)) {}
 
-EReadError::EReadError() : Exception("Stream read error") {}
+EReadError::EReadError(std::string reason) : Exception("Stream read error", std::move(reason)) {}
 
 EWriteError::EWriteError() : Exception("Stream write error") {}
 
@@ -21,6 +21,14 @@ std::string format_error_message(const std::string& text)
     if (text.empty() || static_cast<unsigned char>(text.back()) <= '.')
         return text;
     return text + '.';
+}
+
+std::string detailed_error_message(const std::exception& error)
+{
+    const auto* known = dynamic_cast<const Exception*>(&error);
+    if (known == nullptr || known->reason().empty())
+        return format_error_message(error.what());
+    return std::string(error.what()) + " (" + known->reason() + ").";
 }
 
 } // namespace picture

@@ -5,12 +5,23 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace picture {
 
 class Exception : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    Exception(const std::string& text, std::string reason) : std::runtime_error(text), reason_(std::move(reason)) {}
+
+    // Which check failed, in a few words ("7 bits per pixel", "the file ends
+    // in row 212 of 480"), for a report that names the file; empty when the
+    // text says all. what() never includes it, so the window's messages are
+    // the same with or without.
+    const std::string& reason() const noexcept { return reason_; }
+
+private:
+    std::string reason_;
 };
 
 // The file names are shown as the caller gave them, byte for byte.
@@ -24,11 +35,11 @@ public:
 };
 class EInvalidGraphic : public Exception {  // "Bitmap image is not valid"
 public:
-    EInvalidGraphic();
+    explicit EInvalidGraphic(std::string reason = {});
 };
 class EReadError : public Exception {       // "Stream read error"
 public:
-    EReadError();
+    explicit EReadError(std::string reason = {});
 };
 class EWriteError : public Exception {      // "Stream write error"
 public:
@@ -47,5 +58,10 @@ public:
 // last character's code is above that of the full stop ('a', '7' and '?'
 // get one, ')' and '!' do not).
 std::string format_error_message(const std::string& text);
+
+// The text with the reason, when the error has one, as a report that names
+// the file shows it: "Bitmap image is not valid (7 bits per pixel)." Any
+// other error gives format_error_message(what()).
+std::string detailed_error_message(const std::exception& error);
 
 } // namespace picture

@@ -5,6 +5,7 @@
 #include "picture/errors.h"
 #include "picture/input.h"
 #include "picture/png.h"
+#include "picture/png_writer.h"
 
 #include <algorithm>
 #include <array>
@@ -320,9 +321,11 @@ Raster load_bmp_file(const std::string& file_name)
 
 Raster read_picture(Input& input)
 {
-    std::array<std::uint8_t, png_signature_size> start{};
+    std::array<std::uint8_t, format_signature_size> start{};
     const std::size_t got = input.read(start.data(), start.size());
     const std::span<const std::uint8_t> taken(start.data(), got);
+    if (const auto other = unread_picture_format(taken))
+        throw EInvalidGraphic(*other + " data; BMP and PNG pictures are read");
     PrefixedInput whole(taken, input);
     return has_png_signature(taken) ? read_png(whole) : read_bmp(whole);
 }

@@ -6,79 +6,25 @@
 
 #include <spng.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace picture {
 namespace {
 
-// ---------------------------------------------------------------------------
-// libspng, loaded on first use.
-
-struct Spng {
-    decltype(&spng_ctx_new) ctx_new;
-    decltype(&spng_ctx_free) ctx_free;
-    decltype(&spng_set_png_stream) set_png_stream;
-    decltype(&spng_set_chunk_limits) set_chunk_limits;
-    decltype(&spng_get_ihdr) get_ihdr;
-    decltype(&spng_decoded_image_size) decoded_image_size;
-    decltype(&spng_decode_image) decode_image;
-    decltype(&spng_set_ihdr) set_ihdr;
-    decltype(&spng_set_option) set_option;
-    decltype(&spng_encode_image) encode_image;
-    decltype(&spng_encode_row) encode_row;
-    decltype(&spng_strerror) strerror;
-};
-
-template <typename Function>
-bool resolve(void* library, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-
-std::optional<Spng> load_spng()
-{
-    // Kept loaded for the life of the process.
-    void* library = dlopen("libspng.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr)
-        return std::nullopt;
-    Spng s{};
-    const bool all = resolve(library, "spng_ctx_new", s.ctx_new) && resolve(library, "spng_ctx_free", s.ctx_free)
-        && resolve(library, "spng_set_png_stream", s.set_png_stream)
-        && resolve(library, "spng_set_chunk_limits", s.set_chunk_limits)
-        && resolve(library, "spng_get_ihdr", s.get_ihdr)
-        && resolve(library, "spng_decoded_image_size", s.decoded_image_size)
-        && resolve(library, "spng_decode_image", s.decode_image) && resolve(library, "spng_set_ihdr", s.set_ihdr)
-        && resolve(library, "spng_set_option", s.set_option) && resolve(library, "spng_encode_image", s.encode_image)
-        && resolve(library, "spng_encode_row", s.encode_row) && resolve(library, "spng_strerror", s.strerror);
-    if (!all)
-        return std::nullopt;
-    return s;
-}
-
-const Spng& spng()
-{
-    static const std::optional<Spng> loaded = load_spng();  // once, whatever the threads
-    if (!loaded)
-        throw EUnsuitablePicture("PNG pictures need libspng (libspng.so.0), which cannot be loaded");
-    return *loaded;
-}
-
 struct ContextDeleter {
-    void operator()(spng_ctx* context) const { spng().ctx_free(context); }
+    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
 };
 using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
 
 Context new_context(int flags)
 {
-    Context context(spng().ctx_new(flags));
+    Context context(spng_ctx_new(flags));
     if (!context)
         throw std::bad_alloc();
     return context;
@@ -88,23 +34,124 @@ Context new_context(int flags)
 // image data is never held whole, only inflated into the picture.
 constexpr std::size_t chunk_size_limit = std::size_t{4} << 20;
 constexpr std::size_t chunk_cache_limit = std::size_t{16} << 20;
+// libspng's own limit on the chunks it holds (in 0.7.3 it can be set on an
+// encoder only).
+constexpr std::uint32_t chunk_count_limit = 1000;
 
 // ---------------------------------------------------------------------------
 // Reading.
+
+constexpr std::size_t chunk_header_size = 8;  // length and type
+constexpr std::size_t chunk_crc_size = 4;
+constexpr std::uint32_t longest_chunk = 0x7FFFFFFF;
+
+// The metadata the program does not use and libspng would hold in memory:
+// text of any kind and colour profiles. They are stepped over before libspng
+// sees them, so that no text or profile, however long or however many, keeps
+// a picture from being read.
+bool is_skipped_chunk(const std::array<std::uint8_t, 4>& type)
+{
+    static constexpr std::array<std::string_view, 4> skipped{"tEXt", "zTXt", "iTXt", "iCCP"};
+    const std::string_view name(reinterpret_cast<const char*>(type.data()), type.size());
+    return std::find(skipped.begin(), skipped.end(), name) != skipped.end();
+}
+
+// The PNG's bytes as libspng is given them: the signature, then every chunk
+// but the skipped ones. Remembers the largest chunk passed on and how many,
+// to say which limit a picture met.
+class ChunkFilter {
+public:
+    explicit ChunkFilter(Input& input) : input_(input) {}
+
+    // Fills out as far as the input goes; fewer bytes only at its end.
+    std::size_t read(std::uint8_t* out, std::size_t size)
+    {
+        std::size_t done = 0;
+        while (done < size) {
+            if (held_begin_ < held_.size()) {
+                const std::size_t count = std::min(size - done, held_.size() - held_begin_);
+                std::copy_n(held_.begin() + std::ptrdiff_t(held_begin_), count, out + done);
+                held_begin_ += count;
+                done += count;
+            } else if (pass_left_ > 0) {
+                const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(size - done, pass_left_));
+                const std::size_t got = input_.read(out + done, want);
+                done += got;
+                pass_left_ -= got;
+                if (got < want)
+                    return done;
+            } else if (!next_chunk()) {
+                return done;
+            }
+        }
+        return done;
+    }
+
+    std::uint32_t largest_chunk() const { return largest_; }
+    std::uint32_t chunks() const { return chunks_; }
+    std::array<std::uint8_t, 4> largest_type() const { return largest_type_; }
+
+private:
+    // Reads the next chunk's header and steps over skipped chunks; false at
+    // the end of the input.
+    bool next_chunk()
+    {
+        if (!signature_passed_) {
+            signature_passed_ = true;
+            pass_left_ = png_signature_size;
+            return true;
+        }
+        for (;;) {
+            std::array<std::uint8_t, chunk_header_size> header;
+            const std::size_t got = input_.read(header.data(), header.size());
+            held_.assign(header.begin(), header.begin() + std::ptrdiff_t(got));
+            held_begin_ = 0;
+            if (got < header.size())
+                return got > 0;
+            const std::uint32_t length = std::uint32_t{header[0]} << 24 | std::uint32_t{header[1]} << 16
+                | std::uint32_t{header[2]} << 8 | header[3];
+            const std::array<std::uint8_t, 4> type{header[4], header[5], header[6], header[7]};
+            // The header chunk comes first: whatever stands in its place is
+            // left for libspng to refuse.
+            if (chunks_ > 0 && length <= longest_chunk && is_skipped_chunk(type)) {
+                held_.clear();
+                if (!input_.skip(std::uint64_t{length} + chunk_crc_size))
+                    return false;  // libspng meets the end where the chunk is missing
+                continue;
+            }
+            ++chunks_;
+            if (length >= largest_) {
+                largest_ = length;
+                largest_type_ = type;
+            }
+            pass_left_ = std::uint64_t{length} + chunk_crc_size;
+            return true;
+        }
+    }
+
+    Input& input_;
+    bool signature_passed_ = false;
+    std::vector<std::uint8_t> held_;  // a chunk header read, to hand on
+    std::size_t held_begin_ = 0;
+    std::uint64_t pass_left_ = 0;
+    std::uint32_t largest_ = 0;
+    std::array<std::uint8_t, 4> largest_type_{};
+    std::uint32_t chunks_ = 0;
+};
 
 class Decoder {
 public:
     explicit Decoder(Input& input) : input_(input), context_(new_context(0))
     {
-        check(spng().set_png_stream(context_.get(), read, this));
-        check(spng().set_chunk_limits(context_.get(), chunk_size_limit, chunk_cache_limit));
+        check(spng_set_png_stream(context_.get(), read, this));
+        check(spng_set_chunk_limits(context_.get(), chunk_size_limit, chunk_cache_limit));
     }
 
     // The header, read and checked against the pixel limit.
     spng_ihdr header()
     {
         spng_ihdr header{};
-        check(spng().get_ihdr(context_.get(), &header));
+        check(spng_get_ihdr(context_.get(), &header));
         if (!bmp::fits_pixel_limit(header.width, header.height, bmp::max_pixels))
             throw EUnsuitablePicture("PNG image of " + std::to_string(header.width) + " x "
                                      + std::to_string(header.height) + " pixels is larger than the "
@@ -115,11 +162,11 @@ public:
     std::size_t decoded_size(int format)
     {
         std::size_t size = 0;
-        check(spng().decoded_image_size(context_.get(), format, &size));
+        check(spng_decoded_image_size(context_.get(), format, &size));
         return size;
     }
 
-    void decode(void* out, std::size_t size, int format) { check(spng().decode_image(context_.get(), out, size, format, 0)); }
+    void decode(void* out, std::size_t size, int format) { check(spng_decode_image(context_.get(), out, size, format, 0)); }
 
 private:
     static int read(spng_ctx*, void* user, void* destination, std::size_t length)
@@ -144,11 +191,31 @@ private:
         if (error_)
             std::rethrow_exception(error_);
         if (ended_ || status == SPNG_IO_EOF)
-            throw EReadError();
-        throw EUnsuitablePicture(std::string("PNG image is not valid (") + spng().strerror(status) + ")");
+            throw EReadError("the file ends in its PNG data");
+        if (status == SPNG_ECHUNK_LIMITS)
+            throw EUnsuitablePicture("PNG metadata is over a limit", limit_reached());
+        throw EUnsuitablePicture(std::string("PNG image is not valid (") + spng_strerror(status) + ")");
     }
 
-    Input& input_;
+    // Which of the limits set above a picture met: its own data is never
+    // held whole, so it is always its metadata.
+    std::string limit_reached() const
+    {
+        const auto type = input_.largest_type();
+        const std::string name(type.begin(), type.end());
+        std::string which;
+        if (input_.largest_chunk() > chunk_size_limit)
+            which = "one " + name + " chunk of " + std::to_string(input_.largest_chunk()) + " bytes, over the "
+                + std::to_string(chunk_size_limit >> 20) + " MiB held for one";
+        else if (input_.chunks() > chunk_count_limit)
+            which = "more than " + std::to_string(chunk_count_limit) + " chunks";
+        else
+            which = "more than the " + std::to_string(chunk_cache_limit >> 20) + " MiB held for all chunks, or "
+                + std::to_string(chunk_size_limit >> 20) + " MiB for one";
+        return which + "; the picture's data is not at fault";
+    }
+
+    ChunkFilter input_;
     Context context_;
     bool ended_ = false;
     std::exception_ptr error_;
@@ -166,33 +233,29 @@ const char* colour_type_name(int colour_type)
     }
 }
 
-// ---------------------------------------------------------------------------
-// Writing.
-
-int append(spng_ctx*, void* user, void* source, std::size_t length)
-{
-    try {
-        auto& out = *static_cast<std::vector<std::uint8_t>*>(user);
-        const auto* bytes = static_cast<const std::uint8_t*>(source);
-        out.insert(out.end(), bytes, bytes + length);
-        return 0;
-    } catch (...) {
-        return SPNG_IO_ERROR;
-    }
-}
-
-void check_encoding(int status)
-{
-    if (status != 0 && status != SPNG_EOI)
-        throw EWriteError();
-}
-
 } // namespace
 
 bool has_png_signature(std::span<const std::uint8_t> bytes)
 {
     static constexpr std::array<std::uint8_t, png_signature_size> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
+}
+
+std::optional<std::string> unread_picture_format(std::span<const std::uint8_t> bytes)
+{
+    const auto starts_with = [&](std::string_view start, std::size_t at = 0) {
+        return bytes.size() >= at + start.size() && std::equal(start.begin(), start.end(), bytes.begin() + std::ptrdiff_t(at),
+                                                              [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+    };
+    if (starts_with("\xFF\xD8\xFF"))
+        return "JPEG";
+    if (starts_with("GIF87a") || starts_with("GIF89a"))
+        return "GIF";
+    if (starts_with(std::string_view("II*\0", 4)) || starts_with(std::string_view("MM\0*", 4)))
+        return "TIFF";
+    if (starts_with("RIFF") && starts_with("WEBP", 8))
+        return "WebP";
+    return std::nullopt;
 }
 
 std::string describe_png(std::uint32_t width, std::uint32_t height, int colour_type, int bit_depth)
@@ -244,37 +307,6 @@ std::vector<std::uint8_t> read_png_gray(Input& input, int width, int height)
     for (std::size_t i = 0; i < samples; ++i)
         levels[i] = stored[2 * i];
     return levels;
-}
-
-std::vector<std::uint8_t> encode_png(const Raster& picture, PngCompression compression)
-{
-    if (picture.empty())
-        throw EWriteError();  // PNG has no empty picture
-    std::vector<std::uint8_t> out;
-    out.reserve(picture.pixel_count() + 1024);
-    const Context context = new_context(SPNG_CTX_ENCODER);
-    const Spng& s = spng();
-    spng_ihdr header{};
-    header.width = static_cast<std::uint32_t>(picture.width());
-    header.height = static_cast<std::uint32_t>(picture.height());
-    header.bit_depth = 8;
-    header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
-    check_encoding(s.set_png_stream(context.get(), append, &out));
-    check_encoding(s.set_ihdr(context.get(), &header));
-    check_encoding(s.set_option(context.get(), SPNG_IMG_COMPRESSION_LEVEL, compression.level));
-    check_encoding(s.set_option(context.get(), SPNG_FILTER_CHOICE, compression.filters));
-    check_encoding(s.encode_image(context.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE));
-    std::vector<std::uint8_t> row(std::size_t(picture.width()) * 3);
-    for (int y = 0; y < picture.height(); ++y) {
-        const std::uint32_t* pixels = picture.row(y);
-        for (int x = 0; x < picture.width(); ++x) {
-            row[3 * std::size_t(x)] = static_cast<std::uint8_t>(pixels[x] >> 16);
-            row[3 * std::size_t(x) + 1] = static_cast<std::uint8_t>(pixels[x] >> 8);
-            row[3 * std::size_t(x) + 2] = static_cast<std::uint8_t>(pixels[x]);
-        }
-        check_encoding(s.encode_row(context.get(), row.data(), row.size()));
-    }
-    return out;
 }
 
 } // namespace picture

@@ -1,13 +1,13 @@
 // PNG pictures through libspng: read in any colour type and depth, bounded
-// like BMPs by the header before anything is inflated, and written as 8-bit
-// RGB. libspng is loaded on the first PNG, so that a program that meets
-// none never loads it (or zlib).
+// like BMPs by the header before anything is inflated (png_writer.h writes
+// them).
 #pragma once
 
 #include "picture/raster.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,14 +21,11 @@ inline constexpr std::size_t png_signature_size = 8;
 // Whether the bytes start with PNG's eight-byte signature.
 bool has_png_signature(std::span<const std::uint8_t> bytes);
 
-// How the writer compresses: the zlib level, and the row filters it may
-// choose among (libspng's SPNG_FILTER_CHOICE bits: 8 none, 16 sub, 32 up,
-// 64 average, 128 Paeth). The defaults are measured by kovrel-bench's
-// BM_EncodePng: fast, at a size close to the best.
-struct PngCompression {
-    int level = 1;
-    int filters = 8;
-};
+// The picture formats the program does not read, known by their first bytes
+// so that an error can name them: "JPEG", "GIF", "TIFF" or "WebP" for bytes
+// that start like one (WebP needs its first 12), nothing for any other.
+inline constexpr std::size_t format_signature_size = 12;
+std::optional<std::string> unread_picture_format(std::span<const std::uint8_t> bytes);
 
 // Reads one PNG from the input, its signature included, as opaque pixels:
 // gray, palette and 16-bit pictures become 0xFFRRGGBB with 16-bit samples
@@ -46,8 +43,5 @@ std::vector<std::uint8_t> read_png_gray(Input& input, int width, int height);
 
 // What a PNG header describes, as an error names it: "800 x 600 RGB, 8 bits".
 std::string describe_png(std::uint32_t width, std::uint32_t height, int colour_type, int bit_depth);
-
-// The picture as an 8-bit RGB PNG without alpha.
-std::vector<std::uint8_t> encode_png(const Raster& picture, PngCompression compression = {});
 
 } // namespace picture

@@ -25,9 +25,8 @@ std::string parent_folder(const std::string& path)
     return path.substr(0, slash);
 }
 
-// Maps a failed open's errno to the code the program reports: a missing file
-// is 2, but a missing folder on the way to it is 3, as is a path component
-// that is no folder.
+} // namespace
+
 int open_error_code(int error, const std::string& path)
 {
     switch (error) {
@@ -45,8 +44,6 @@ int open_error_code(int error, const std::string& path)
         return error;
     }
 }
-
-} // namespace
 
 BinaryFile::~BinaryFile()
 {

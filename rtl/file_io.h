@@ -10,6 +10,11 @@
 
 namespace rtl {
 
+// The code the program reports for a failed open of the path with errno
+// error: a missing file is 2, but a missing folder on the way to it is 3, as
+// is a path component that is no folder.
+int open_error_code(int error, const std::string& path);
+
 class BinaryFile {
 public:
     BinaryFile() = default;

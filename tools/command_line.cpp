@@ -1,5 +1,7 @@
 #include "tools/command_line.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <string_view>
 
@@ -7,6 +9,28 @@ namespace kovrel::convert {
 namespace {
 
 constexpr int most_jobs = 1024;
+
+// Names of picture formats that are not written: a BMP under such a name
+// would mislead, so it takes --format.
+struct ForeignExtension {
+    std::string_view extension;
+    std::string_view format;
+};
+constexpr ForeignExtension foreign_extensions[]{
+    {".jpg", "JPEG"}, {".jpeg", "JPEG"}, {".gif", "GIF"}, {".tif", "TIFF"}, {".tiff", "TIFF"}, {".webp", "WebP"},
+};
+
+std::optional<std::string_view> foreign_format(std::string_view name)
+{
+    std::string end(name.substr(name.size() - std::min<std::size_t>(name.size(), 5)));
+    for (char& c : end)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto& foreign : foreign_extensions) {
+        if (std::string_view(end).ends_with(foreign.extension))
+            return foreign.format;
+    }
+    return std::nullopt;
+}
 
 struct KnownOption {
     char short_name;  // 0: long only
@@ -150,6 +174,9 @@ private:
             return wrong_usage({});
         if (operands[0] == "-" && operands[1] == "-")
             return wrong_usage("standard input (-) cannot be both the depth map and the pattern");
+        if (const auto format = foreign_format(operands[2]); format && !options.format)
+            return wrong_usage("'" + operands[2] + "' names a " + std::string(*format) + " file"
+                               + ", and only BMP and PNG are written: name it .bmp or .png, or give --format");
     }
 
     void complain(std::string text) { result_.complaint = std::move(text); }
@@ -191,7 +218,8 @@ std::string help_text()
     return std::string(single_usage) + "       kovrel-convert [OPTION]... -p PATTERN -o FOLDER DEPTHMAP...\n"
         "Turns DEPTHMAP (a 640x480 depth map: an 8-bit gray BMP, or a gray PNG of 8 or\n"
         "16 bits) into a stereogram of the PATTERN's top-left 60x40 pixels (a BMP or a\n"
-        "PNG) and writes it to OUTPUT: a PNG when OUTPUT ends in .png, a BMP otherwise.\n"
+        "PNG) and writes it to OUTPUT: a PNG when OUTPUT ends in .png, a BMP otherwise\n"
+        "(a name ending in .jpg, .jpeg, .gif, .tif, .tiff or .webp needs --format).\n"
         "A batch writes one picture into FOLDER for each DEPTHMAP, named after it:\n"
         "a BMP unless --format png is given.\n"
         "\"-\" reads the depth map or the pattern from standard input, and as OUTPUT\n"

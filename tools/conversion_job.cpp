@@ -2,15 +2,18 @@
 
 #include "picture/bmp_writer.h"
 #include "picture/errors.h"
+#include "picture/headless_target.h"
 #include "picture/input.h"
 #include "picture/picture_file.h"
 #include "picture/png.h"
+#include "picture/png_writer.h"
+#include "rtl/file_io.h"
 #include "rtl/in_out_error.h"
 #include "tools/depth_header.h"
-#include "tools/headless_target.h"
 
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <fcntl.h>
 #include <span>
 #include <sys/stat.h>
@@ -37,6 +40,24 @@ private:
     int fd_;
 };
 
+// Reads up to size bytes from the descriptor's position; fewer only at its
+// end. A failing read gives the system's code, as the file routines do.
+std::size_t read_up_to(int fd, std::uint8_t* out, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(fd, out + done, size - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw rtl::EInOutError(errno);
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
 // The stored rows that follow the header in a stream, read as they come; a
 // stream that ends early fails as a short file does.
 class StreamDepthRows : public stereo::DepthRows {
@@ -44,12 +65,41 @@ public:
     explicit StreamDepthRows(picture::Input& input) : input_(input) {}
     void read(stereo::DepthRow& row) override
     {
+        ++rows_started_;
         if (input_.read(row.data(), row.size()) < row.size())
             throw rtl::EInOutError(rtl::io_read_beyond_eof);
     }
+    // The stored row that was being read, from 1.
+    int rows_started() const { return rows_started_; }
 
 private:
     picture::Input& input_;
+    int rows_started_ = 0;
+};
+
+// The rows of a file read raw from byte 1078 whatever its header says, as the
+// window reads a depth map: each failing step gives the code the window's
+// file routines give, and a file that ends early "Read beyond end of file".
+class RawDepthRows : public stereo::DepthRows {
+public:
+    explicit RawDepthRows(int fd) : fd_(fd) {}
+    void open() override
+    {
+        if (::lseek(fd_, stereo::depth_header_size, SEEK_SET) < 0)
+            throw rtl::EInOutError(errno);
+    }
+    void read(stereo::DepthRow& row) override
+    {
+        ++rows_started_;
+        if (read_up_to(fd_, row.data(), row.size()) < row.size())
+            throw rtl::EInOutError(rtl::io_read_beyond_eof);
+    }
+    // The stored row that was being read, from 1.
+    int rows_started() const { return rows_started_; }
+
+private:
+    int fd_;
+    int rows_started_ = 0;
 };
 
 // A PNG depth map's samples, rows from the top, given in the order a file
@@ -76,10 +126,45 @@ picture::Raster converted(const stereo::Tile& tile, stereo::DepthRows& rows)
     return target.take_output();
 }
 
-bool is_regular(int fd)
+// Where a depth map's bytes come from, known from the descriptor and its
+// first bytes.
+enum class DepthSource {
+    raw_bmp,  // a file of any kind but PNG, read raw as the window reads it
+    png,
+    stream,   // a pipe or a device, its rows read as they come
+};
+
+// An error with the text the window would show, and the reason besides.
+[[noreturn]] void fail(const std::exception& error, std::string reason)
 {
-    struct stat status {};
-    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    throw picture::Exception(error.what(), std::move(reason));
+}
+
+// Why a depth map read raw ends before its last row: where it ends, and
+// what it is when it is a picture of a format that is not read raw.
+// `what` is "file" or "stream".
+std::string short_depth_map_reason(std::span<const std::uint8_t> start, int rows_started, const std::string& what)
+{
+    if (const auto format = picture::unread_picture_format(start))
+        return *format + " data; BMP and PNG depth maps are read";
+    if (start.size() < std::size_t{stereo::depth_header_size})
+        return "the " + what + " ends in its header, at byte " + std::to_string(start.size()) + " of "
+            + std::to_string(stereo::depth_header_size);
+    return "the " + what + " ends in row " + std::to_string(rows_started) + " of " + std::to_string(stereo::picture_height);
+}
+
+// The conversion from rows that may end early: then the error says where.
+template <typename Rows>
+picture::Raster converted_to_the_end(const stereo::Tile& tile, Rows& rows, std::span<const std::uint8_t> start,
+                                     const std::string& what)
+{
+    try {
+        return converted(tile, rows);
+    } catch (const rtl::EInOutError& error) {
+        if (error.error_code() != rtl::io_read_beyond_eof)
+            throw;
+        fail(error, short_depth_map_reason(start, rows.rows_started(), what));
+    }
 }
 
 } // namespace
@@ -94,46 +179,56 @@ picture::Raster load_pattern(const std::string& name)
 
 Stereogram convert_depth_map(const std::string& name, const stereo::Tile& tile)
 {
-    const OpenFile file(name == standard_stream ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    const bool from_standard_input = name == standard_stream;
+    const OpenFile file(from_standard_input ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0)
+        throw rtl::EInOutError(rtl::open_error_code(errno, name));
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) {
+        if (from_standard_input)
+            throw picture::EReadError();  // as any stream that cannot be read
+        throw rtl::EInOutError(errno);
+    }
+
+    // The first bytes, read once: the header of a BMP, the signature of a PNG.
     std::array<std::uint8_t, stereo::depth_header_size> header;
     std::size_t got = 0;
-    bool looked = false;
-    std::optional<picture::FileInput> input;
-    if (file.get() >= 0) {
-        input.emplace(file.get());
-        try {
-            got = input->read(header.data(), header.size());
-            looked = true;
-        } catch (const picture::EReadError&) {
-            // A folder, say: the conversion below says what is wrong.
-        }
+    try {
+        got = read_up_to(file.get(), header.data(), header.size());
+    } catch (const rtl::EInOutError& error) {
+        if (from_standard_input)
+            throw picture::EReadError();
+        if (S_ISDIR(status.st_mode))
+            fail(error, "it is a folder");
+        throw;
     }
     const std::span<const std::uint8_t> start(header.data(), got);
-    if (looked && picture::has_png_signature(start)) {
-        picture::PrefixedInput whole(start, *input);
+    const DepthSource source = picture::has_png_signature(start) ? DepthSource::png
+        : from_standard_input || !S_ISREG(status.st_mode)        ? DepthSource::stream
+                                                                 : DepthSource::raw_bmp;
+    Stereogram result;
+    switch (source) {
+    case DepthSource::png: {
+        picture::FileInput rest(file.get());
+        picture::PrefixedInput whole(start, rest);
         PngDepthRows rows(picture::read_png_gray(whole, stereo::picture_width, stereo::picture_height));
         return {converted(tile, rows), std::nullopt};
     }
-
-    Stereogram result;
-    const bool from_standard_input = name == standard_stream;
-    if (from_standard_input && !looked)
-        throw picture::EReadError();
-    if (looked && (from_standard_input || !is_regular(file.get()))) {
-        // A pipe or a device, read once: the rows follow the header read.
+    case DepthSource::stream: {
         if (got < header.size())
-            throw rtl::EInOutError(rtl::io_read_beyond_eof);
-        StreamDepthRows rows(*input);
-        result.picture = converted(tile, rows);
-    } else {
-        // A file is converted from its name as the window converts it, so
-        // that everything it can meet fails alike.
-        HeadlessTarget target(tile);
-        stereo::convert(target, name);
-        result.picture = target.take_output();
+            fail(rtl::EInOutError(rtl::io_read_beyond_eof), short_depth_map_reason(start, 0, "stream"));
+        picture::FileInput rest(file.get());
+        StreamDepthRows rows(rest);
+        result.picture = converted_to_the_end(tile, rows, start, "stream");
+        break;
     }
-    if (looked)
-        result.header_problem = depth_header_problem(start);
+    case DepthSource::raw_bmp: {
+        RawDepthRows rows(file.get());
+        result.picture = converted_to_the_end(tile, rows, start, "file");
+        break;
+    }
+    }
+    result.header_problem = depth_header_problem(start);
     return result;
 }
 

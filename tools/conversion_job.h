@@ -24,10 +24,12 @@ struct Stereogram {
     std::optional<std::string> header_problem;
 };
 
-// Converts the depth map with the tile. A file is a PNG when it starts like
-// one, and is then checked and decoded first; otherwise its samples are read
-// raw from byte 1078 as the window reads them, with the same errors. "-"
-// reads standard input alike.
+// Converts the depth map with the tile. The file is opened once and its first
+// bytes read once: a PNG is checked and decoded first; any other file's
+// samples are read raw from byte 1078 as the window reads them, with the
+// same error texts; a pipe or a device (and "-", standard input) is read as
+// it comes. A depth map that ends early, or a folder, fails with the text the
+// window shows and the reason besides (picture::Exception::reason).
 Stereogram convert_depth_map(const std::string& name, const stereo::Tile& tile);
 
 // The format for an output: the one chosen, or PNG for a name ending in

@@ -1,6 +1,9 @@
 #include "tools/depth_header.h"
 
 #include "picture/bmp_format.h"
+#include "picture/bmp_reader.h"
+#include "picture/errors.h"
+#include "picture/png.h"
 #include "stereo/layout.h"
 
 #include <cstddef>
@@ -10,18 +13,7 @@ namespace {
 
 namespace bmp = picture::bmp;
 
-constexpr std::size_t palette_offset = bmp::file_header_size + bmp::info_header_size;
 constexpr int gray_levels = bmp::max_palette_entries;
-
-std::uint32_t u32_at(std::span<const std::uint8_t> bytes, std::size_t at)
-{
-    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | std::uint32_t{bytes[at + 3]} << 24;
-}
-
-std::uint32_t u16_at(std::span<const std::uint8_t> bytes, std::size_t at)
-{
-    return bytes[at] | std::uint32_t{bytes[at + 1]} << 8;
-}
 
 std::string compression_name(std::uint32_t compression)
 {
@@ -34,10 +26,14 @@ std::string compression_name(std::uint32_t compression)
     }
 }
 
-bool gray_palette(std::span<const std::uint8_t> header)
+// Whether the palette after a header of this size holds gray i in entry i.
+bool gray_palette(std::span<const std::uint8_t> header, std::uint32_t header_size)
 {
+    const std::size_t start = bmp::file_header_size + header_size;
+    if (start + gray_levels * bmp::palette_entry_size > header.size())
+        return false;
     for (int i = 0; i < gray_levels; ++i) {
-        const std::size_t at = palette_offset + 4 * std::size_t(i);
+        const std::size_t at = start + bmp::palette_entry_size * std::size_t(i);
         if (header[at] != i || header[at + 1] != i || header[at + 2] != i)
             return false;
     }
@@ -50,33 +46,35 @@ std::optional<std::string> depth_header_problem(std::span<const std::uint8_t> he
 {
     if (header.size() < std::size_t{stereo::depth_header_size})
         return "its header is cut short at " + std::to_string(header.size()) + " bytes";
+    if (const auto format = picture::unread_picture_format(header))
+        return "it is " + *format + " data";
     if (header[0] != bmp::signature_first || header[1] != bmp::signature_second)
         return std::string("it has no BMP header");
-    const std::uint32_t pixel_offset = u32_at(header, 10);
-    const std::uint32_t header_size = u32_at(header, 14);
-    const auto width = static_cast<std::int32_t>(u32_at(header, 18));
-    const auto height = static_cast<std::int32_t>(u32_at(header, 22));
-    const std::uint32_t planes = u16_at(header, 26);
-    const std::uint32_t bits = u16_at(header, 28);
-    const std::uint32_t compression = u32_at(header, 30);
-    const std::uint32_t colours_used = u32_at(header, 46);
-    const bool gray = bits == 8 && (colours_used == 0 || colours_used == gray_levels) && gray_palette(header);
-    const bool good = header_size == bmp::info_header_size && width == stereo::picture_width && height == stereo::picture_height
-        && planes == bmp::required_planes && compression == bmp::compression_rgb && pixel_offset == stereo::depth_header_size && gray;
+    picture::BmpHeader h;
+    try {
+        h = picture::parse_bmp_header(header);
+    } catch (const picture::Exception& error) {
+        return "it has " + error.reason();  // a header of a size no BMP has
+    }
+    const bool gray = h.bits_per_pixel == 8 && (h.colours_used == 0 || h.colours_used == gray_levels)
+        && gray_palette(header, h.header_size);
+    const bool good = h.header_size == bmp::info_header_size && h.width == stereo::picture_width
+        && h.height == stereo::picture_height && h.planes == bmp::required_planes && h.compression == bmp::compression_rgb
+        && h.pixel_offset == stereo::depth_header_size && gray;
     if (good)
         return std::nullopt;
 
-    std::string text = "its header describes " + std::to_string(width) + " x "
-        + std::to_string(height < 0 ? -std::int64_t{height} : height) + (height < 0 ? " top row first" : "") + ", "
-        + std::to_string(bits) + (bits == 1 ? " bit" : " bits") + " per pixel, " + compression_name(compression)
-        + ", pixels at byte " + std::to_string(pixel_offset);
-    if (header_size != bmp::info_header_size)
-        text += ", a " + std::to_string(header_size) + "-byte info header";
-    if (planes != bmp::required_planes)
-        text += ", " + std::to_string(planes) + " planes";
-    if (bits == 8 && colours_used != 0 && colours_used != gray_levels)
-        text += ", " + std::to_string(colours_used) + " palette colours";
-    else if (bits == 8 && !gray_palette(header))
+    std::string text = "its header describes " + std::to_string(h.width) + " x "
+        + std::to_string(h.height < 0 ? -h.height : h.height) + (h.height < 0 ? " top row first" : "") + ", "
+        + std::to_string(h.bits_per_pixel) + (h.bits_per_pixel == 1 ? " bit" : " bits") + " per pixel, "
+        + compression_name(h.compression) + ", pixels at byte " + std::to_string(h.pixel_offset);
+    if (h.header_size != bmp::info_header_size)
+        text += ", a " + std::to_string(h.header_size) + "-byte info header";
+    if (h.planes != bmp::required_planes)
+        text += ", " + std::to_string(h.planes) + " planes";
+    if (h.bits_per_pixel == 8 && h.colours_used != 0 && h.colours_used != gray_levels)
+        text += ", " + std::to_string(h.colours_used) + " palette colours";
+    else if (h.bits_per_pixel == 8 && h.header_size == bmp::info_header_size && !gray_palette(header, h.header_size))
         text += ", a palette out of gray order";
     return text;
 }

@@ -8,6 +8,7 @@
 #include "vcl/client_area.h"
 #include "vcl/form_resource.h"
 #include "vcl/gauge.h"
+#include "vcl/graphics.h"
 #include "vcl/handler_table.h"
 #include "vcl/image.h"
 #include "vcl/label.h"
@@ -100,6 +101,10 @@ void TForm1::UloitBMP1Click(vcl::TObject*)
     if (!SaveDialog1->Execute())
         return;
     const std::string file_name = SaveDialog1->FileName() + saved_file_suffix;
+    // The dialog saw the name without the suffix, so the question about the
+    // file really written is asked here.
+    if (!SaveDialog1->may_write(file_name))
+        return;
     const vcl::TBitmap& output = image2->Picture().Bitmap();
     if (!output.Empty()) {
         output.SaveToFile(file_name);
@@ -137,8 +142,7 @@ stereo::Tile TForm1::pattern_tile()
     // screen: the tile is then the pattern view's place in the layout,
     // whatever the scroll position and whatever covers the window.
     picture::Raster shot = picture::Raster::unset(stereo::tile_width, stereo::tile_height);
-    QImage surface(reinterpret_cast<uchar*>(shot.data()), shot.width(), shot.height(),
-                   shot.width() * static_cast<int>(sizeof(std::uint32_t)), QImage::Format_RGB32);
+    QImage surface = vcl::raster_image(shot);
     vcl::ClientArea& area = client_area();
     surface.fill(area.palette().color(QPalette::Window));
     const QRegion place(stereo::tile_left, stereo::tile_top, stereo::tile_width, stereo::tile_height);

@@ -1,12 +1,10 @@
-// Colours the windows and the headless converter share.
+// The window's colours, as the controls know them.
 #pragma once
 
-#include <cstdint>
+#include "picture/colors.h"
 
 namespace vcl {
 
-// The standard light button face (0xF0F0F0): the main window's background
-// unless the desktop's palette gives another.
-inline constexpr std::uint32_t standard_button_face = 0xFFF0F0F0u;
+using picture::standard_button_face;
 
 } // namespace vcl

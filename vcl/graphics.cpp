@@ -14,6 +14,15 @@ void TBitmap::SaveToFile(const std::string& file_name) const
     picture::save_bmp_file(file_name, raster_);
 }
 
+QImage raster_image(picture::Raster& raster)
+{
+    if (raster.empty())
+        return QImage();
+    return QImage(reinterpret_cast<uchar*>(raster.data()), raster.width(), raster.height(),
+                  static_cast<qsizetype>(raster.width()) * static_cast<qsizetype>(sizeof(std::uint32_t)),
+                  QImage::Format_RGB32);
+}
+
 void TBitmap::SetSize(int width, int height)
 {
     Assign(picture::white_picture(width, height));
@@ -22,13 +31,7 @@ void TBitmap::SetSize(int width, int height)
 void TBitmap::Assign(picture::Raster raster)
 {
     raster_ = std::move(raster);
-    if (raster_.empty()) {
-        image_ = QImage();
-        return;
-    }
-    image_ = QImage(reinterpret_cast<uchar*>(raster_.data()), raster_.width(), raster_.height(),
-                    static_cast<qsizetype>(raster_.width()) * static_cast<qsizetype>(sizeof(std::uint32_t)),
-                    QImage::Format_RGB32);
+    image_ = raster_image(raster_);
 }
 
 } // namespace vcl

@@ -10,6 +10,11 @@
 
 namespace vcl {
 
+// The raster's own pixels seen as a QImage (Format_RGB32), not a copy: it
+// lives no longer than the pixels stay where they are. Null for an empty
+// raster.
+QImage raster_image(picture::Raster& raster);
+
 class TBitmap {
 public:
     TBitmap() = default;

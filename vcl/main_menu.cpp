@@ -2,9 +2,12 @@
 
 #include "vcl/menu_item.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QShortcut>
 #include <QStyleOption>
 
 namespace vcl {
@@ -32,9 +35,32 @@ public:
         painter->fillRect(QRect(area.left(), area.bottom(), area.width(), 1), face.darker(line_darkness));
     }
 
+    // Alt pressed and released alone moves into the bar, as in the desktops
+    // the window's menus come from; Qt then moves in it with the arrows,
+    // opens with Down or Enter and leaves with Esc.
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+
 private:
     static constexpr int line_darkness = 112;  // the shade of the desktop style's own line
 };
+
+// F10 does what Alt alone does. Qt knows no such key for its bar, so F10
+// hands the bar's window the tap of Alt that Qt's own navigation answers:
+// in when outside the bar, out when in it.
+void tap_alt(QMenuBar& bar)
+{
+    QWidget* window = bar.window();
+    QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(window, &release);
+}
 
 } // namespace
 
@@ -45,6 +71,8 @@ TMainMenu::TMainMenu(TComponent* owner) : TComponent(owner), bar_(new QMenuBar)
     auto* style = new MenuBarStyle;
     style->setParent(bar_);  // goes with the bar
     bar_->setStyle(style);
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), bar_);  // anywhere in the bar's window
+    QObject::connect(f10, &QShortcut::activated, bar_, [bar = bar_.data()] { tap_alt(*bar); });
 }
 
 TMainMenu::~TMainMenu()

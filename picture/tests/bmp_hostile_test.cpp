@@ -90,6 +90,7 @@ struct HostileFile {
     std::string name;
     Bytes bytes;
     std::string message;
+    std::string reason;  // which check failed, for a report that names the file
 };
 
 std::vector<HostileFile> hostile_files()
@@ -97,71 +98,71 @@ std::vector<HostileFile> hostile_files()
     const Bytes good = bmp_bytes(two_by_two());
     const std::size_t palette_start = file_header + 40;
     return {
-        {"a text file", text("hello, world\n"), not_valid},
-        {"another signature", with_byte(good, 1, 'A'), not_valid},
-        {"half a signature", text("B"), read_error},
-        {"ends in the file header", cut(good, 10), read_error},
-        {"ends before the header size", cut(good, file_header + 2), read_error},
-        {"unknown header size", changed([](auto& f) { f.header_size = 41; }), not_valid},
-        {"header size zero", with_u32(good, file_header, 0), not_valid},
-        {"header size beyond the file", with_u32(good, file_header, 0xFFFFFFFF), not_valid},
-        {"ends in the info header", cut(good, file_header + 30), read_error},
-        {"ends in the core header", cut(bmp_bytes(indexed(12)), file_header + 8), read_error},
-        {"width zero", changed([](auto& f) { f.width = 0; }), not_valid},
-        {"width negative", changed([](auto& f) { f.width = -2; }), not_valid},
-        {"height zero", changed([](auto& f) { f.height = 0; }), not_valid},
+        {"a text file", text("hello, world\n"), not_valid, "no BMP or PNG signature"},
+        {"another signature", with_byte(good, 1, 'A'), not_valid, "no BMP or PNG signature"},
+        {"half a signature", text("B"), read_error, "the file ends in its headers"},
+        {"ends in the file header", cut(good, 10), read_error, "the file ends in its headers"},
+        {"ends before the header size", cut(good, file_header + 2), read_error, "the file ends in its headers"},
+        {"unknown header size", changed([](auto& f) { f.header_size = 41; }), not_valid, "a bitmap header of 41 bytes"},
+        {"header size zero", with_u32(good, file_header, 0), not_valid, "a bitmap header of 0 bytes"},
+        {"header size beyond the file", with_u32(good, file_header, 0xFFFFFFFF), not_valid, "a bitmap header of 4294967295 bytes"},
+        {"ends in the info header", cut(good, file_header + 30), read_error, "the file ends in its headers"},
+        {"ends in the core header", cut(bmp_bytes(indexed(12)), file_header + 8), read_error, "the file ends in its headers"},
+        {"width zero", changed([](auto& f) { f.width = 0; }), not_valid, "a width of 0"},
+        {"width negative", changed([](auto& f) { f.width = -2; }), not_valid, "a width of -2"},
+        {"height zero", changed([](auto& f) { f.height = 0; }), not_valid, "a height of 0"},
         {"height of the lowest integer", changed([](auto& f) { f.height = std::numeric_limits<std::int32_t>::min(); }),
-         not_valid},
-        {"core width zero", [] { BmpFields f = indexed(12); f.width = 0; return bmp_bytes(f); }(), not_valid},
-        {"over the pixel limit", changed([](auto& f) { f.width = 4097; f.height = 4097; }), not_valid},
-        {"over the pixel limit top down", changed([](auto& f) { f.width = 4097; f.height = -4097; }), not_valid},
-        {"one pixel over the limit", changed([](auto& f) { f.width = (1 << 24) + 1; f.height = 1; }), not_valid},
+         not_valid, "a height of -2147483648"},
+        {"core width zero", [] { BmpFields f = indexed(12); f.width = 0; return bmp_bytes(f); }(), not_valid, "a width of 0"},
+        {"over the pixel limit", changed([](auto& f) { f.width = 4097; f.height = 4097; }), not_valid, "4097 x 4097 pixels, more than the 16777216 allowed"},
+        {"over the pixel limit top down", changed([](auto& f) { f.width = 4097; f.height = -4097; }), not_valid, "4097 x 4097 pixels, more than the 16777216 allowed"},
+        {"one pixel over the limit", changed([](auto& f) { f.width = (1 << 24) + 1; f.height = 1; }), not_valid, "16777217 x 1 pixels, more than the 16777216 allowed"},
         {"widest and highest", changed([](auto& f) { f.width = std::numeric_limits<std::int32_t>::max();
                                                      f.height = std::numeric_limits<std::int32_t>::max(); }),
-         not_valid},
-        {"no planes", changed([](auto& f) { f.planes = 0; }), not_valid},
-        {"two planes", changed([](auto& f) { f.planes = 2; }), not_valid},
-        {"two bits", changed([](auto& f) { f.bits_per_pixel = 2; }), not_valid},
-        {"no bits", changed([](auto& f) { f.bits_per_pixel = 0; }), not_valid},
-        {"64 bits", changed([](auto& f) { f.bits_per_pixel = 64; }), not_valid},
-        {"8-bit runs at 4 bits", changed([](auto& f) { f.compression = 1; f.bits_per_pixel = 4; }), not_valid},
-        {"4-bit runs at 8 bits", changed([](auto& f) { f.compression = 2; f.bits_per_pixel = 8; }), not_valid},
-        {"8-bit runs at 24 bits", changed([](auto& f) { f.compression = 1; }), not_valid},
+         not_valid, "2147483647 x 2147483647 pixels, more than the 16777216 allowed"},
+        {"no planes", changed([](auto& f) { f.planes = 0; }), not_valid, "0 planes"},
+        {"two planes", changed([](auto& f) { f.planes = 2; }), not_valid, "2 planes"},
+        {"two bits", changed([](auto& f) { f.bits_per_pixel = 2; }), not_valid, "2 bits per pixel"},
+        {"no bits", changed([](auto& f) { f.bits_per_pixel = 0; }), not_valid, "0 bits per pixel"},
+        {"64 bits", changed([](auto& f) { f.bits_per_pixel = 64; }), not_valid, "64 bits per pixel"},
+        {"8-bit runs at 4 bits", changed([](auto& f) { f.compression = 1; f.bits_per_pixel = 4; }), not_valid, "8-bit runs in a 4-bit picture"},
+        {"4-bit runs at 8 bits", changed([](auto& f) { f.compression = 2; f.bits_per_pixel = 8; }), not_valid, "4-bit runs in an 8-bit picture"},
+        {"8-bit runs at 24 bits", changed([](auto& f) { f.compression = 1; }), not_valid, "8-bit runs in a 24-bit picture"},
         {"bit fields at 24 bits", changed([](auto& f) { f.compression = 3; f.masks = {0xFF0000, 0xFF00, 0xFF}; }),
-         not_valid},
+         not_valid, "bit fields with 24 bits per pixel"},
         {"bit fields at 8 bits", [] { BmpFields f = indexed(); f.compression = 3; f.masks = {0xE0, 0x1C, 0x03};
-                                      return bmp_bytes(f); }(), not_valid},
-        {"JPEG inside", changed([](auto& f) { f.compression = 4; }), not_valid},
-        {"PNG inside", changed([](auto& f) { f.compression = 5; }), not_valid},
+                                      return bmp_bytes(f); }(), not_valid, "bit fields with 8 bits per pixel"},
+        {"JPEG inside", changed([](auto& f) { f.compression = 4; }), not_valid, "JPEG compression"},
+        {"PNG inside", changed([](auto& f) { f.compression = 5; }), not_valid, "PNG compression"},
         {"core header at 16 bits", [] { BmpFields f = indexed(12); f.bits_per_pixel = 16; f.palette.clear();
-                                        return bmp_bytes(f); }(), not_valid},
+                                        return bmp_bytes(f); }(), not_valid, "16 bits per pixel in an OS/2 header"},
         {"OS/2 Huffman", changed([](auto& f) { f.header_size = 64; f.bits_per_pixel = 1; f.compression = 3; }),
-         not_valid},
-        {"runs top down", [] { BmpFields f = runs({0x00, 0x01}); f.height = -2; return bmp_bytes(f); }(), not_valid},
+         not_valid, "Huffman compression in an OS/2 header"},
+        {"runs top down", [] { BmpFields f = runs({0x00, 0x01}); f.height = -2; return bmp_bytes(f); }(), not_valid, "runs in a picture stored top row first"},
         {"a mask of zero", changed([](auto& f) { f.bits_per_pixel = 16; f.compression = 3; f.masks = {0, 0x07E0, 0x001F}; }),
-         not_valid},
+         not_valid, "a colour mask of 0"},
         {"ends in the masks", cut(changed([](auto& f) { f.bits_per_pixel = 16; f.compression = 3;
                                                         f.masks = {0xF800, 0x07E0, 0x001F}; }), palette_start + 6),
-         read_error},
+         read_error, "the file ends in its headers"},
         {"palette larger than the depth", [] { BmpFields f = indexed(); f.bits_per_pixel = 1; f.colours_used = 3;
-                                               f.palette.resize(3); return bmp_bytes(f); }(), not_valid},
+                                               f.palette.resize(3); return bmp_bytes(f); }(), not_valid, "3 palette colours for 1 bit per pixel"},
         {"palette of 257", [] { BmpFields f = indexed(); f.colours_used = 257; f.palette.resize(257);
-                                return bmp_bytes(f); }(), not_valid},
-        {"ends in the palette", cut(bmp_bytes(indexed()), palette_start + 100 * 4 + 2), read_error},
-        {"ends in the core palette", cut(bmp_bytes(indexed(12)), file_header + 12 + 3 * 100), read_error},
-        {"pixels in the file header", changed([](auto& f) { f.pixel_offset = 0; }), not_valid},
-        {"pixels in the info header", changed([](auto& f) { f.pixel_offset = file_header + 20; }), not_valid},
+                                return bmp_bytes(f); }(), not_valid, "257 palette colours for 8 bits per pixel"},
+        {"ends in the palette", cut(bmp_bytes(indexed()), palette_start + 100 * 4 + 2), read_error, "the file ends in its headers"},
+        {"ends in the core palette", cut(bmp_bytes(indexed(12)), file_header + 12 + 3 * 100), read_error, "the file ends in its headers"},
+        {"pixels in the file header", changed([](auto& f) { f.pixel_offset = 0; }), not_valid, "pixels at byte 0, inside the headers"},
+        {"pixels in the info header", changed([](auto& f) { f.pixel_offset = file_header + 20; }), not_valid, "pixels at byte 34, inside the headers"},
         {"pixels in the palette", [] { BmpFields f = indexed(); f.pixel_offset = file_header + 40 + 255 * 4;
-                                       return bmp_bytes(f); }(), not_valid},
-        {"pixels past the end", changed([](auto& f) { f.pixel_offset = 1000; }), read_error},
-        {"no pixels", changed([](auto& f) { f.pixels.clear(); }), read_error},
-        {"ends in the last row", cut(good, good.size() - 1), read_error},
-        {"ends in the first row", cut(good, good.size() - 10), read_error},
-        {"runs without an end", bmp_bytes(runs({0x02, 0x01, 0x00, 0x00, 0x01, 0x01})), read_error},
-        {"runs ending in a pair", bmp_bytes(runs({0x02, 0x01, 0x00})), read_error},
-        {"runs ending in an absolute run", bmp_bytes(runs({0x00, 0x04, 0x01, 0x02})), read_error},
-        {"runs ending in a delta", bmp_bytes(runs({0x00, 0x02, 0x01})), read_error},
-        {"no runs at all", bmp_bytes(runs({})), read_error},
+                                       return bmp_bytes(f); }(), not_valid, "pixels at byte 1074, inside the headers"},
+        {"pixels past the end", changed([](auto& f) { f.pixel_offset = 1000; }), read_error, "the file ends before its pixels"},
+        {"no pixels", changed([](auto& f) { f.pixels.clear(); }), read_error, "the file ends in row 1 of 2"},
+        {"ends in the last row", cut(good, good.size() - 1), read_error, "the file ends in row 2 of 2"},
+        {"ends in the first row", cut(good, good.size() - 10), read_error, "the file ends in row 1 of 2"},
+        {"runs without an end", bmp_bytes(runs({0x02, 0x01, 0x00, 0x00, 0x01, 0x01})), read_error, "the file ends in its runs, before their end mark"},
+        {"runs ending in a pair", bmp_bytes(runs({0x02, 0x01, 0x00})), read_error, "the file ends in its runs, before their end mark"},
+        {"runs ending in an absolute run", bmp_bytes(runs({0x00, 0x04, 0x01, 0x02})), read_error, "the file ends in its runs, before their end mark"},
+        {"runs ending in a delta", bmp_bytes(runs({0x00, 0x02, 0x01})), read_error, "the file ends in its runs, before their end mark"},
+        {"no runs at all", bmp_bytes(runs({})), read_error, "the file ends in its runs, before their end mark"},
     };
 }
 
@@ -174,12 +175,15 @@ TEST_F(BmpHostileTest, EachGivesItsMessage)
     for (const auto& file : hostile_files()) {
         const std::string file_path = write_file("hostile.bmp", file.bytes);
         std::string message = "(loaded)";
+        std::string reason;
         try {
             load_bmp_file(file_path);
         } catch (const Exception& error) {
             message = error.what();
+            reason = error.reason();
         }
         EXPECT_EQ(message, file.message) << file.name;
+        EXPECT_EQ(reason, file.reason) << file.name;
     }
 }
 
@@ -197,9 +201,9 @@ TEST(BmpDecodeTest, HostileBytesThrowTheSameFromMemory)
         try {
             decode_bmp(file.bytes);
         } catch (const Exception& error) {
-            message = error.what();
+            message = detailed_error_message(error);
         }
-        EXPECT_EQ(message, file.message) << file.name;
+        EXPECT_EQ(message, file.message + " (" + file.reason + ").") << file.name;
     }
 }
 

@@ -40,3 +40,22 @@ TEST(ExceptionsTest, FullStopFollowsCharactersAboveIt)
 
 } // namespace
 } // namespace picture
+
+namespace picture {
+namespace {
+
+TEST(ExceptionsTest, ReasonStaysOutOfTheTextAndJoinsTheDetailedMessage)
+{
+    const EInvalidGraphic invalid("7 bits per pixel");
+    EXPECT_STREQ(invalid.what(), "Bitmap image is not valid");
+    EXPECT_EQ(invalid.reason(), "7 bits per pixel");
+    EXPECT_EQ(detailed_error_message(invalid), "Bitmap image is not valid (7 bits per pixel).");
+    EXPECT_EQ(detailed_error_message(EReadError("the file ends in row 3 of 40")),
+              "Stream read error (the file ends in row 3 of 40).");
+    EXPECT_EQ(detailed_error_message(EInvalidGraphic()), "Bitmap image is not valid.");
+    EXPECT_EQ(detailed_error_message(EFOpenError("a.bmp")), "Cannot open file a.bmp.");
+    EXPECT_EQ(detailed_error_message(std::runtime_error("I/O error 21")), "I/O error 21.");
+}
+
+} // namespace
+} // namespace picture

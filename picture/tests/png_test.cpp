@@ -129,6 +129,98 @@ TEST_F(PngFilesTest, DamagedAndShortFiles)
     EXPECT_EQ(error_of([&] { decoded(Bytes(good.begin(), good.begin() + 8)); }), "Stream read error");
 }
 
+// Text and colour profiles are metadata the program does not use: none of
+// them, however long or however many, keeps the picture from being read.
+TEST_F(PngFilesTest, LongAndManyTextsAndProfilesAreSkipped)
+{
+    using testing_support::PngChunk;
+    using testing_support::zlib_compressed;
+    const PngFields fields{3, 2, 8, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, {}};
+    const Raster expected = decoded(png_bytes(fields));
+    const auto text = [](std::string keyword, std::size_t size) {
+        Bytes data(keyword.begin(), keyword.end());
+        data.push_back(0);
+        data.resize(data.size() + size, 'a');
+        return data;
+    };
+    const auto compressed = [](std::string keyword, std::size_t header_zeros, const Bytes& inflated, int level) {
+        Bytes data(keyword.begin(), keyword.end());
+        data.resize(data.size() + header_zeros, 0);  // the keyword's end and the method, and iTXt's fields
+        const Bytes deflated = zlib_compressed(inflated, level);
+        data.insert(data.end(), deflated.begin(), deflated.end());
+        return data;
+    };
+    // Bytes that do not compress, so that a stored profile is as long as it says.
+    Bytes noise(std::size_t{5} << 20);
+    std::uint32_t state = 1;
+    for (auto& byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    std::vector<PngChunk> many_texts;
+    for (int i = 0; i < 1200; ++i)
+        many_texts.push_back({"tEXt", text("Comment", 3)});
+    // The keyword's end, "compressed", the method, an empty language tag and
+    // translated keyword.
+    Bytes itxt = compressed("Description", 5, Bytes(std::size_t{3} << 20, 'b'), 9);
+    itxt[12] = 1;
+    struct Case {
+        std::string what;
+        std::vector<PngChunk> metadata;
+    };
+    const Case cases[]{
+        {"a zTXt inflating to 3 MiB", {{"zTXt", compressed("Comment", 2, Bytes(std::size_t{3} << 20, 'a'), 9)}}},
+        {"an iTXt inflating to 3 MiB", {{"iTXt", itxt}}},
+        {"an iCCP of 5 MiB", {{"iCCP", compressed("profile", 2, noise, 0)}}},
+        {"a tEXt of 17 MiB", {{"tEXt", text("Comment", std::size_t{17} << 20)}}},
+        {"1,200 tEXt chunks", many_texts},
+    };
+    for (const auto& c : cases) {
+        const Bytes file = png_bytes(fields, c.metadata);
+        ASSERT_GT(file.size(), png_bytes(fields).size()) << c.what;
+        try {
+            EXPECT_EQ(decoded(file), expected) << c.what;
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << c.what << ": " << detailed_error_message(error);
+        }
+    }
+}
+
+// A text in front of the header is no PNG, skipped or not.
+TEST_F(PngFilesTest, ATextBeforeTheHeaderIsRefused)
+{
+    Bytes file = png_bytes({1, 1, 8, 0, {0}, {}});
+    const Bytes text = png_bytes({1, 1, 8, 0, {0}, {}}, {{"tEXt", {'a', 0, 'b'}}});
+    // Move the text chunk (after the 8-byte signature and the 25-byte header) in front of the header.
+    const Bytes chunk(text.begin() + 33, text.begin() + 33 + 15);
+    file.insert(file.begin() + 8, chunk.begin(), chunk.end());
+    EXPECT_NE(error_of([&] { decoded(file); }).find("PNG image is not valid ("), std::string::npos);
+}
+
+// Metadata that libspng keeps (suggested palettes, say) still has limits;
+// the error says which and that the picture is not at fault.
+TEST_F(PngFilesTest, MetadataOverALimitIsNamed)
+{
+    const PngFields fields{1, 1, 8, 0, {0}, {}};
+    std::vector<testing_support::PngChunk> palettes;
+    for (int i = 0; i < 1001; ++i) {
+        const std::string name = "p" + std::to_string(i);
+        Bytes data(name.begin(), name.end());
+        data.insert(data.end(), {0, 8, 1, 2, 3, 4, 0, 1});  // depth 8, one entry
+        palettes.push_back({"sPLT", data});
+    }
+    const Bytes file = png_bytes(fields, palettes);
+    EXPECT_EQ(decoded(png_bytes(fields, {palettes.begin(), palettes.begin() + 1})).pixel_count(), 1u);
+    MemoryInput input(file);
+    try {
+        read_png(input);
+        ADD_FAILURE() << "read";
+    } catch (const EUnsuitablePicture& error) {
+        EXPECT_STREQ(error.what(), "PNG metadata is over a limit");
+        EXPECT_EQ(error.reason(), "more than 1000 chunks; the picture's data is not at fault");
+    }
+}
+
 TEST_F(PngFilesTest, FilesAreReadByTheirFirstBytesWhateverTheirName)
 {
     const Raster picture = gradient(5, 4);
@@ -142,6 +234,35 @@ TEST_F(PngFilesTest, FilesAreReadByTheirFirstBytesWhateverTheirName)
     EXPECT_EQ(error_of([&] { load_picture_file(path("tiny")); }), "Bitmap image is not valid");
     write_file("empty", {});
     EXPECT_TRUE(load_picture_file(path("empty")).empty());
+}
+
+// Pictures of formats the program does not read are named by their first
+// bytes; the window's text stays that of any file that is no bitmap.
+TEST_F(PngFilesTest, OtherPictureFormatsAreNamed)
+{
+    const struct {
+        Bytes start;
+        std::string reason;
+    } cases[]{
+        {{0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0}, "JPEG data; BMP and PNG pictures are read"},
+        {{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "GIF data; BMP and PNG pictures are read"},
+        {{'G', 'I', 'F', '8', '7', 'a'}, "GIF data; BMP and PNG pictures are read"},
+        {{'I', 'I', '*', 0, 8, 0, 0, 0}, "TIFF data; BMP and PNG pictures are read"},
+        {{'M', 'M', 0, '*', 0, 0, 0, 8}, "TIFF data; BMP and PNG pictures are read"},
+        {{'R', 'I', 'F', 'F', 20, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', ' '}, "WebP data; BMP and PNG pictures are read"},
+        {{'R', 'I', 'F', 'F', 20, 0, 0, 0, 'W', 'A', 'V', 'E'}, "no BMP or PNG signature"},
+        {{0xFF, 0xD8}, "no BMP or PNG signature"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = write_file("picture", c.start);
+        try {
+            load_picture_file(file);
+            ADD_FAILURE() << c.reason << ": loaded";
+        } catch (const EInvalidGraphic& error) {
+            EXPECT_STREQ(error.what(), "Bitmap image is not valid");
+            EXPECT_EQ(error.reason(), c.reason);
+        }
+    }
 }
 
 TEST(PrefixedInput, GivesTheTakenBytesBackBeforeTheRest)

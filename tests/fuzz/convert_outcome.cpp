@@ -1,12 +1,12 @@
 #include "convert_outcome.h"
 
-#include "rtl/in_out_error.h"
-#include "stereo/conversion.h"
-#include "tools/headless_target.h"
+#include "picture/colors.h"
 #include "picture/errors.h"
+#include "picture/headless_target.h"
 #include "picture/picture_file.h"
 #include "picture/stereo_view.h"
-#include "vcl/colors.h"
+#include "rtl/in_out_error.h"
+#include "stereo/conversion.h"
 
 #include <cstdio>
 #include <memory>
@@ -31,7 +31,7 @@ stereo::Tile pattern_tile(const std::string& pattern_path)
     } catch (const picture::Exception&) {
         // The window reports the error and goes on with an empty pattern view.
     }
-    return picture::pattern_tile(pattern, vcl::standard_button_face);
+    return picture::pattern_tile(pattern, picture::standard_button_face);
 }
 
 std::string check_converted(const HeadlessTarget& target)

@@ -7,6 +7,7 @@
 #include "vcl/save_dialog.h"
 
 #include <QFile>
+#include <QMessageBox>
 #include <QLabel>
 
 #include <fstream>
@@ -32,6 +33,12 @@ protected:
     picture::Raster decoded(const std::string& path) const
     {
         return picture::decode_bmp(testing_support::read_bytes(path));
+    }
+
+    static std::string text_of(const std::string& path)
+    {
+        const testing_support::Bytes bytes = testing_support::read_bytes(path);
+        return std::string(bytes.begin(), bytes.end());
     }
 
     const picture::Raster pattern = dotted_pattern(60, 40, 11);
@@ -202,14 +209,87 @@ TEST_F(FileCommandsTest, SavingAlwaysAppendsBmpAndOffersTheNameWithoutIt)
     EXPECT_EQ(answers.dialog_filters().back(), QStringList{"BMP picture (*.bmp)"});
 }
 
-TEST_F(FileCommandsTest, SavingReplacesAnExistingFileWithoutAsking)
+TEST_F(FileCommandsTest, SavingOverAFileAsksInQtsCzechNamingTheFileWritten)
+{
+    write_text(file("torus.bmp"), "the depth map");
+    open_depth_map(file("depth.bmp"));
+    click_convert();
+    answers.answer_box(QMessageBox::No);
+    save_as(file("torus"));
+    ASSERT_EQ(answers.boxes().size(), 1u);
+    const testing_support::SeenBox& question = answers.boxes()[0];
+    EXPECT_EQ(question.title, "Uložit jako");
+    EXPECT_EQ(question.text, "Soubor torus.bmp již existuje.\nChcete jej nahradit?");
+    EXPECT_EQ(question.icon, QMessageBox::Warning);
+    EXPECT_EQ(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(question.button_texts, (QStringList{"&Ano", "&Ne"}));
+    EXPECT_FALSE(question.button_icons);
+}
+
+TEST_F(FileCommandsTest, NoOrClosingTheQuestionWritesNothingAndKeepsTheConfirmedName)
+{
+    const std::vector<std::uint8_t> old_bytes = sample_depth_map();
+    write_bytes(file("torus.bmp"), old_bytes);
+    open_depth_map(file("depth.bmp"));
+    click_convert();
+    // NoButton: the question closed from its title bar.
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::NoButton}) {
+        answers.answer_box(answer);
+        save_as(file("torus"));
+        EXPECT_EQ(testing_support::read_bytes(file("torus.bmp")), old_bytes) << answer;
+        EXPECT_EQ(form->SaveDialog1->FileName(), file("torus")) << answer;
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(file("torus")))) << answer;
+    }
+    ASSERT_EQ(answers.boxes().size(), 2u);  // and no error box
+    answers.answer_box(QMessageBox::No);
+    answers.confirm_file_dialog();
+    form->UloitBMP1->action()->trigger();
+    EXPECT_EQ(answers.offered_names().back(), "torus");
+    EXPECT_EQ(testing_support::read_bytes(file("torus.bmp")), old_bytes);
+}
+
+TEST_F(FileCommandsTest, YesReplacesTheFileWithTheOutput)
 {
     write_text(file("out.bmp"), "old contents");
     open_depth_map(file("depth.bmp"));
     click_convert();
+    answers.answer_box(QMessageBox::Yes);
     save_as(file("out"));
+    ASSERT_EQ(answers.boxes().size(), 1u);
     EXPECT_EQ(decoded(file("out.bmp")), output());
+}
+
+TEST_F(FileCommandsTest, ANameNotThereYetAsksNothingEvenWhenTheNameWithoutBmpIs)
+{
+    write_text(file("out"), "a file the dialog sees");
+    open_depth_map(file("depth.bmp"));
+    click_convert();
+    save_as(file("out"));
     EXPECT_TRUE(answers.boxes().empty());
+    EXPECT_EQ(decoded(file("out.bmp")), output());
+    EXPECT_EQ(text_of(file("out")), "a file the dialog sees");
+}
+
+TEST_F(FileCommandsTest, TheSaveBeforeAnyConversionAsksToo)
+{
+    write_text(file("blank.bmp"), "old contents");
+    answers.answer_box(QMessageBox::No);
+    save_as(file("blank"));
+    EXPECT_EQ(text_of(file("blank.bmp")), "old contents");
+    answers.answer_box(QMessageBox::Yes);
+    save_as(file("blank"));
+    EXPECT_EQ(decoded(file("blank.bmp")), picture::white_picture(640, 480));
+    EXPECT_EQ(answers.boxes().size(), 2u);
+}
+
+TEST_F(FileCommandsTest, AFolderOfTheNameIsNotOfferedForReplacing)
+{
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(file("out.bmp"))));
+    answers.acknowledge_box();
+    save_as(file("out"));
+    ASSERT_EQ(answers.boxes().size(), 1u);
+    EXPECT_EQ(answers.boxes()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(answers.boxes()[0].text, QString::fromStdString("Cannot create file " + file("out.bmp") + "."));
 }
 
 TEST_F(FileCommandsTest, SavingBeforeAnyConversionWritesTheWhitePictureAndConversionsStillWork)

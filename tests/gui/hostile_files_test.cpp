@@ -7,12 +7,15 @@
 #include "picture/bmp_reader.h"
 #include "picture/bmp_writer.h"
 
+#include <QMessageBox>
+
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -42,12 +45,17 @@ protected:
         ASSERT_FALSE(output().empty());
     }
 
-    // The box's text for an error, or "" when none came.
+    // The box's text for an error, or "" when none came. Over anything
+    // already there the save asks first, and is told Yes.
     std::string saved_as(const std::string& typed, bool expect_box)
     {
+        std::error_code unknown;
+        const bool asks = fs::exists(fs::symlink_status(file(typed + ".bmp"), unknown));
+        if (asks)
+            answers.answer_box(QMessageBox::Yes);
         if (expect_box)
             answers.acknowledge_box();
-        const std::size_t boxes = answers.boxes().size();
+        const std::size_t boxes = answers.boxes().size() + (asks ? 1 : 0);
         save_as(file(typed));
         return answers.boxes().size() > boxes ? answers.boxes().back().text.toStdString() : "";
     }

@@ -9,9 +9,9 @@
 #include "pixels.h"
 #include "temp_folder.h"
 
+#include "picture/headless_target.h"
 #include "picture/stereo_view.h"
 #include "stereo/conversion.h"
-#include "tools/headless_target.h"
 #include "ui/main_form.h"
 #include "vcl/button.h"
 #include "vcl/gauge.h"

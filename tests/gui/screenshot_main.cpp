@@ -1,9 +1,9 @@
 // Makes the README's screenshot: the main window filling the screen, after
 // the sample depth map was opened through the dialog and converted; with
-// "info" after the file name, the info window is open over it as well. Run
-// in samples/ on a real X server, all on one line:
-//   xvfb-run -a -s "-screen 0 1000x600x24"
-//       ../build/tests/gui/kovrel-screenshot -platform xcb ../docs/screenshot.png
+// "info" after the file name, the info window is open over it as well; with
+// "question", the question a save over the sample depth map asks. Run in a
+// folder with vzor.bmp and torus.bmp on a real X server; screenshot.sh
+// beside this file runs it in a user's pictures folder.
 #include "modal_answers.h"
 
 #include "ui/main_form.h"
@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -28,9 +29,10 @@ int main(int argc, char** argv)
     vcl::TApplication application(argc, argv);
     application.Initialize();
     const QStringList arguments = QCoreApplication::arguments();
-    const bool with_info = arguments.size() == 3 && arguments[2] == "info";
-    if (arguments.size() != 2 && !with_info) {
-        std::fprintf(stderr, "usage: kovrel-screenshot OUTPUT.png [info] (in the folder of vzor.bmp and torus.bmp)\n");
+    const QString over = arguments.size() == 3 ? arguments[2] : QString();
+    if (arguments.size() > 3 || arguments.size() < 2 || !(over.isEmpty() || over == "info" || over == "question")) {
+        std::fprintf(stderr,
+                     "usage: kovrel-screenshot OUTPUT.png [info|question] (in the folder of vzor.bmp and torus.bmp)\n");
         return 2;
     }
     application.CreateForm(ui::Form1);
@@ -55,13 +57,21 @@ int main(int argc, char** argv)
 
     bool saved = false;
     const auto take = [&] { saved = QGuiApplication::primaryScreen()->grabWindow(0).save(arguments[1]); };
-    if (with_info) {
+    if (over == "info") {
         answers.answer_with([&](QWidget& info) {
             QTest::qWait(500);
             take();
             info.close();
         });
         ui::Form1->Info1->action()->trigger();
+    } else if (over == "question") {
+        // Saving as "torus", which would replace the depth map; answered No.
+        answers.choose_file(QDir::current().filePath("torus").toStdString());
+        answers.answer_box(QMessageBox::No, [&](QMessageBox&) {
+            QTest::qWait(500);
+            take();
+        });
+        ui::Form1->UloitBMP1->action()->trigger();
     } else {
         take();
     }

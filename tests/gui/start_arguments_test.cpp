@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <filesystem>
 #include <optional>
@@ -62,6 +63,44 @@ TEST(CommandLine, RefusesWhatMakesNoSense)
     };
     for (const auto& arguments : cases)
         EXPECT_FALSE(parse(arguments).has_value()) << arguments.front();
+}
+
+TEST(CommandLine, SaysWhatIsWrong)
+{
+    const struct {
+        std::vector<const char*> arguments;
+        const char* complaint;
+    } cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--bogus=1", "a.bmp"}, "unknown option '--bogus'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"-xyz"}, "unknown option '-x'"},
+        {{"--desktop=yes"}, "option '--desktop' takes no value"},
+        {{"a.bmp", "b.bmp"}, "one depth map at most, not also 'b.bmp'"},
+        {{""}, "an empty name"},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> arguments = c.arguments;
+        arguments.insert(arguments.begin(), "kovrel");
+        std::string complaint;
+        EXPECT_FALSE(kovrel::parse_command_line(static_cast<int>(arguments.size()), arguments.data(), &complaint));
+        EXPECT_EQ(complaint, c.complaint);
+    }
+}
+
+TEST(CommandLine, TheProgramNamesAWrongArgumentAndExitsWithTwo)
+{
+    QProcess program;
+    program.start(KOVREL_PROGRAM, {"-platform", "offscreen", "--bogus"});
+    ASSERT_TRUE(program.waitForFinished(30'000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 2);
+    // After whatever Qt itself may have warned of.
+    const std::string errors = program.readAllStandardError().toStdString();
+    EXPECT_TRUE(errors.ends_with("\nkovrel: unknown option '--bogus'\n" + std::string(kovrel::program_usage)) ||
+                errors == "kovrel: unknown option '--bogus'\n" + std::string(kovrel::program_usage))
+        << errors;
+    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
 }
 
 // The window as the program starts it with a file on its command line.

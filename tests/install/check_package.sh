@@ -30,8 +30,14 @@ fi
 depends=$(dpkg-deb --field "$package" Depends)
 echo "Depends: $depends"
 case $depends in
-*libqt6widgets6*) ;;
+*libqt6widgets6*libspng0*|*libspng0*libqt6widgets6*) ;;
 *) echo "the dependencies do not come from the libraries"; status=1 ;;
+esac
+recommends=$(dpkg-deb --field "$package" Recommends)
+echo "Recommends: $recommends"
+case $recommends in
+*qt6-translations-l10n*) ;;
+*) echo "Qt's translations are not recommended"; status=1 ;;
 esac
 
 echo "lintian:"

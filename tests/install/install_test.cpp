@@ -7,10 +7,10 @@
 #include "picture/picture_file.h"
 #include "picture/stereo_view.h"
 
+#include "picture/colors.h"
+#include "picture/headless_target.h"
 #include "stereo/conversion.h"
 #include "stereo/layout.h"
-#include "tools/headless_target.h"
-#include "vcl/colors.h"
 
 #include <gtest/gtest.h>
 
@@ -226,7 +226,7 @@ TEST_F(InstallTest, TheInstalledConverterTurnsTheInstalledSamplesIntoTheReferenc
     ASSERT_EQ(conversion.status, 0) << conversion.output.toStdString();
 
     kovrel::HeadlessTarget reference(
-        picture::pattern_tile(picture::load_bmp_file(KOVREL_SAMPLES "/vzor.bmp"), vcl::standard_button_face));
+        picture::pattern_tile(picture::load_bmp_file(KOVREL_SAMPLES "/vzor.bmp"), picture::standard_button_face));
     stereo::convert(reference, KOVREL_SAMPLES "/torus.bmp");
     EXPECT_EQ(picture::load_bmp_file(QFile::encodeName(output).toStdString()), reference.output());
     // Qt's reader, apart from ours, sees the same pixels.

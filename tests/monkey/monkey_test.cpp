@@ -20,6 +20,7 @@
 #include "vcl/graphics.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPixmapCache>
 
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <system_error>
 
 namespace {
 
@@ -101,6 +103,7 @@ struct Step {
     std::string description;
     std::optional<std::string> box;
     std::vector<std::string> problems;
+    bool asked = false;  // whether a save asked before replacing a file, before any error box
 };
 
 class MonkeyTest : public MainWindowTest {
@@ -197,7 +200,16 @@ protected:
         const std::string offered = model.state().save_dialog_name;
         const auto before = contents_if_any(target.written);
         const bool had_output = model.state().has_output;
-        step.box = model.save(target);
+        // Over a file that is there the save asks first, and is told Yes or No.
+        std::error_code unknown;
+        const auto there = fs::symlink_status(target.written, unknown);
+        step.asked = fs::exists(there) && !fs::is_directory(there);
+        const bool replace = !step.asked || random() % 2 == 0;
+        if (step.asked) {
+            step.description += replace ? ", replaced" : ", not replaced";
+            answers.answer_box(replace ? QMessageBox::Yes : QMessageBox::No);
+        }
+        step.box = model.save(target, replace);
         if (step.box)
             answers.acknowledge_box();
         {
@@ -207,9 +219,9 @@ protected:
             save_as(target.typed);
         }
         expect_offered(step, offered);
-        if (step.box) {
+        if (step.box || !replace) {
             if (contents_if_any(target.written) != before)
-                step.problems.push_back("the failed save changed " + target.written);
+                step.problems.push_back("the save that failed or was told No changed " + target.written);
         } else {
             const auto bytes = bytes_of(target.written);
             if (picture::decode_bmp(bytes) != (had_output ? output() : white))
@@ -382,8 +394,14 @@ protected:
             step.problems.push_back("unexpected: " + answers.unexpected()[i].toStdString());
         expect(step, answers.unanswered_answers() == 0, "an expected dialog or box did not come");
         const std::size_t boxes = answers.boxes().size() - boxes_before;
-        expect(step, boxes == (step.box ? 1u : 0u), std::to_string(boxes) + " error boxes came");
-        if (!step.box || boxes != 1)
+        const std::size_t expected = (step.asked ? 1u : 0u) + (step.box ? 1u : 0u);
+        expect(step, boxes == expected, std::to_string(boxes) + " boxes came, not " + std::to_string(expected));
+        if (step.asked && boxes == expected) {
+            const testing_support::SeenBox& question = answers.boxes()[boxes_before];
+            expect(step, question.icon == QMessageBox::Warning && question.buttons == (QMessageBox::Yes | QMessageBox::No),
+                   "the question before replacing is no warning with Yes and No: " + question.text.toStdString());
+        }
+        if (!step.box || boxes != expected)
             return;
         const testing_support::SeenBox& box = answers.boxes().back();
         const std::string text = box.text.toStdString();

@@ -43,9 +43,11 @@ std::optional<std::string> WindowModel::open_pattern(const PoolFile& file)
     return std::nullopt;
 }
 
-std::optional<std::string> WindowModel::save(const SaveTarget& target)
+std::optional<std::string> WindowModel::save(const SaveTarget& target, bool replace)
 {
     state_.save_dialog_name = target.typed;
+    if (!replace)
+        return std::nullopt;
     return target.shown;
 }
 

@@ -41,7 +41,9 @@ public:
     std::optional<std::string> start(const LoadOutcome& startup_pattern);
     std::optional<std::string> open_depth_map(const PoolFile& file);
     std::optional<std::string> open_pattern(const PoolFile& file);
-    std::optional<std::string> save(const SaveTarget& target);
+    // replace: the answer to the question before replacing a file that is
+    // there; No writes nothing and shows no error.
+    std::optional<std::string> save(const SaveTarget& target, bool replace);
     ConvertPrediction convert();
 
     const WindowState& state() const { return state_; }

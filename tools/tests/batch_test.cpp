@@ -161,7 +161,8 @@ TEST_F(BatchRun, FailingDepthMapsAreNamedAndTheOthersWritten)
             {"-p", pattern_, "-o", out, "--format", format, "-j", "3", good_one, missing, short_map, good_two});
         EXPECT_EQ(outcome.status, 1);
         EXPECT_NE(outcome.err.find("kovrel-convert: " + missing + ": File not found.\n"), std::string::npos) << outcome.err;
-        EXPECT_NE(outcome.err.find("kovrel-convert: " + short_map + ": Read beyond end of file.\n"), std::string::npos)
+        EXPECT_NE(outcome.err.find("kovrel-convert: " + short_map + ": Read beyond end of file (the file ends in row 1 of 480).\n"),
+                  std::string::npos)
             << outcome.err;
         EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 2) << outcome.err;
         // Only the good ones are there, whole, and nothing half-written.

@@ -1,9 +1,9 @@
 #include "converter_run.h"
 
+#include "picture/colors.h"
+#include "picture/headless_target.h"
 #include "picture/picture_file.h"
 #include "picture/stereo_view.h"
-#include "tools/headless_target.h"
-#include "vcl/colors.h"
 
 #include <array>
 #include <csignal>
@@ -116,7 +116,7 @@ picture::Raster colourful_pattern(int width, int height)
 
 picture::Raster expected_output(const std::string& pattern, const std::string& depth_map)
 {
-    kovrel::HeadlessTarget expected(picture::pattern_tile(picture::load_bmp_file(pattern), vcl::standard_button_face));
+    kovrel::HeadlessTarget expected(picture::pattern_tile(picture::load_bmp_file(pattern), picture::standard_button_face));
     stereo::convert(expected, depth_map);
     return expected.output();
 }

@@ -11,6 +11,7 @@
 #include "picture/bmp_writer.h"
 #include "picture/picture_file.h"
 #include "picture/png.h"
+#include "picture/png_writer.h"
 #include "tools/command_line.h"
 
 #include <gtest/gtest.h>
@@ -130,14 +131,14 @@ TEST_F(FormatsTest, UnsuitablePngDepthMapsAreRefusedWithWhatTheyAre)
         const std::string depth = folder_.write("bad.png", testing_support::png_bytes(c.fields));
         const Outcome outcome = run_converter({depth, pattern_, file("out.png")});
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(outcome.err, "kovrel-convert: " + c.message);
+        EXPECT_EQ(outcome.err, "kovrel-convert: " + depth + ": " + c.message);
         EXPECT_FALSE(fs::exists(file("out.png")));
     }
     // A pattern claiming a huge size costs nothing either.
     const std::string huge = folder_.write("huge.png", testing_support::png_bytes({100000, 100000, 8, 6, Bytes(200, 0), {}}));
     const Outcome outcome = run_converter({depth_, huge, file("out.png")});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "kovrel-convert: " + cases[4].message);
+    EXPECT_EQ(outcome.err, "kovrel-convert: " + huge + ": " + cases[4].message);
 }
 
 // A header is changed field by field; the conversion still reads the bytes
@@ -240,12 +241,12 @@ TEST_F(FormatsTest, StandardInputAndOutputThroughPipes)
     // failed write to standard output says so.
     Outcome outcome = run_converter(ConverterRun{{"-", pattern_, file("out.bmp")}, Bytes(2000, 0), std::nullopt});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "kovrel-convert: Read beyond end of file.\n");
+    EXPECT_EQ(outcome.err, "kovrel-convert: standard input: Read beyond end of file (the stream ends in row 2 of 480).\n");
     EXPECT_FALSE(fs::exists(file("out.bmp")));
     for (const std::string format : {"bmp", "png"}) {
         outcome = run_converter(ConverterRun{{"--format", format, depth_, pattern_, "-"}, std::nullopt, std::nullopt, "/dev/full"});
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(outcome.err, "kovrel-convert: Stream write error.\n");
+        EXPECT_EQ(outcome.err, "kovrel-convert: standard output: Stream write error.\n");
     }
     outcome = run_converter(ConverterRun{{"-", "-", file("out.bmp")}, depth_bytes_, std::nullopt});
     EXPECT_EQ(outcome.status, 2);
@@ -296,6 +297,95 @@ TEST_F(FormatsTest, HelpVersionEndOfOptionsAndWrongUsage)
         EXPECT_EQ(outcome.status, 2) << c.err;
         EXPECT_EQ(outcome.err, c.err);
         EXPECT_TRUE(outcome.out.empty());
+    }
+}
+
+// Every error names its file, and the reason where the text has none.
+TEST_F(FormatsTest, ErrorsNameTheFileAndTheReason)
+{
+    const Bytes jpeg_start{0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0, 1};
+    const auto with_start = [](Bytes start, std::size_t size) {
+        start.resize(size, 0x55);
+        return start;
+    };
+    Bytes seven_bits = picture::encode_bmp(colourful_pattern(60, 40));
+    seven_bits[28] = 7;  // bits per pixel
+    const std::string seven = folder_.write("seven.bmp", seven_bits);
+    const std::string jpeg_pattern = folder_.write("vzor.jpg", with_start(jpeg_start, 500));
+    const std::string gif_pattern = folder_.write("vzor.gif", with_start({'G', 'I', 'F', '8', '9', 'a'}, 500));
+    const std::string tiff_pattern = folder_.write("vzor.tif", with_start({'I', 'I', '*', 0}, 500));
+    const std::string webp_pattern = folder_.write("vzor.webp", with_start({'R', 'I', 'F', 'F', 9, 0, 0, 0, 'W', 'E', 'B', 'P'}, 500));
+    const std::string short_jpeg = folder_.write("short.jpg", with_start(jpeg_start, 5000));
+    const std::string tiny = folder_.write("tiny.bmp", with_start({'B', 'M'}, 100));
+    const std::string folder = folder_.file("maps");
+    fs::create_directory(folder);
+    struct Case {
+        std::string depth;
+        std::string pattern;
+        std::string err;
+    };
+    const std::string read_are = "; BMP and PNG pictures are read).\n";
+    const Case cases[]{
+        {depth_, seven, "kovrel-convert: " + seven + ": Bitmap image is not valid (7 bits per pixel).\n"},
+        {depth_, jpeg_pattern, "kovrel-convert: " + jpeg_pattern + ": Bitmap image is not valid (JPEG data" + read_are},
+        {depth_, gif_pattern, "kovrel-convert: " + gif_pattern + ": Bitmap image is not valid (GIF data" + read_are},
+        {depth_, tiff_pattern, "kovrel-convert: " + tiff_pattern + ": Bitmap image is not valid (TIFF data" + read_are},
+        {depth_, webp_pattern, "kovrel-convert: " + webp_pattern + ": Bitmap image is not valid (WebP data" + read_are},
+        {short_jpeg, pattern_,
+         "kovrel-convert: " + short_jpeg + ": Read beyond end of file (JPEG data; BMP and PNG depth maps are read).\n"},
+        {tiny, pattern_, "kovrel-convert: " + tiny + ": Read beyond end of file (the file ends in its header, at byte 100 of 1078).\n"},
+        {folder, pattern_, "kovrel-convert: " + folder + ": I/O error 21 (it is a folder).\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = run_converter({c.depth, c.pattern, file("out.bmp")});
+        EXPECT_EQ(outcome.status, 1) << c.err;
+        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_FALSE(fs::exists(file("out.bmp"))) << c.err;
+    }
+    // In a batch, a pattern that fails is named too.
+    const Outcome batch = run_converter({"-p", seven, "-o", file("made"), depth_});
+    EXPECT_EQ(batch.status, 1);
+    EXPECT_EQ(batch.err, "kovrel-convert: " + seven + ": Bitmap image is not valid (7 bits per pixel).\n");
+}
+
+// A file of another format long enough to be read raw still converts, as
+// any file does, and its warning says what it is.
+TEST_F(FormatsTest, ALongJpegDepthMapConvertsRawWithAWarningThatNamesIt)
+{
+    Bytes jpeg = depth_bytes_;
+    const Bytes start{0xFF, 0xD8, 0xFF, 0xE0};
+    std::copy(start.begin(), start.end(), jpeg.begin());
+    const std::string depth = folder_.write("foto.jpg", jpeg);
+    const Outcome outcome = run_converter({depth, pattern_, file("out.bmp")});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "kovrel-convert: warning: " + depth
+                               + " is not a 640 x 480 8-bit gray BMP (it is JPEG data); converted from byte 1078 as it stands\n");
+    EXPECT_EQ(picture::load_bmp_file(file("out.bmp")), expected_);  // the same samples from byte 1078
+}
+
+// An output named for a format that is not written is wrong usage, unless
+// the format is chosen; any other name is a BMP as before.
+TEST_F(FormatsTest, OutputNamesOfOtherFormatsNeedTheFormatChosen)
+{
+    for (const std::string name : {"out.jpg", "out.JPEG", "out.gif", "out.tif", "out.tiff", "out.webp"}) {
+        const Outcome outcome = run_converter({depth_, pattern_, file(name)});
+        EXPECT_EQ(outcome.status, 2) << name;
+        EXPECT_NE(outcome.err.find("kovrel-convert: '" + file(name) + "' names a "), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("only BMP and PNG are written: name it .bmp or .png, or give --format\n"
+                                   "usage: kovrel-convert DEPTHMAP PATTERN OUTPUT\n"),
+                  std::string::npos)
+            << outcome.err;
+        EXPECT_FALSE(fs::exists(file(name)));
+    }
+    EXPECT_NE(run_converter({depth_, pattern_, file("x.jpg")}).err.find("names a JPEG file"), std::string::npos);
+    EXPECT_NE(run_converter({depth_, pattern_, file("x.webp")}).err.find("names a WebP file"), std::string::npos);
+    const Outcome chosen = run_converter({"--format", "bmp", depth_, pattern_, file("chosen.jpg")});
+    EXPECT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_EQ(picture::load_bmp_file(file("chosen.jpg")), expected_);
+    for (const std::string name : {"out", "x.dat", "x.jpg.bmp"}) {
+        const Outcome outcome = run_converter({depth_, pattern_, file(name)});
+        EXPECT_EQ(outcome.status, 0) << name << outcome.err;
+        EXPECT_EQ(picture::load_bmp_file(file(name)), expected_) << name;
     }
 }
 

@@ -6,10 +6,10 @@
 #include "temp_folder.h"
 
 #include "picture/bmp_writer.h"
+#include "picture/colors.h"
+#include "picture/headless_target.h"
 #include "picture/picture_file.h"
 #include "picture/stereo_view.h"
-#include "tools/headless_target.h"
-#include "vcl/colors.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ protected:
 
 TEST(TileFromPattern, TakesTheTopLeftCornerOnTheBackground)
 {
-    constexpr std::uint32_t face = vcl::standard_button_face;
+    constexpr std::uint32_t face = picture::standard_button_face;
     struct Case {
         int width;
         int height;
@@ -88,7 +88,12 @@ TEST_F(ConverterTest, WritesTheStereogramUnderTheNameGiven)
         const auto output = in_folder("result");
         const Outcome outcome = run_converter({depth_map(), pattern, output});
         ASSERT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_EQ(outcome.err, "");
+        // A pattern smaller than the tile is said to be, and made as it is.
+        const bool small = width < stereo::tile_width || height < stereo::tile_height;
+        EXPECT_EQ(outcome.err, small ? "kovrel-convert: warning: " + pattern + " is 30 x 20, smaller than the 60 x 40 tile; "
+                                       "the rest is background\n"
+                                     : "");
+        EXPECT_EQ(run_converter({"-q", depth_map(), pattern, in_folder("quiet.bmp")}).err, "");
         EXPECT_FALSE(fs::exists(output + ".bmp"));
         const picture::Raster expected = expected_output(pattern, depth_map());
         EXPECT_EQ(picture::load_bmp_file(output), expected) << width << "x" << height;
@@ -125,10 +130,10 @@ TEST_F(ConverterTest, FailuresReportTheErrorAndWriteNothing)
         std::string message;
     };
     const Case cases[]{
-        {missing, pattern, "kovrel-convert: File not found.\n"},
-        {in_folder("gone/depth.bmp"), pattern, "kovrel-convert: Invalid filename.\n"},
-        {short_depth, pattern, "kovrel-convert: Read beyond end of file.\n"},
-        {depth, not_bmp, "kovrel-convert: Bitmap image is not valid.\n"},
+        {missing, pattern, "kovrel-convert: " + missing + ": File not found.\n"},
+        {in_folder("gone/depth.bmp"), pattern, "kovrel-convert: " + in_folder("gone/depth.bmp") + ": Invalid filename.\n"},
+        {short_depth, pattern, "kovrel-convert: " + short_depth + ": Read beyond end of file (the file ends in row 1 of 480).\n"},
+        {depth, not_bmp, "kovrel-convert: " + not_bmp + ": Bitmap image is not valid (no BMP or PNG signature).\n"},
         {depth, missing, "kovrel-convert: Cannot open file " + missing + ".\n"},
     };
     const auto output = in_folder("kept.bmp");
@@ -235,7 +240,7 @@ std::vector<HostileCase> hostile_cases()
          [](TempFolder& folder, const std::string& depth, const std::string&) {
              return ConverterRun{{depth, "/dev/zero", folder.file("z.bmp")}, {}, {}};
          },
-         1, "kovrel-convert: Bitmap image is not valid.\n",
+         1, "kovrel-convert: /dev/zero: Bitmap image is not valid (no BMP or PNG signature).\n",
          [](TempFolder& folder, const Outcome&, const picture::Raster&) { EXPECT_FALSE(fs::exists(folder.file("z.bmp"))); }},
         {"a pattern with a 16 GiB sparse tail",
          [](TempFolder& folder, const std::string& depth, const std::string& pattern) {
@@ -314,7 +319,7 @@ std::vector<HostileCase> hostile_cases()
              folder.write("kept.bmp", {'o', 'l', 'd'});
              return ConverterRun{{depth, pattern, folder.file("kept.bmp")}, {}, rlim_t{64 * 1024}};
          },
-         1, "kovrel-convert: Stream write error.\n",
+         1, "kovrel-convert: FOLDER/kept.bmp: Stream write error.\n",
          [old](TempFolder& folder, const Outcome&, const picture::Raster&) {
              EXPECT_EQ(read_bytes(folder.file("kept.bmp")), old);
          }},
@@ -322,7 +327,7 @@ std::vector<HostileCase> hostile_cases()
          [](TempFolder&, const std::string& depth, const std::string& pattern) {
              return ConverterRun{{depth, pattern, "/dev/full"}, {}, {}};
          },
-         1, "kovrel-convert: Stream write error.\n", [](TempFolder&, const Outcome&, const picture::Raster&) {}},
+         1, "kovrel-convert: /dev/full: Stream write error.\n", [](TempFolder&, const Outcome&, const picture::Raster&) {}},
         {"a missing folder",
          [](TempFolder& folder, const std::string& depth, const std::string& pattern) {
              return ConverterRun{{depth, pattern, folder.file("gone/out.bmp")}, {}, {}};

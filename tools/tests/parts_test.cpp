@@ -77,6 +77,9 @@ TEST(CommandLine, MistakesAreNamedWithTheUsageOfTheirForm)
         {{"-j"}, "kovrel-convert: option '-j' needs a value\n" + single},
         {{"--output"}, "kovrel-convert: option '--output' needs a value\n" + single},
         {{"-o", "out", "--formats=png", "a"}, "kovrel-convert: unknown option '--formats'\n" + batch},
+        // A long option is its whole name: a beginning of one is no abbreviation.
+        {{"--form", "png", "a", "b", "c"}, "kovrel-convert: unknown option '--form'\n" + single},
+        {{"--ver"}, "kovrel-convert: unknown option '--ver'\n" + single},
         {{"-o", "out", "-p", "", "a"}, "kovrel-convert: an empty name\n" + batch},
         {{"-o", "out", "-p", "v", "a", ""}, "kovrel-convert: an empty name\n" + batch},
         {{"-", "-", "o"}, "kovrel-convert: standard input (-) cannot be both the depth map and the pattern\n" + single},
@@ -188,6 +191,7 @@ TEST(DepthHeader, AGoodDepthMapPassesAndEachFieldOutOfPlaceIsNamed)
         {46, 16, start + ", 272 palette colours"},
         {54 + 4 * 200 + 1, 7, start + ", a palette out of gray order"},
         {0, 'b', "it has no BMP header"},
+        {14, 41, "it has a bitmap header of 41 bytes"},
     };
     for (const auto& c : cases) {
         testing_support::Bytes header = good;
@@ -195,6 +199,18 @@ TEST(DepthHeader, AGoodDepthMapPassesAndEachFieldOutOfPlaceIsNamed)
         EXPECT_EQ(depth_header_problem(header), c.problem) << c.at;
     }
     EXPECT_EQ(depth_header_problem(std::span(good).first(60)), "its header is cut short at 60 bytes");
+    // A picture of another format is named; an OS/2 header's 16-bit sizes
+    // are read as the picture reader reads them.
+    testing_support::Bytes jpeg = good;
+    jpeg[0] = 0xFF;
+    jpeg[1] = 0xD8;
+    jpeg[2] = 0xFF;
+    EXPECT_EQ(depth_header_problem(jpeg), "it is JPEG data");
+    testing_support::Bytes core = good;
+    const std::uint8_t core_fields[]{12, 0, 0, 0, 0x80, 0x02, 0xE0, 0x01, 1, 0, 8, 0};  // size, 640, 480, planes, bits
+    std::copy(std::begin(core_fields), std::end(core_fields), core.begin() + 14);
+    EXPECT_EQ(depth_header_problem(core),
+              "its header describes 640 x 480, 8 bits per pixel, uncompressed, pixels at byte 1078, a 12-byte info header");
 }
 
 } // namespace

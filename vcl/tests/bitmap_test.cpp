@@ -8,6 +8,7 @@
 #include "vcl/graphics.h"
 
 #include <QImageReader>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,29 @@ TEST_F(BitmapTest, ImageShowsThePicturesOwnPixels)
     bitmap.SetSize(0, 5);
     EXPECT_TRUE(bitmap.Empty());
     EXPECT_TRUE(held->isNull());
+}
+
+TEST(RasterImageTest, PaintingOnTheImageDrawsIntoTheRaster)
+{
+    // An odd width: the rows lie end to end, with no padding between them.
+    picture::Raster raster = gradient(7, 5);
+    QImage image = raster_image(raster);
+    ASSERT_EQ(image.format(), QImage::Format_RGB32);
+    EXPECT_EQ(image.constBits(), reinterpret_cast<const uchar*>(raster.data()));
+    EXPECT_EQ(qt_rows(image), pixel_rows(gradient(7, 5)));
+    {
+        QPainter painter(&image);
+        painter.fillRect(QRect(2, 1, 3, 2), QColor::fromRgb(0x405060));
+    }
+    EXPECT_EQ(image.constBits(), reinterpret_cast<const uchar*>(raster.data()));  // painted in place
+    PixelRows expected = pixel_rows(gradient(7, 5));
+    for (int y = 1; y < 3; ++y)
+        for (int x = 2; x < 5; ++x)
+            expected[y][x] = 0xFF405060;
+    EXPECT_EQ(pixel_rows(raster), expected);
+
+    picture::Raster empty;
+    EXPECT_TRUE(raster_image(empty).isNull());
 }
 
 TEST_F(BitmapTest, FailedLoadKeepsThePicture)

@@ -69,22 +69,45 @@ void ModalAnswers::cancel_file_dialog(std::function<void(QFileDialog&)> while_sh
 void ModalAnswers::acknowledge_box(std::function<void()> while_shown)
 {
     box_answers_.push_back([this, while_shown](QWidget& modal) {
-        auto* box = qobject_cast<QMessageBox*>(&modal);
-        if (box == nullptr)
-            throw std::logic_error("a message box was expected, not " + std::string(modal.metaObject()->className()));
-        SeenBox seen{box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->size(), false, {}};
-        for (const QAbstractButton* button : box->buttons()) {
-            seen.button_icons = seen.button_icons || !button->icon().isNull();
-            seen.button_texts.append(button->text());
-        }
-        boxes_.push_back(seen);
+        QMessageBox& box = record_box(modal);
         if (while_shown)
             while_shown();
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+        if (QAbstractButton* ok = box.button(QMessageBox::Ok))
             ok->click();
         else
-            box->reject();
+            box.reject();
     });
+}
+
+void ModalAnswers::answer_box(QMessageBox::StandardButton button, std::function<void(QMessageBox&)> while_shown)
+{
+    box_answers_.push_back([this, button, while_shown](QWidget& modal) {
+        QMessageBox& box = record_box(modal);
+        if (while_shown)
+            while_shown(box);
+        if (button == QMessageBox::NoButton) {
+            box.close();  // as the title bar's close button does
+            return;
+        }
+        QAbstractButton* chosen = box.button(button);
+        if (chosen == nullptr)
+            throw std::logic_error("the message box has no such button: " + box.text().toStdString());
+        chosen->click();
+    });
+}
+
+QMessageBox& ModalAnswers::record_box(QWidget& modal)
+{
+    auto* box = qobject_cast<QMessageBox*>(&modal);
+    if (box == nullptr)
+        throw std::logic_error("a message box was expected, not " + std::string(modal.metaObject()->className()));
+    SeenBox seen{box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->size(), false, {}};
+    for (const QAbstractButton* button : box->buttons()) {
+        seen.button_icons = seen.button_icons || !button->icon().isNull();
+        seen.button_texts.append(button->text());
+    }
+    boxes_.push_back(seen);
+    return *box;
 }
 
 void ModalAnswers::answer_with(std::function<void(QWidget&)> action)

@@ -44,6 +44,10 @@ public:
     // The next message box: recorded and answered with its OK button, after
     // running while_shown, if given, as long as the box is up.
     void acknowledge_box(std::function<void()> while_shown = {});
+    // The next message box: recorded and answered with the given button, or
+    // closed from its title bar when that is NoButton, after running
+    // while_shown, if given, as long as the box is up.
+    void answer_box(QMessageBox::StandardButton button, std::function<void(QMessageBox&)> while_shown = {});
     // The next modal window that is neither a file dialog nor a message
     // box (a modal form): handed to the action.
     void answer_with(std::function<void(QWidget&)> action);
@@ -59,6 +63,7 @@ public:
 
 private:
     void look();
+    QMessageBox& record_box(QWidget& modal);
     void dismiss_unexpected(QWidget& modal);
 
     QTimer timer_;

@@ -1,4 +1,4 @@
-#include "tools/headless_target.h"
+#include "picture/headless_target.h"
 
 #include "picture/stereo_view.h"
 

@@ -1,0 +1,281 @@
+#include "picture/png_writer.h"
+
+#include "picture/bmp_format.h"
+#include "picture/errors.h"
+
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
+
+#include <array>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
+
+namespace picture {
+namespace {
+
+// The format's facts as the writer uses them.
+constexpr std::array<std::uint8_t, 8> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::size_t chunk_frame_size = 4 + 4 + 4;  // length, type, CRC
+constexpr std::size_t header_data_size = 13;
+constexpr std::uint8_t bit_depth = 8;
+constexpr std::uint8_t colour_type_rgb = 2;
+constexpr std::uint8_t compression_deflate = 0;
+constexpr std::uint8_t filter_method_adaptive = 0;
+constexpr std::uint8_t interlace_none = 0;
+constexpr std::uint8_t filter_none = 0;
+constexpr int bytes_per_pixel = 3;
+// A chunk's length is a 31-bit number.
+constexpr std::size_t max_chunk_data = std::numeric_limits<std::int32_t>::max();
+
+constexpr std::size_t data_offset = signature.size() + chunk_frame_size + header_data_size + 8;  // IDAT's data
+
+// ISA-L's AVX-512 routines return with the upper halves of the vector
+// registers still in use, and until they are cleared every SSE instruction
+// of the thread pays for it: zlib ran at half its speed after one call. So
+// each call into ISA-L is followed by a vzeroupper, on every processor
+// that has the instruction (kovrel-bench's BM_ZlibAfterIsal and
+// BM_RowsAfterIsal measure both ways).
+#if defined(__x86_64__)
+// What the processor offers, asked on the first PNG. Not with GCC's
+// __builtin_cpu_supports: that asks in a constructor at every start of the
+// program, PNG or not, and each CPUID under a hypervisor costs microseconds.
+struct VectorSupport {
+    bool ssse3 = false;
+    bool avx = false;  // and the system saves the registers' upper halves
+};
+
+const VectorSupport& vector_support()
+{
+    static const VectorSupport found = [] {
+        VectorSupport support;
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx))
+            return support;
+        support.ssse3 = (ecx & bit_SSSE3) != 0;
+        if ((ecx & bit_OSXSAVE) != 0 && (ecx & bit_AVX) != 0) {
+            std::uint32_t low = 0, high = 0;
+            asm("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+            support.avx = (low & 0x6) == 0x6;  // the SSE and AVX states
+        }
+        return support;
+    }();
+    return found;
+}
+
+[[gnu::target("avx")]] void clear_upper_avx()
+{
+    _mm256_zeroupper();
+}
+
+void clear_upper_registers()
+{
+    if (vector_support().avx)
+        clear_upper_avx();
+}
+#else
+void clear_upper_registers() {}
+#endif
+
+std::uint32_t chunk_crc(const std::uint8_t* bytes, std::size_t size)
+{
+    const std::uint32_t crc = crc32_gzip_refl(0, bytes, size);
+    clear_upper_registers();
+    return crc;
+}
+
+void put_be32(std::uint8_t* out, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+// Writes a chunk's length and type in front of its data at out + 8, and its
+// CRC (over type and data) behind it; gives the chunk's end.
+std::uint8_t* frame_chunk(std::uint8_t* out, const char (&type)[5], std::size_t data_size)
+{
+    put_be32(out, static_cast<std::uint32_t>(data_size));
+    std::memcpy(out + 4, type, 4);
+    put_be32(out + 8 + data_size, chunk_crc(out + 4, 4 + data_size));
+    return out + chunk_frame_size + data_size;
+}
+
+std::uint8_t* put_header(std::uint8_t* out, const Raster& picture)
+{
+    const struct {
+        std::uint32_t value;
+        int size;
+    } fields[] = {
+        {static_cast<std::uint32_t>(picture.width()), 4},
+        {static_cast<std::uint32_t>(picture.height()), 4},
+        {bit_depth, 1},
+        {colour_type_rgb, 1},
+        {compression_deflate, 1},
+        {filter_method_adaptive, 1},
+        {interlace_none, 1},
+    };
+    std::uint8_t* at = out + 8;
+    for (const auto& field : fields) {
+        for (int i = field.size - 1; i >= 0; --i)
+            *at++ = static_cast<std::uint8_t>(field.value >> (8 * i));
+    }
+    return frame_chunk(out, "IHDR", header_data_size);
+}
+
+// The most a deflate stream of n bytes can take: stored blocks of at most
+// 65,535 bytes, 5 bytes in front of each, and zlib's 2-byte header and
+// 4-byte Adler-32.
+std::size_t deflate_bound(std::size_t n)
+{
+    return n + 5 * (n / 65535 + 1) + 6;
+}
+
+// What a thread keeps between its pictures: ISA-L's state and the rows'
+// buffer, so that a batch does not map and fault in a megabyte of fresh
+// memory for every picture.
+struct Scratch {
+    struct Deflater {
+        isal_zstream stream;
+        std::uint8_t level_buffer[ISAL_DEF_LVL1_DEFAULT];
+    };
+    std::unique_ptr<Deflater> deflater = std::make_unique_for_overwrite<Deflater>();
+    std::unique_ptr<std::uint8_t[]> rows;
+    std::size_t rows_size = 0;
+
+    std::span<std::uint8_t> rows_of(std::size_t size)
+    {
+        if (size > rows_size) {
+            rows.reset();
+            rows = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+            rows_size = size;
+        }
+        return {rows.get(), size};
+    }
+};
+
+Scratch& scratch()
+{
+    thread_local Scratch kept;
+    return kept;
+}
+
+// The rows deflated in one call at ISA-L's level 1, in zlib's wrapper (its
+// Adler-32 computed by ISA-L); gives the stream's size.
+std::size_t deflate_rows(std::span<const std::uint8_t> rows, std::uint8_t* out, std::size_t room)
+{
+    auto& deflater = *scratch().deflater;
+    isal_zstream& stream = deflater.stream;
+    isal_deflate_stateless_init(&stream);
+    stream.level = 1;
+    stream.level_buf = deflater.level_buffer;
+    stream.level_buf_size = sizeof deflater.level_buffer;
+    stream.gzip_flag = IGZIP_ZLIB;
+    stream.next_in = const_cast<std::uint8_t*>(rows.data());  // only read
+    stream.avail_in = static_cast<std::uint32_t>(rows.size());
+    stream.next_out = out;
+    stream.avail_out = static_cast<std::uint32_t>(room);
+    const int status = isal_deflate_stateless(&stream);
+    clear_upper_registers();
+    if (status != COMP_OK)
+        throw EWriteError();
+    return stream.total_out;
+}
+
+// Packing one row's pixels, 0xFFRRGGBB, as red, green and blue bytes;
+// gives the end of the packed bytes.
+using PackRow = std::uint8_t* (*)(const std::uint32_t* pixels, int count, std::uint8_t* at);
+
+// 0xFFRRGGBB byte-swapped and shifted is RR GG BB 00 in memory: four bytes
+// stored at once, the fourth overwritten by the next pixel's. The last
+// pixel goes byte by byte, so nothing is written past the row.
+std::uint8_t* pack_row(const std::uint32_t* pixels, int count, std::uint8_t* at)
+{
+    int x = 0;
+    for (; x + 1 < count; ++x) {
+        const std::uint32_t rgb = __builtin_bswap32(pixels[x]) >> 8;
+        std::memcpy(at, &rgb, 4);
+        at += bytes_per_pixel;
+    }
+    const std::uint32_t last = pixels[x];
+    *at++ = static_cast<std::uint8_t>(last >> 16);
+    *at++ = static_cast<std::uint8_t>(last >> 8);
+    *at++ = static_cast<std::uint8_t>(last);
+    return at;
+}
+
+#if defined(__x86_64__)
+// Four pixels a shuffle: 16 bytes stored, the last 4 of them overwritten by
+// what follows, so at least two pixels must follow in the row.
+[[gnu::target("ssse3")]] std::uint8_t* pack_row_ssse3(const std::uint32_t* pixels, int count, std::uint8_t* at)
+{
+    const __m128i rgb_order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 6 <= count; x += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_shuffle_epi8(four, rgb_order));
+        at += 4 * bytes_per_pixel;
+    }
+    return pack_row(pixels + x, count - x, at);
+}
+#endif
+
+PackRow row_packer()
+{
+#if defined(__x86_64__)
+    if (vector_support().ssse3)
+        return pack_row_ssse3;
+#endif
+    return pack_row;
+}
+
+} // namespace
+
+std::size_t png_scanlines_size(const Raster& picture)
+{
+    const auto row = bmp::checked_multiply(picture.width(), bytes_per_pixel);
+    const auto all = row ? bmp::checked_multiply(*row + 1, picture.height()) : std::nullopt;
+    if (picture.empty() || !all || *all > std::int64_t{max_chunk_data})
+        throw EWriteError();
+    return static_cast<std::size_t>(*all);
+}
+
+void fill_png_scanlines(const Raster& picture, std::span<std::uint8_t> out)
+{
+    static const PackRow pack = row_packer();
+    if (out.size() != png_scanlines_size(picture))
+        throw EWriteError();
+    const int width = picture.width();
+    std::uint8_t* at = out.data();
+    for (int y = 0; y < picture.height(); ++y) {
+        *at++ = filter_none;
+        at = pack(picture.row(y), width, at);
+    }
+}
+
+std::vector<std::uint8_t> encode_png(const Raster& picture)
+{
+    const std::size_t rows_size = png_scanlines_size(picture);
+    const std::span<std::uint8_t> rows = scratch().rows_of(rows_size);
+    fill_png_scanlines(picture, rows);
+
+    // The file is made in a buffer large enough for any stream, then copied
+    // at its size: a tenth of the rows, where the buffer is all of them.
+    const std::size_t bound = deflate_bound(rows_size);
+    const std::size_t most = data_offset + bound + 4 + chunk_frame_size;
+    const auto file = std::make_unique_for_overwrite<std::uint8_t[]>(most);
+    std::memcpy(file.get(), signature.data(), signature.size());
+    std::uint8_t* at = put_header(file.get() + signature.size(), picture);
+    const std::size_t stream_size = deflate_rows(rows, at + 8, bound);
+    if (stream_size > max_chunk_data)
+        throw EWriteError();
+    at = frame_chunk(at, "IDAT", stream_size);
+    at = frame_chunk(at, "IEND", 0);
+    return std::vector<std::uint8_t>(file.get(), at);
+}
+
+} // namespace picture
