@@ -26,10 +26,10 @@ struct Options {
     // the output: --fit, --fit=stretch, or implied by --size.
     bool fit = false;
     bool stretch = false;                         // --fit=stretch: over the whole output
-    std::optional<stereo::OutputSize> size;       // --size WxH; otherwise 640 x 480
+    std::optional<stereo::OutputSize> size = {};  // --size WxH; otherwise 640 x 480
     bool smooth = false;                          // --smooth: separations from the whole sample
     bool invert = false;                          // --invert: 255 - level
-    std::optional<std::uint64_t> random_dot_seed; // --random-dot[=SEED]: random dots for a pattern
+    std::optional<std::uint64_t> random_dot_seed = {};  // --random-dot[=SEED]: random dots for a pattern
 
     bool batch() const { return folder.has_value(); }
     // The pattern's name: a batch's -p, or the middle operand; none for
