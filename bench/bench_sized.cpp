@@ -1,5 +1,7 @@
 // The conversion at any size: the time per pixel should hardly grow with
 // the picture, since each row is drawn from its own depth row alone.
+#include "picture/png_writer.h"
+#include "picture/sized_view.h"
 #include "stereo/random_dots.h"
 #include "stereo/sized_conversion.h"
 
@@ -47,6 +49,22 @@ void BM_RenderSized(benchmark::State& state)
     state.counters["ns_per_pixel"] = benchmark::Counter(
         double(state.iterations()) * width * height, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_RenderSized)->Args({640, 480})->Args({1920, 1440})->Args({3840, 2880})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderSized)->Args({640, 480})->Args({1920, 1440})->Args({3840, 2880})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+
+// The last step of a 4K wallpaper: its stereogram (random dots) as a PNG.
+void BM_EncodePngSized(benchmark::State& state)
+{
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    const stereo::Geometry geometry = stereo::geometry_for({width, height});
+    const picture::Raster picture = picture::sized_stereogram(
+        geometry, stereo::random_dot_tile(geometry.tile_width, geometry.tile_height), sample_depth_levels(width, height));
+    for (auto _ : state) {
+        const std::vector<std::uint8_t> bytes = picture::encode_png(picture);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * width * height);
+}
+BENCHMARK(BM_EncodePngSized)->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,11 +3,8 @@
 #include "picture/bmp_reader.h"
 #include "picture/errors.h"
 #include "picture/input.h"
+#include "picture/picture_file.h"
 #include "picture/png.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -161,23 +158,6 @@ private:
     int loaded_ = -1;
 };
 
-// Closes the descriptor it holds.
-class OpenFile {
-public:
-    explicit OpenFile(int fd) : fd_(fd) {}
-    ~OpenFile()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 } // namespace
 
 void RasterLumaRows::read(std::span<std::uint32_t> row)
@@ -256,10 +236,7 @@ stereo::DepthLevels read_depth_map(Input& input, const DepthFit& how)
 
 stereo::DepthLevels load_depth_map_file(const std::string& file_name, const DepthFit& how)
 {
-    const OpenFile file(::open(file_name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    struct stat status {};
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || S_ISDIR(status.st_mode))
-        throw EFOpenError(file_name);
+    const rtl::FileDescriptor file = open_picture_file(file_name);
     FileInput input(file.get());
     return read_depth_map(input, how);
 }

@@ -3,28 +3,15 @@
 // luma here, so that nothing is cut to 8 bits on the way.
 #include "picture/depth_map.h"
 
-#include "picture/bmp_format.h"
 #include "picture/errors.h"
-#include "picture/input.h"
-
-#include <spng.h>
+#include "picture/png_decoder.h"
 
 #include <array>
-#include <exception>
 #include <memory>
 #include <vector>
 
 namespace picture {
 namespace {
-
-struct ContextDeleter {
-    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
-};
-using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
-
-// Ancillary chunks held in memory at most, as for every PNG the program reads.
-constexpr std::size_t chunk_size_limit = std::size_t{4} << 20;
-constexpr std::size_t chunk_cache_limit = std::size_t{16} << 20;
 
 int channels_of(int colour_type)
 {
@@ -38,34 +25,24 @@ int channels_of(int colour_type)
 
 class PngLumaRows : public LumaRows {
 public:
-    explicit PngLumaRows(Input& input) : input_(input), context_(spng_ctx_new(0))
+    explicit PngLumaRows(Input& input) : decoder_(input), header_(decoder_.header())
     {
-        if (!context_)
-            throw std::bad_alloc();
-        check(spng_set_png_stream(context_.get(), read, this));
-        check(spng_set_chunk_limits(context_.get(), chunk_size_limit, chunk_cache_limit));
-        check(spng_get_ihdr(context_.get(), &header_));
-        if (!bmp::fits_pixel_limit(header_.width, header_.height, bmp::max_pixels))
-            throw EUnsuitablePicture("PNG image of " + std::to_string(header_.width) + " x "
-                                     + std::to_string(header_.height) + " pixels is larger than the "
-                                     + std::to_string(bmp::max_pixels) + " pixels allowed");
         channels_ = channels_of(header_.color_type);
         row_size_ = (std::size_t(header_.width) * std::size_t(channels_) * header_.bit_depth + 7) / 8;
         if (header_.color_type == SPNG_COLOR_TYPE_INDEXED)
             read_palette();
 
-        std::size_t size = 0;
-        check(spng_decoded_image_size(context_.get(), SPNG_FMT_RAW, &size));
+        const std::size_t size = decoder_.decoded_size(SPNG_FMT_RAW);
         if (size != row_size_ * header_.height)
             throw EUnsuitablePicture("PNG image is not valid (unexpected decoded size)");
         if (header_.interlace_method != SPNG_INTERLACE_NONE) {
             // Adam7 delivers the rows in seven passes: the picture is
             // deinterlaced whole, as stored, and handed out row by row.
             image_.resize(size);
-            check(spng_decode_image(context_.get(), image_.data(), size, SPNG_FMT_RAW, 0));
+            decoder_.decode(image_.data(), size, SPNG_FMT_RAW);
         } else {
             image_.resize(row_size_);
-            check(spng_decode_image(context_.get(), nullptr, 0, SPNG_FMT_RAW, SPNG_DECODE_PROGRESSIVE));
+            decoder_.decode(nullptr, 0, SPNG_FMT_RAW, SPNG_DECODE_PROGRESSIVE);
         }
     }
 
@@ -78,9 +55,7 @@ public:
         if (header_.interlace_method != SPNG_INTERLACE_NONE) {
             stored += row_size_ * next_;
         } else {
-            const int status = spng_decode_row(context_.get(), image_.data(), row_size_);
-            if (status != SPNG_EOI)
-                check(status);
+            decoder_.decode_row(image_.data(), row_size_);
         }
         ++next_;
         levels(stored, row);
@@ -89,8 +64,7 @@ public:
 private:
     void read_palette()
     {
-        spng_plte palette{};
-        check(spng_get_plte(context_.get(), &palette));
+        const spng_plte palette = decoder_.palette();
         for (std::uint32_t i = 0; i < palette.n_entries && i < palette_.size(); ++i) {
             const spng_plte_entry& entry = palette.entries[i];
             palette_[i] = luma(entry.red * 257u, entry.green * 257u, entry.blue * 257u);
@@ -135,42 +109,13 @@ private:
         }
     }
 
-    static int read(spng_ctx*, void* user, void* destination, std::size_t length)
-    {
-        auto& self = *static_cast<PngLumaRows*>(user);
-        try {
-            if (self.input_.read(static_cast<std::uint8_t*>(destination), length) < length) {
-                self.ended_ = true;
-                return SPNG_IO_EOF;
-            }
-            return 0;
-        } catch (...) {
-            self.error_ = std::current_exception();
-            return SPNG_IO_ERROR;
-        }
-    }
-
-    void check(int status)
-    {
-        if (status == 0)
-            return;
-        if (error_)
-            std::rethrow_exception(error_);
-        if (ended_ || status == SPNG_IO_EOF)
-            throw EReadError();
-        throw EUnsuitablePicture(std::string("PNG image is not valid (") + spng_strerror(status) + ")");
-    }
-
-    Input& input_;
-    Context context_;
+    png_reading::Decoder decoder_;
     spng_ihdr header_{};
     int channels_ = 1;
     std::size_t row_size_ = 0;
     std::vector<std::uint8_t> image_;  // one stored row, or all of an interlaced picture
     std::array<std::uint32_t, 256> palette_{};  // lumas; an index past the palette is black
     std::size_t next_ = 0;
-    bool ended_ = false;
-    std::exception_ptr error_;
 };
 
 } // namespace

@@ -2,6 +2,9 @@
 // batch form with a pattern and an output folder, and the options of both.
 #pragma once
 
+#include "stereo/output_size.h"
+
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,7 +22,26 @@ struct Options {
     bool quiet = false;                 // -q: errors only
     std::vector<std::string> operands;  // DEPTHMAP PATTERN OUTPUT, or a batch's depth maps
 
+    // The depth map read as a picture of any size and colour and fitted to
+    // the output: --fit, --fit=stretch, or implied by --size.
+    bool fit = false;
+    bool stretch = false;                         // --fit=stretch: over the whole output
+    std::optional<stereo::OutputSize> size = {};  // --size WxH; otherwise 640 x 480
+    bool smooth = false;                          // --smooth: separations from the whole sample
+    bool invert = false;                          // --invert: 255 - level
+    std::optional<std::uint64_t> random_dot_seed = {};  // --random-dot[=SEED]: random dots for a pattern
+
     bool batch() const { return folder.has_value(); }
+    // The pattern's name: a batch's -p, or the middle operand; none for
+    // random dots.
+    std::optional<std::string> pattern_name() const
+    {
+        if (random_dot_seed)
+            return std::nullopt;
+        return batch() ? pattern : std::optional<std::string>(operands[1]);
+    }
+    // The output of one picture: the last operand.
+    const std::string& output() const { return operands.back(); }
 };
 
 struct CommandLine {
@@ -33,12 +55,15 @@ struct CommandLine {
 inline constexpr const char* single_usage = "usage: kovrel-convert DEPTHMAP PATTERN OUTPUT\n";
 inline constexpr const char* batch_usage =
     "usage: kovrel-convert [-q] [-j N] [--format bmp|png] -p PATTERN -o FOLDER DEPTHMAP...\n";
+inline constexpr const char* random_dot_usage = "usage: kovrel-convert --random-dot[=SEED] DEPTHMAP OUTPUT\n"
+                                                "       kovrel-convert --random-dot[=SEED] -o FOLDER DEPTHMAP...\n";
 
 // What the arguments after the program's name ask for. Options and operands
 // may come in any order until "--", after which all are operands; "-" is an
 // operand (standard input or output). Short options may be bundled (-qj4)
 // and take their value attached or as the next argument; long ones as
-// "--format png" or "--format=png".
+// "--format png" or "--format=png", and those whose value may be left out
+// (--fit[=stretch], --random-dot[=SEED]) only after "=".
 CommandLine parse_command_line(std::span<const char* const> arguments);
 
 // The usage and option list that --help prints.

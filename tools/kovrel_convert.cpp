@@ -1,14 +1,13 @@
 // kovrel-convert: the Convert button without the window, for one picture
 // (DEPTHMAP PATTERN OUTPUT) or a batch of them (-p PATTERN -o FOLDER
 // DEPTHMAP...).
-#include "picture/colors.h"
 #include "picture/errors.h"
-#include "picture/stereo_view.h"
 #include "rtl/standard_streams.h"
 #include "tools/batch.h"
 #include "tools/command_line.h"
 #include "tools/conversion_job.h"
 #include "tools/progress.h"
+#include "tools/stereogram.h"
 
 #include <csignal>
 #include <cstdio>
@@ -51,30 +50,33 @@ std::string error_line(const std::string& file, const std::exception& error)
 std::string header_warning(const std::string& depth_map, const std::string& problem)
 {
     return "kovrel-convert: warning: " + depth_map + " is not a 640 x 480 8-bit gray BMP (" + problem
-        + "); converted from byte 1078 as it stands";
+        + "); converted from byte 1078 as it stands (--fit reads it as a picture)";
 }
 
-// The tile of the pattern, with a warning when the pattern leaves part of it
-// to the background.
-stereo::Tile tile_of(const std::string& pattern_name, bool quiet)
+// What makes the run's pictures, with a warning when the pattern leaves part
+// of the tile to the background.
+StereogramMaker maker_for(const Options& options)
 {
-    const picture::Raster pattern = load_pattern(pattern_name);
-    if (!quiet && (pattern.width() < stereo::tile_width || pattern.height() < stereo::tile_height))
-        std::fprintf(stderr, "kovrel-convert: warning: %s is %d x %d, smaller than the %d x %d tile; the rest is background\n",
-                     shown_name(pattern_name, "standard input").c_str(), pattern.width(), pattern.height(),
-                     stereo::tile_width, stereo::tile_height);
-    return picture::pattern_tile(pattern, picture::standard_button_face);
+    StereogramMaker maker(options);
+    if (!options.quiet && maker.pattern_warning())
+        std::fprintf(stderr, "kovrel-convert: warning: %s\n", maker.pattern_warning()->c_str());
+    return maker;
+}
+
+std::string pattern_shown(const Options& options)
+{
+    return shown_name(options.pattern_name().value_or("random dots"), "standard input");
 }
 
 int convert_one(const Options& options)
 {
     const std::string& depth_map = options.operands[0];
-    const std::string& output = options.operands[2];
-    std::string concerned = shown_name(options.operands[1], "standard input");  // what the next step reads or writes
+    const std::string& output = options.output();
+    std::string concerned = pattern_shown(options);  // what the next step reads or writes
     try {
-        const stereo::Tile tile = tile_of(options.operands[1], options.quiet);
+        const StereogramMaker maker = maker_for(options);
         concerned = shown_name(depth_map, "standard input");
-        const Stereogram result = convert_depth_map(depth_map, tile);
+        const Stereogram result = maker.make(depth_map);
         if (result.header_problem && !options.quiet)
             std::fprintf(stderr, "%s\n", header_warning(concerned, *result.header_problem).c_str());
         concerned = shown_name(output, "standard output");
@@ -94,11 +96,11 @@ int convert_batch(const Options& options)
         std::fprintf(stderr, "kovrel-convert: %s\n%s", plan.problem.c_str(), batch_usage);
         return exit_usage;
     }
-    stereo::Tile tile;
+    std::optional<StereogramMaker> maker;
     try {
-        tile = tile_of(*options.pattern, options.quiet);
+        maker.emplace(maker_for(options));
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error_line(shown_name(*options.pattern, "standard input"), error).c_str());
+        std::fprintf(stderr, "%s\n", error_line(pattern_shown(options), error).c_str());
         return exit_failure;
     }
     try {
@@ -113,7 +115,7 @@ int convert_batch(const Options& options)
         const std::string& depth_map = options.operands[i];
         bool failed = false;
         try {
-            const Stereogram result = convert_depth_map(depth_map, tile);
+            const Stereogram result = maker->make(depth_map);
             if (result.header_problem)
                 progress.warning(header_warning(depth_map, *result.header_problem));
             write_output(plan.outputs[i], result.picture, format);
