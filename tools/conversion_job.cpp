@@ -71,38 +71,59 @@ HeldRows unset_rows()
 }
 
 // The rows of a file read raw from byte 1078 whatever its header says, as the
-// window reads a depth map, all in one read: the rows the file holds are
-// given, and the first it does not hold fails as reading it would have,
+// window reads a depth map, a block of rows a read: the rows the file holds
+// are given, and the first it does not hold fails as reading it would have,
 // with the code the window's file routines give, or "Read beyond end of
-// file" where the file ends.
+// file" where the file ends. A block is a few hundred rows' reads in one,
+// yet small enough that a fresh process touches few new pages for it.
 class RawDepthRows : public stereo::DepthRows {
 public:
+    static constexpr int block_rows = 60;  // the 480 rows in 8 reads
+
     explicit RawDepthRows(int fd) : fd_(fd) {}
     void open() override
     {
         if (::lseek(fd_, stereo::depth_header_size, SEEK_SET) < 0)
             throw rtl::EInOutError(rtl::in_out_code(errno));
-        rows_ = unset_rows();
-        const rtl::ReadResult result = rtl::read_fully(fd_, bytes_of(rows_).data(), held_rows_size);
-        whole_rows_ = static_cast<int>(result.count / sizeof(stereo::DepthRow));
-        error_ = result.error;
+        block_ = std::make_unique_for_overwrite<stereo::DepthRow[]>(block_rows);
     }
     void read(stereo::DepthRow& row) override { row = next(row); }
     const stereo::DepthRow& next(stereo::DepthRow&) override
     {
-        if (rows_started_ < whole_rows_)
-            return rows_[rows_started_++];
+        if (next_in_block_ == rows_in_block_)
+            read_block();
         ++rows_started_;
-        throw rtl::EInOutError(error_ != 0 ? rtl::in_out_code(error_) : rtl::io_read_beyond_eof);
+        return block_[next_in_block_++];
     }
     // The stored row that was being read, from 1.
     int rows_started() const { return rows_started_; }
 
 private:
+    // The next block, as far as the file holds whole rows of it; throws when
+    // it holds none.
+    void read_block()
+    {
+        if (!ended_) {
+            const int wanted = std::min(block_rows, stereo::picture_height - rows_started_);
+            const std::size_t size = sizeof(stereo::DepthRow) * static_cast<std::size_t>(wanted);
+            const rtl::ReadResult result = rtl::read_fully(fd_, block_.get(), size);
+            rows_in_block_ = static_cast<int>(result.count / sizeof(stereo::DepthRow));
+            next_in_block_ = 0;
+            error_ = result.error;
+            ended_ = result.count < size;
+        }
+        if (next_in_block_ == rows_in_block_) {
+            ++rows_started_;
+            throw rtl::EInOutError(error_ != 0 ? rtl::in_out_code(error_) : rtl::io_read_beyond_eof);
+        }
+    }
+
     int fd_;
-    HeldRows rows_;
-    int whole_rows_ = 0;
-    int error_ = 0;  // of the read that ended before the last row, if one failed
+    std::unique_ptr<stereo::DepthRow[]> block_;
+    int rows_in_block_ = 0;
+    int next_in_block_ = 0;
+    bool ended_ = false;  // the file ended, or failed, in the last block read
+    int error_ = 0;       // of the read that failed, if one did
     int rows_started_ = 0;
 };
 
