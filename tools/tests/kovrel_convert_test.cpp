@@ -172,10 +172,12 @@ TEST_F(ConverterTest, DepthMapsThatEndOrFailInTheirRowsFailInThatRow)
     const Case cases[]{
         {"only the header", header, {}, 1, beyond + " (the file ends in row 1 of 480)"},
         {"three whole rows", header + 3 * row, {}, 1, beyond + " (the file ends in row 4 of 480)"},
+        {"sixty whole rows", header + 60 * row, {}, 1, beyond + " (the file ends in row 61 of 480)"},
         {"half of row 241", header + 240 * row + row / 2, {}, 1, beyond + " (the file ends in row 241 of 480)"},
         {"all but one byte", whole_file.size() - 1, {}, 1, beyond + " (the file ends in row 480 of 480)"},
         {"a disk failing in row 101", whole_file.size(), header + 100 * row + 10, 1, "I/O error 1117"},
         {"a disk failing where row 2 starts", whole_file.size(), header + row, 1, "I/O error 1117"},
+        {"a disk failing where row 121 starts", whole_file.size(), header + 120 * row, 1, "I/O error 1117"},
         {"a disk failing in the last row", whole_file.size(), whole_file.size() - 1, 1, "I/O error 1117"},
         {"a disk failing past the rows", whole_file.size() + 100, whole_file.size(), 0, ""},
     };
