@@ -335,6 +335,25 @@ TEST(DepthMapLevels, PicturesThatAreNoDepthMapAreRefused)
     EXPECT_NE(error_of([&] { fitted(broken); }).find("PNG image is not valid"), std::string::npos);
     EXPECT_EQ(error_of([] { fitted({'n', 'o', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}); }), "Bitmap image is not valid");
     EXPECT_EQ(error_of([] { fitted({}); }), "Bitmap image is not valid");
+
+    // Pictures of the formats that are not read are named, as patterns are;
+    // a WebP is known only from its twelfth byte on.
+    const struct {
+        Bytes start;
+        std::string reason;
+    } others[]{
+        {{0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0}, "JPEG data; BMP and PNG pictures are read"},
+        {{'R', 'I', 'F', 'F', 20, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', ' '}, "WebP data; BMP and PNG pictures are read"},
+    };
+    for (const auto& other : others) {
+        try {
+            fitted(other.start);
+            ADD_FAILURE() << other.reason << ": read";
+        } catch (const EInvalidGraphic& error) {
+            EXPECT_STREQ(error.what(), "Bitmap image is not valid");
+            EXPECT_EQ(error.reason(), other.reason);
+        }
+    }
 }
 
 using DepthMapFileTest = PictureFilesTest;
