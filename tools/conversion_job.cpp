@@ -203,27 +203,35 @@ Stereogram convert_depth_map(const std::string& name, const stereo::Tile& tile)
     return convert_depth_map(name, [&](stereo::DepthRows& rows) { return converted(tile, rows); });
 }
 
-Stereogram convert_depth_map(const std::string& name, const RawRender& render)
+OpenDepthMap open_depth_map(const std::string& name)
 {
-    const bool from_standard_input = name == standard_stream;
-    rtl::FileDescriptor owned;  // standard input is read, never closed
-    int fd = STDIN_FILENO;
-    if (!from_standard_input) {
-        owned = rtl::open_file(name, O_RDONLY | O_NOCTTY);
-        if (!owned.is_open())
+    OpenDepthMap map;
+    map.from_standard_input = name == standard_stream;
+    map.fd = STDIN_FILENO;
+    if (!map.from_standard_input) {
+        map.owned = rtl::open_file(name, O_RDONLY | O_NOCTTY);
+        if (!map.owned.is_open())
             throw rtl::EInOutError(rtl::open_error_code(errno, name));
-        fd = owned.get();
+        map.fd = map.owned.get();
     }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        if (from_standard_input)
+    if (::fstat(map.fd, &map.status) != 0) {
+        if (map.from_standard_input)
             throw picture::EReadError();  // as any stream that cannot be read
         throw rtl::EInOutError(rtl::in_out_code(errno));
     }
     // A folder opens for reading, but it is no file: refused as the file
     // routines refuse one.
-    if (!from_standard_input && S_ISDIR(status.st_mode))
+    if (!map.from_standard_input && S_ISDIR(map.status.st_mode))
         fail(rtl::EInOutError(rtl::io_access_denied), "it is a folder");
+    return map;
+}
+
+Stereogram convert_depth_map(const std::string& name, const RawRender& render)
+{
+    const OpenDepthMap map = open_depth_map(name);
+    const bool from_standard_input = map.from_standard_input;
+    const int fd = map.fd;
+    const struct stat& status = map.status;
 
     // The first bytes, read once: the header of a BMP, the signature of a PNG.
     std::array<std::uint8_t, stereo::depth_header_size> header;

@@ -4,12 +4,14 @@
 #pragma once
 
 #include "picture/raster.h"
+#include "rtl/file_descriptor.h"
 #include "stereo/conversion.h"
 #include "tools/command_line.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace kovrel::convert {
 
@@ -17,6 +19,19 @@ inline constexpr const char* standard_stream = "-";
 
 // The pattern picture: "-" reads standard input.
 picture::Raster load_pattern(const std::string& name);
+
+// A depth map open for reading, whichever way it is then read.
+struct OpenDepthMap {
+    rtl::FileDescriptor owned;  // none for standard input, which is read, never closed
+    int fd = -1;
+    struct stat status {};
+    bool from_standard_input = false;
+};
+
+// Opens the depth map named ("-": standard input). Throws as the window's
+// file routines do for a file that cannot be opened ("File not found"), and
+// for a folder their text with the reason "it is a folder".
+OpenDepthMap open_depth_map(const std::string& name);
 
 struct Stereogram {
     picture::Raster picture;

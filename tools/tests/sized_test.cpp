@@ -394,4 +394,32 @@ TEST_F(SizedTest, MapsThatAreNoPictureOrTooLargeFailAndLeaveTheOutput)
     }
 }
 
+// A depth map that cannot be opened says why in the same words with --fit
+// as without, once named, in one picture and in a batch alike.
+TEST_F(SizedTest, MapsThatCannotBeOpenedSayWhyAsWithoutFit)
+{
+    const std::string missing = file("chybi.png");
+    const std::string folder = file("slozka");
+    std::filesystem::create_directory(folder);
+    const struct {
+        std::string map;
+        std::string said;
+    } cases[]{
+        {missing, "kovrel-convert: " + missing + ": File not found.\n"},
+        {folder, "kovrel-convert: " + folder + ": File access denied (it is a folder).\n"},
+    };
+    for (const auto& c : cases) {
+        for (const char* fit : {"--invert", "--fit"}) {
+            SCOPED_TRACE(c.map + " " + fit);
+            const Outcome one = run_converter({fit, c.map, pattern_, file("out.bmp")});
+            EXPECT_EQ(one.status, 1);
+            EXPECT_EQ(one.err, c.said);
+            const Outcome batch = run_converter({"-q", fit, "-p", pattern_, "-o", file("vystup"), c.map});
+            EXPECT_EQ(batch.status, 1);
+            EXPECT_EQ(batch.err, c.said);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(file("out.bmp")));
+}
+
 } // namespace
