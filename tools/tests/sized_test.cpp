@@ -53,17 +53,6 @@ GrayMap inverted(const GrayMap& map)
     return out;
 }
 
-// A 16-bit gray PNG of the levels (rows from the top, 0 to 65535).
-Bytes gray_png16(const std::vector<std::uint16_t>& levels, int width, int height)
-{
-    testing_support::PngFields fields{std::uint32_t(width), std::uint32_t(height), 16, 0, {}, {}};
-    for (const std::uint16_t level : levels) {
-        fields.rows.push_back(std::uint8_t(level >> 8));
-        fields.rows.push_back(std::uint8_t(level & 0xFF));
-    }
-    return testing_support::png_bytes(fields);
-}
-
 class SizedTest : public ::testing::Test {
 protected:
     SizedTest()
@@ -135,7 +124,7 @@ TEST_F(SizedTest, SizesAndFitsThatComeBackToTheClassicPicture)
         {"--size=640x480 of a gray PNG", {"--size=640x480"}, testing_support::gray_png(map_.levels, 640, 480, 8), expected},
         {"--fit of a 2x enlarged map", {"--fit"}, testing_support::gray_bmp(twice), expected},
         {"--fit of a 3x enlarged map", {"--fit"}, testing_support::gray_bmp(thrice), expected},
-        {"--fit of a 16-bit map", {"--fit"}, gray_png16(deep, 1280, 960), classic(kept)},
+        {"--fit of a 16-bit map", {"--fit"}, testing_support::gray16_png(1280, 960, [&](int x, int y) { return deep[std::size_t(y) * 1280 + std::size_t(x)]; }), classic(kept)},
         {"--fit of a 24-bit BMP", {"--fit"}, testing_support::gray_bmp24(map_), expected},
         {"--fit=stretch of a map twice as wide", {"--fit=stretch"}, testing_support::gray_bmp(testing_support::enlarged(map_, 2, 1)), expected},
         {"--invert", {"--invert"}, testing_support::gray_bmp(inverted(map_)), expected},
