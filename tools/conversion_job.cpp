@@ -10,6 +10,7 @@
 #include "rtl/file_descriptor.h"
 #include "rtl/file_io.h"
 #include "rtl/in_out_error.h"
+#include "rtl/standard_streams.h"
 #include "tools/depth_header.h"
 
 #include <array>
@@ -288,10 +289,16 @@ Format format_for(const std::string& output, std::optional<Format> chosen)
 void write_output(const std::string& name, const picture::Raster& picture, Format format)
 {
     const auto write = [&](picture::FilePieces pieces) {
-        if (name == standard_stream)
+        if (name == standard_stream) {
+            // Closed when the program started, standard output is /dev/null
+            // only so that no file takes its number: the picture would go
+            // nowhere, and the write fails as one to a closed stream does.
+            if (rtl::was_closed_at_start(STDOUT_FILENO))
+                throw picture::EWriteError();
             picture::write_all(STDOUT_FILENO, pieces);
-        else
+        } else {
             picture::save_file(name, pieces);
+        }
     };
     if (format == Format::png) {
         const std::vector<std::uint8_t> bytes = picture::encode_png(picture);
