@@ -219,9 +219,10 @@ stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how)
 
 stereo::DepthLevels read_depth_map(Input& input, const DepthFit& how)
 {
-    std::array<std::uint8_t, png_signature_size> start{};
+    std::array<std::uint8_t, format_signature_size> start{};
     const std::size_t got = input.read(start.data(), start.size());
     const std::span<const std::uint8_t> taken(start.data(), got);
+    refuse_unread_format(taken);
     PrefixedInput whole(taken, input);
     if (has_png_signature(taken)) {
         const std::unique_ptr<LumaRows> rows = png_luma_rows(whole);

@@ -82,7 +82,8 @@ struct DepthFit {
 stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how);
 
 // Reads a BMP or a PNG, as its first bytes say, and fits it. Throws what
-// read_bmp and png_luma_rows throw.
+// read_bmp and png_luma_rows throw, and as read_picture does for a picture
+// of a format that is not read.
 stereo::DepthLevels read_depth_map(Input& input, const DepthFit& how);
 // The same from a file by name; EFOpenError when it cannot be opened.
 stereo::DepthLevels load_depth_map_file(const std::string& file_name, const DepthFit& how);

@@ -30,13 +30,18 @@ Raster load_bmp_file(const std::string& file_name)
     return read_bmp(input);
 }
 
+void refuse_unread_format(std::span<const std::uint8_t> start)
+{
+    if (const auto other = unread_picture_format(start))
+        throw EInvalidGraphic(*other + " data; BMP and PNG pictures are read");
+}
+
 Raster read_picture(Input& input)
 {
     std::array<std::uint8_t, format_signature_size> start{};
     const std::size_t got = input.read(start.data(), start.size());
     const std::span<const std::uint8_t> taken(start.data(), got);
-    if (const auto other = unread_picture_format(taken))
-        throw EInvalidGraphic(*other + " data; BMP and PNG pictures are read");
+    refuse_unread_format(taken);
     PrefixedInput whole(taken, input);
     return has_png_signature(taken) ? read_png(whole) : read_bmp(whole);
 }

@@ -28,6 +28,10 @@ rtl::FileDescriptor open_picture_file(const std::string& file_name);
 // Reads one picture, BMP or PNG as its first bytes say whatever its name,
 // with the errors of read_bmp and read_png.
 Raster read_picture(Input& input);
+// Throws EInvalidGraphic naming the format when a picture's first bytes (up
+// to format_signature_size of them) start one of a format that is not read:
+// "JPEG data; BMP and PNG pictures are read".
+void refuse_unread_format(std::span<const std::uint8_t> start);
 // Opens the file as load_bmp_file does and reads a BMP or a PNG from it.
 Raster load_picture_file(const std::string& file_name);
 

@@ -37,8 +37,7 @@ const char* colour_type_name(int colour_type)
 
 bool has_png_signature(std::span<const std::uint8_t> bytes)
 {
-    static constexpr std::array<std::uint8_t, png_signature_size> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
+    return bytes.size() >= png_signature.size() && std::equal(png_signature.begin(), png_signature.end(), bytes.begin());
 }
 
 std::optional<std::string> unread_picture_format(std::span<const std::uint8_t> bytes)

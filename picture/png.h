@@ -5,6 +5,7 @@
 
 #include "picture/raster.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,9 +17,11 @@ namespace picture {
 
 class Input;
 
-inline constexpr std::size_t png_signature_size = 8;
+// The eight bytes every PNG file starts with.
+inline constexpr std::array<std::uint8_t, 8> png_signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+inline constexpr std::size_t png_signature_size = png_signature.size();
 
-// Whether the bytes start with PNG's eight-byte signature.
+// Whether the bytes start with PNG's signature.
 bool has_png_signature(std::span<const std::uint8_t> bytes);
 
 // The picture formats the program does not read, known by their first bytes

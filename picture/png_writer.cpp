@@ -2,6 +2,7 @@
 
 #include "picture/bmp_format.h"
 #include "picture/errors.h"
+#include "picture/png.h"
 
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
@@ -20,7 +21,6 @@ namespace picture {
 namespace {
 
 // The format's facts as the writer uses them.
-constexpr std::array<std::uint8_t, 8> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::size_t chunk_frame_size = 4 + 4 + 4;  // length, type, CRC
 constexpr std::size_t header_data_size = 13;
 constexpr std::uint8_t bit_depth = 8;
@@ -33,7 +33,7 @@ constexpr int bytes_per_pixel = 3;
 // A chunk's length is a 31-bit number.
 constexpr std::size_t max_chunk_data = std::numeric_limits<std::int32_t>::max();
 
-constexpr std::size_t data_offset = signature.size() + chunk_frame_size + header_data_size + 8;  // IDAT's data
+constexpr std::size_t data_offset = png_signature.size() + chunk_frame_size + header_data_size + 8;  // IDAT's data
 
 // ISA-L's AVX-512 routines return with the upper halves of the vector
 // registers still in use, and until they are cleared every SSE instruction
@@ -268,8 +268,8 @@ std::vector<std::uint8_t> encode_png(const Raster& picture)
     const std::size_t bound = deflate_bound(rows_size);
     const std::size_t most = data_offset + bound + 4 + chunk_frame_size;
     const auto file = std::make_unique_for_overwrite<std::uint8_t[]>(most);
-    std::memcpy(file.get(), signature.data(), signature.size());
-    std::uint8_t* at = put_header(file.get() + signature.size(), picture);
+    std::memcpy(file.get(), png_signature.data(), png_signature.size());
+    std::uint8_t* at = put_header(file.get() + png_signature.size(), picture);
     const std::size_t stream_size = deflate_rows(rows, at + 8, bound);
     if (stream_size > max_chunk_data)
         throw EWriteError();

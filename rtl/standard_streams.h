@@ -10,4 +10,10 @@ namespace rtl {
 // one stayed closed (no /dev/null).
 bool open_closed_standard_streams() noexcept;
 
+// Whether the standard stream fd (0, 1 or 2) was closed when
+// open_closed_standard_streams ran, and so holds /dev/null since: what is
+// written to it goes nowhere, which a write that was asked for must not
+// take for success.
+bool was_closed_at_start(int fd) noexcept;
+
 } // namespace rtl

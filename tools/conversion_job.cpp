@@ -10,6 +10,7 @@
 #include "rtl/file_descriptor.h"
 #include "rtl/file_io.h"
 #include "rtl/in_out_error.h"
+#include "rtl/standard_streams.h"
 #include "tools/depth_header.h"
 
 #include <array>
@@ -203,27 +204,35 @@ Stereogram convert_depth_map(const std::string& name, const stereo::Tile& tile)
     return convert_depth_map(name, [&](stereo::DepthRows& rows) { return converted(tile, rows); });
 }
 
-Stereogram convert_depth_map(const std::string& name, const RawRender& render)
+OpenDepthMap open_depth_map(const std::string& name)
 {
-    const bool from_standard_input = name == standard_stream;
-    rtl::FileDescriptor owned;  // standard input is read, never closed
-    int fd = STDIN_FILENO;
-    if (!from_standard_input) {
-        owned = rtl::open_file(name, O_RDONLY | O_NOCTTY);
-        if (!owned.is_open())
+    OpenDepthMap map;
+    map.from_standard_input = name == standard_stream;
+    map.fd = STDIN_FILENO;
+    if (!map.from_standard_input) {
+        map.owned = rtl::open_file(name, O_RDONLY | O_NOCTTY);
+        if (!map.owned.is_open())
             throw rtl::EInOutError(rtl::open_error_code(errno, name));
-        fd = owned.get();
+        map.fd = map.owned.get();
     }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        if (from_standard_input)
+    if (::fstat(map.fd, &map.status) != 0) {
+        if (map.from_standard_input)
             throw picture::EReadError();  // as any stream that cannot be read
         throw rtl::EInOutError(rtl::in_out_code(errno));
     }
     // A folder opens for reading, but it is no file: refused as the file
     // routines refuse one.
-    if (!from_standard_input && S_ISDIR(status.st_mode))
+    if (!map.from_standard_input && S_ISDIR(map.status.st_mode))
         fail(rtl::EInOutError(rtl::io_access_denied), "it is a folder");
+    return map;
+}
+
+Stereogram convert_depth_map(const std::string& name, const RawRender& render)
+{
+    const OpenDepthMap map = open_depth_map(name);
+    const bool from_standard_input = map.from_standard_input;
+    const int fd = map.fd;
+    const struct stat& status = map.status;
 
     // The first bytes, read once: the header of a BMP, the signature of a PNG.
     std::array<std::uint8_t, stereo::depth_header_size> header;
@@ -280,10 +289,16 @@ Format format_for(const std::string& output, std::optional<Format> chosen)
 void write_output(const std::string& name, const picture::Raster& picture, Format format)
 {
     const auto write = [&](picture::FilePieces pieces) {
-        if (name == standard_stream)
+        if (name == standard_stream) {
+            // Closed when the program started, standard output is /dev/null
+            // only so that no file takes its number: the picture would go
+            // nowhere, and the write fails as one to a closed stream does.
+            if (rtl::was_closed_at_start(STDOUT_FILENO))
+                throw picture::EWriteError();
             picture::write_all(STDOUT_FILENO, pieces);
-        else
+        } else {
             picture::save_file(name, pieces);
+        }
     };
     if (format == Format::png) {
         const std::vector<std::uint8_t> bytes = picture::encode_png(picture);

@@ -4,12 +4,14 @@
 #pragma once
 
 #include "picture/raster.h"
+#include "rtl/file_descriptor.h"
 #include "stereo/conversion.h"
 #include "tools/command_line.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace kovrel::convert {
 
@@ -17,6 +19,19 @@ inline constexpr const char* standard_stream = "-";
 
 // The pattern picture: "-" reads standard input.
 picture::Raster load_pattern(const std::string& name);
+
+// A depth map open for reading, whichever way it is then read.
+struct OpenDepthMap {
+    rtl::FileDescriptor owned;  // none for standard input, which is read, never closed
+    int fd = -1;
+    struct stat status {};
+    bool from_standard_input = false;
+};
+
+// Opens the depth map named ("-": standard input). Throws as the window's
+// file routines do for a file that cannot be opened ("File not found"), and
+// for a folder their text with the reason "it is a folder".
+OpenDepthMap open_depth_map(const std::string& name);
 
 struct Stereogram {
     picture::Raster picture;
@@ -44,7 +59,8 @@ Stereogram convert_depth_map(const std::string& name, const RawRender& render);
 Format format_for(const std::string& output, std::optional<Format> chosen);
 
 // Saves the picture safely under the name, or writes it to standard output
-// for "-". Throws EFCreateError and EWriteError.
+// for "-" (an EWriteError when standard output was closed at the start).
+// Throws EFCreateError and EWriteError.
 void write_output(const std::string& name, const picture::Raster& picture, Format format);
 
 } // namespace kovrel::convert

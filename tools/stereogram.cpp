@@ -9,7 +9,6 @@
 #include "stereo/random_dots.h"
 
 #include <algorithm>
-#include <unistd.h>
 
 namespace kovrel::convert {
 namespace {
@@ -64,13 +63,10 @@ Stereogram StereogramMaker::make(const std::string& depth_map) const
     if (options_.fit) {
         const picture::DepthFit how{stereo::OutputSize{geometry_.width, geometry_.height},
                                     options_.stretch ? picture::Fit::stretch : picture::Fit::keep_aspect, options_.invert};
-        stereo::DepthLevels depth;
-        if (depth_map == standard_stream) {
-            picture::FileInput input(STDIN_FILENO);
-            depth = picture::read_depth_map(input, how);
-        } else {
-            depth = picture::load_depth_map_file(depth_map, how);
-        }
+        // Opened as a depth map read raw is, with the same errors.
+        const OpenDepthMap map = open_depth_map(depth_map);
+        picture::FileInput input(map.fd);
+        const stereo::DepthLevels depth = picture::read_depth_map(input, how);
         return {picture::sized_stereogram(geometry_, tile_, depth), std::nullopt};
     }
     return convert_depth_map(depth_map, [&](stereo::DepthRows& stored) {

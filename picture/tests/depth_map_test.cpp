@@ -20,6 +20,7 @@ namespace {
 
 using testing_support::enlarged;
 using testing_support::gray_bmp;
+using testing_support::gray16_png;
 using testing_support::gray_bmp24;
 using testing_support::gray_map;
 using testing_support::GrayMap;
@@ -43,20 +44,6 @@ Bytes gray8_png(const GrayMap& map, bool interlaced = false)
 {
     PngFields fields{std::uint32_t(map.width), std::uint32_t(map.height), 8, 0, map.levels, {}};
     fields.interlaced = interlaced;
-    return png_bytes(fields);
-}
-
-// 16-bit samples given one by one, high byte first.
-Bytes gray16_png(int width, int height, const std::function<std::uint16_t(int x, int y)>& sample)
-{
-    PngFields fields{std::uint32_t(width), std::uint32_t(height), 16, 0, {}, {}};
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::uint16_t value = sample(x, y);
-            fields.rows.push_back(std::uint8_t(value >> 8));
-            fields.rows.push_back(std::uint8_t(value));
-        }
-    }
     return png_bytes(fields);
 }
 
@@ -335,6 +322,25 @@ TEST(DepthMapLevels, PicturesThatAreNoDepthMapAreRefused)
     EXPECT_NE(error_of([&] { fitted(broken); }).find("PNG image is not valid"), std::string::npos);
     EXPECT_EQ(error_of([] { fitted({'n', 'o', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}); }), "Bitmap image is not valid");
     EXPECT_EQ(error_of([] { fitted({}); }), "Bitmap image is not valid");
+
+    // Pictures of the formats that are not read are named, as patterns are;
+    // a WebP is known only from its twelfth byte on.
+    const struct {
+        Bytes start;
+        std::string reason;
+    } others[]{
+        {{0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0}, "JPEG data; BMP and PNG pictures are read"},
+        {{'R', 'I', 'F', 'F', 20, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', ' '}, "WebP data; BMP and PNG pictures are read"},
+    };
+    for (const auto& other : others) {
+        try {
+            fitted(other.start);
+            ADD_FAILURE() << other.reason << ": read";
+        } catch (const EInvalidGraphic& error) {
+            EXPECT_STREQ(error.what(), "Bitmap image is not valid");
+            EXPECT_EQ(error.reason(), other.reason);
+        }
+    }
 }
 
 using DepthMapFileTest = PictureFilesTest;

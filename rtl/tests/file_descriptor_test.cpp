@@ -147,7 +147,8 @@ TEST(Paths, FolderNameAndJoin)
 }
 
 // In a child: closes the descriptors whose bits are set, opens the standard
-// streams again and ends with 0 when each is /dev/null or what it was.
+// streams again and ends with 0 when each is /dev/null or what it was, and
+// is known to have been closed or not.
 [[noreturn]] void reopen_after_closing(int closed)
 {
     struct stat null {};
@@ -169,6 +170,8 @@ TEST(Paths, FolderNameAndJoin)
         const int access = ::fcntl(fd, F_GETFL) & O_ACCMODE;
         if ((closed & (1 << fd)) && access != (fd == 0 ? O_RDONLY : O_WRONLY))
             std::_Exit(40 + fd);
+        if (rtl::was_closed_at_start(fd) != ((closed & (1 << fd)) != 0))
+            std::_Exit(60 + fd);
     }
     // The next file opened takes a number above them.
     if (::open("/dev/null", O_RDONLY) < 3)

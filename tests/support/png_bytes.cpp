@@ -224,4 +224,17 @@ Bytes gray_png(const std::vector<std::uint8_t>& levels, std::uint32_t width, std
     return png_bytes(fields);
 }
 
+Bytes gray16_png(int width, int height, const std::function<std::uint16_t(int x, int y)>& sample)
+{
+    PngFields fields{std::uint32_t(width), std::uint32_t(height), 16, 0, {}, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint16_t value = sample(x, y);
+            fields.rows.push_back(std::uint8_t(value >> 8));
+            fields.rows.push_back(std::uint8_t(value));
+        }
+    }
+    return png_bytes(fields);
+}
+
 } // namespace testing_support

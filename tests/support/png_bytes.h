@@ -8,6 +8,7 @@
 #include "picture/raster.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ Bytes zlib_compressed(const Bytes& bytes, int level = 9);
 // bits a sample; with 16 bits the low byte of each sample is low_byte.
 Bytes gray_png(const std::vector<std::uint8_t>& levels, std::uint32_t width, std::uint32_t height, int bit_depth,
                std::uint8_t low_byte = 0);
+// A 16-bit gray PNG of its samples given one by one, (x, y) from the top
+// left, each stored high byte first.
+Bytes gray16_png(int width, int height, const std::function<std::uint16_t(int x, int y)>& sample);
 
 // The chunks after the signature, in order. Throws std::runtime_error when
 // the signature is wrong or a chunk runs past the end.

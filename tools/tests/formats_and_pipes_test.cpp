@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -246,6 +247,13 @@ TEST_F(FormatsTest, StandardInputAndOutputThroughPipes)
     for (const std::string format : {"bmp", "png"}) {
         outcome = run_converter(ConverterRun{{"--format", format, depth_, pattern_, "-"}, std::nullopt, std::nullopt, "/dev/full"});
         EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, "kovrel-convert: standard output: Stream write error.\n");
+        // Closed standard output holds /dev/null, so that no file takes its
+        // number; the picture asked for it would go nowhere.
+        ConverterRun closed{{"--format", format, depth_, pattern_, "-"}, std::nullopt, std::nullopt};
+        closed.closed = {STDOUT_FILENO};
+        outcome = run_converter(closed);
+        EXPECT_EQ(outcome.status, 1) << format;
         EXPECT_EQ(outcome.err, "kovrel-convert: standard output: Stream write error.\n");
     }
     outcome = run_converter(ConverterRun{{"-", "-", file("out.bmp")}, depth_bytes_, std::nullopt});

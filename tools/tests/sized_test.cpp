@@ -53,17 +53,6 @@ GrayMap inverted(const GrayMap& map)
     return out;
 }
 
-// A 16-bit gray PNG of the levels (rows from the top, 0 to 65535).
-Bytes gray_png16(const std::vector<std::uint16_t>& levels, int width, int height)
-{
-    testing_support::PngFields fields{std::uint32_t(width), std::uint32_t(height), 16, 0, {}, {}};
-    for (const std::uint16_t level : levels) {
-        fields.rows.push_back(std::uint8_t(level >> 8));
-        fields.rows.push_back(std::uint8_t(level & 0xFF));
-    }
-    return testing_support::png_bytes(fields);
-}
-
 class SizedTest : public ::testing::Test {
 protected:
     SizedTest()
@@ -135,7 +124,7 @@ TEST_F(SizedTest, SizesAndFitsThatComeBackToTheClassicPicture)
         {"--size=640x480 of a gray PNG", {"--size=640x480"}, testing_support::gray_png(map_.levels, 640, 480, 8), expected},
         {"--fit of a 2x enlarged map", {"--fit"}, testing_support::gray_bmp(twice), expected},
         {"--fit of a 3x enlarged map", {"--fit"}, testing_support::gray_bmp(thrice), expected},
-        {"--fit of a 16-bit map", {"--fit"}, gray_png16(deep, 1280, 960), classic(kept)},
+        {"--fit of a 16-bit map", {"--fit"}, testing_support::gray16_png(1280, 960, [&](int x, int y) { return deep[std::size_t(y) * 1280 + std::size_t(x)]; }), classic(kept)},
         {"--fit of a 24-bit BMP", {"--fit"}, testing_support::gray_bmp24(map_), expected},
         {"--fit=stretch of a map twice as wide", {"--fit=stretch"}, testing_support::gray_bmp(testing_support::enlarged(map_, 2, 1)), expected},
         {"--invert", {"--invert"}, testing_support::gray_bmp(inverted(map_)), expected},
@@ -370,6 +359,8 @@ TEST_F(SizedTest, MapsThatAreNoPictureOrTooLargeFailAndLeaveTheOutput)
     };
     const Case cases[]{
         {"nic.png", {'n', 'o', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}, "Bitmap image is not valid"},
+        {"fotka.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0},
+         "Bitmap image is not valid (JPEG data; BMP and PNG pictures are read)."},
         {"useknuta.png", cut, "the file ends in its PNG data"},
         {"velka.png", big_png, "8192 x 8192 pixels is larger than the 16777216 pixels allowed"},
         {"velka.bmp", big_bmp, "8192 x 8192 pixels, more than the 16777216 allowed"},
@@ -390,6 +381,34 @@ TEST_F(SizedTest, MapsThatAreNoPictureOrTooLargeFailAndLeaveTheOutput)
         std::ranges::sort(files);
         EXPECT_EQ(folder_.entries(), files);
     }
+}
+
+// A depth map that cannot be opened says why in the same words with --fit
+// as without, once named, in one picture and in a batch alike.
+TEST_F(SizedTest, MapsThatCannotBeOpenedSayWhyAsWithoutFit)
+{
+    const std::string missing = file("chybi.png");
+    const std::string folder = file("slozka");
+    std::filesystem::create_directory(folder);
+    const struct {
+        std::string map;
+        std::string said;
+    } cases[]{
+        {missing, "kovrel-convert: " + missing + ": File not found.\n"},
+        {folder, "kovrel-convert: " + folder + ": File access denied (it is a folder).\n"},
+    };
+    for (const auto& c : cases) {
+        for (const char* fit : {"--invert", "--fit"}) {
+            SCOPED_TRACE(c.map + " " + fit);
+            const Outcome one = run_converter({fit, c.map, pattern_, file("out.bmp")});
+            EXPECT_EQ(one.status, 1);
+            EXPECT_EQ(one.err, c.said);
+            const Outcome batch = run_converter({"-q", fit, "-p", pattern_, "-o", file("vystup"), c.map});
+            EXPECT_EQ(batch.status, 1);
+            EXPECT_EQ(batch.err, c.said);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(file("out.bmp")));
 }
 
 } // namespace
