@@ -247,11 +247,23 @@ private:
         }
     }
 
+    // Whether --animate is among the options, read so far or not.
+    bool animation_asked() const
+    {
+        for (const std::string_view argument : arguments_) {
+            if (argument == "--")
+                return false;
+            if (argument == "--animate" || argument.starts_with("--animate="))
+                return true;
+        }
+        return false;
+    }
+
     // The usage of the form the options belong to.
     const char* usage() const
     {
         const Options& options = result_.options;
-        if (options.animate())
+        if (options.animate() || animation_asked())
             return animate_usage;
         return options.pattern || options.folder ? batch_usage : single_usage;
     }
