@@ -1,8 +1,10 @@
-// The README's recipes for making a depth map, run as they stand in a
-// folder of their own, when their tools are installed.
+// The README's recipes for making a depth map and for animations, run as
+// they stand in a folder of their own, when their tools are installed.
+#include "animations.h"
 #include "converter_run.h"
 #include "depth_maps.h"
 #include "pixels.h"
+#include "png_bytes.h"
 #include "temp_folder.h"
 
 #include "picture/bmp_writer.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -23,13 +26,13 @@ using testing_support::read_bytes;
 using testing_support::TempFolder;
 
 // The shell lines of the block that follows the marker in the README.
-std::string recipe_block()
+std::string recipe_block(const std::string& marker_text = "<!-- depth-map recipes")
 {
     std::ifstream readme(KOVREL_SOURCE_DIR "/README.md");
     std::stringstream text;
     text << readme.rdbuf();
     const std::string all = text.str();
-    const auto marker = all.find("<!-- depth-map recipes");
+    const auto marker = all.find(marker_text);
     if (marker == std::string::npos)
         return {};
     const auto start = all.find("```sh\n", marker);
@@ -42,6 +45,15 @@ std::string recipe_block()
 bool succeeds(const std::string& command)
 {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The text quoted for sh -c '...'.
+std::string single_quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (const char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
 }
 
 // A folder in front of PATH where python3 has Pillow, if one has it.
@@ -66,14 +78,7 @@ TEST(Recipes, BothDepthMapsAreReadAsMeantAndShowTheSamePicture)
     testing_support::write_picture(folder.file("picture.bmp"), testing_support::gradient(800, 500));
     ASSERT_TRUE(succeeds("cd '" + folder.path().string() + "' && convert picture.bmp picture.jpg"));
     const std::string path = python->empty() ? "" : "PATH=" + *python + ":$PATH ";
-    ASSERT_TRUE(succeeds("cd '" + folder.path().string() + "' && " + path + "sh -e -c '"
-                         + [&] {
-                               std::string quoted;
-                               for (const char c : block)
-                                   quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-                               return quoted;
-                           }()
-                         + "'"));
+    ASSERT_TRUE(succeeds("cd '" + folder.path().string() + "' && " + path + "sh -e -c " + single_quoted(block)));
 
     const std::string pattern = folder.write("vzor.bmp", picture::encode_bmp(colourful_pattern(60, 40)));
     for (const std::string depth : {"depth.png", "depth.bmp"}) {
@@ -91,6 +96,51 @@ TEST(Recipes, BothDepthMapsAreReadAsMeantAndShowTheSamePicture)
     EXPECT_EQ(read_bytes(folder.file("depth.png.out.bmp")), read_bytes(folder.file("depth.bmp.out.bmp")));
     const auto levels = testing_support::depth_levels(bmp);
     EXPECT_LT(levels.front(), levels.back());  // dark top left, light bottom right, as the gradient
+}
+
+TEST(Recipes, TheAnimationRecipeMakesAGifAWebpAndTheFrames)
+{
+    std::string block = recipe_block("<!-- animation recipe");
+    ASSERT_NE(block.find("--animate"), std::string::npos) << "no animation recipe found in the README";
+    // The video needs ffmpeg; without it, the lines before it still run.
+    const bool have_ffmpeg = succeeds("ffmpeg -version");
+    if (!have_ffmpeg)
+        block = block.substr(0, block.find("ffmpeg "));
+    TempFolder folder;
+    // A pattern of 240 colours, which a GIF holds as they are.
+    picture::Raster pattern = picture::Raster::unset(60, 40);
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 60; ++x)
+            pattern.set_pixel(x, y, 0xFF000000u | std::uint32_t(x * 4) << 16 | std::uint32_t(y % 4 * 60));
+    }
+    folder.write("vzor.bmp", picture::encode_bmp(pattern));
+    std::filesystem::create_directory(folder.file("maps"));
+    constexpr int frames = 5;
+    for (int i = 1; i <= frames; ++i) {
+        const std::string name = "maps/000" + std::to_string(i) + ".png";
+        folder.write(name, testing_support::gray_png(testing_support::depth_levels(testing_support::depth_map_file(
+                                                         [i](int x, int y) {
+                                                             return static_cast<std::uint8_t>((x + 40 * i) % 256 > 200 ? 180 : y / 4);
+                                                         })),
+                                                     640, 480, 8));
+    }
+    const std::string tools = std::filesystem::path(KOVREL_CONVERT).parent_path().string();
+    ASSERT_TRUE(succeeds("cd '" + folder.path().string() + "' && PATH='" + tools + "':$PATH sh -e -c "
+                         + single_quoted(block)));
+    const auto gif = testing_support::decode_gif(read_bytes(folder.file("torus.gif")));
+    const auto webp = testing_support::decode_webp(read_bytes(folder.file("torus.webp")));
+    ASSERT_EQ(gif.frames.size(), std::size_t{frames});
+    ASSERT_EQ(webp.frames.size(), std::size_t{frames});
+    EXPECT_EQ(webp.loop_count, 3);
+    for (int i = 1; i <= frames; ++i) {
+        const std::string frame = folder.file("out/000" + std::to_string(i) + ".png");
+        const picture::Raster png = testing_support::decode_rgb_png(read_bytes(frame));
+        EXPECT_TRUE(gif.frames[std::size_t(i - 1)] == png) << frame;
+        EXPECT_TRUE(webp.frames[std::size_t(i - 1)] == png) << frame;
+    }
+    if (have_ffmpeg) {
+        EXPECT_GT(std::filesystem::file_size(folder.file("torus.mkv")), 0u);
+    }
 }
 
 } // namespace
