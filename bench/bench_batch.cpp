@@ -127,14 +127,26 @@ void BM_BatchBmp(benchmark::State& state)
 }
 BENCHMARK(BM_BatchBmp)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
+stereo::Tile black_and_white_tile()
+{
+    stereo::Tile tile;
+    std::uint32_t state = 1;
+    for (auto& pixel : tile) {
+        state = state * 1103515245u + 12345u;
+        pixel = (state >> 16) % 2 == 0 ? 0xFF000000u : picture::white;
+    }
+    return tile;
+}
+
 std::size_t heap_in_use()
 {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;  // small blocks and mapped ones
 }
 
-// Argument: the rendering threads; 0 for one a core. The tile's palette
-// (reduced for a GIF, as its 2400 colours are too many), the frames
+// Arguments: the rendering threads, 0 for one a core; the tile, 0 the
+// batch's dotted one of 2400 colours, 1 black and white dots. The tile's
+// palette (reduced for a GIF when there are too many colours), the frames
 // rendered and encoded, and the file saved, as kovrel-convert --animate
 // does. Items are frames; `bytes` is the file's size, `kept` what the
 // encoder holds on the heap once the last frame is in, the file so far
@@ -149,7 +161,7 @@ void animate(benchmark::State& state, kovrel::convert::Format format)
     std::size_t kept = 0;
     bool failed = false;
     for (auto _ : state) {
-        stereo::Tile tile = dotted_tile();
+        stereo::Tile tile = state.range(1) == 0 ? dotted_tile() : black_and_white_tile();
         kovrel::convert::AnimationSettings settings{format, {}, stereo::picture_width, stereo::picture_height, {},
                                                     threads};
         if (format == kovrel::convert::Format::gif) {
@@ -186,12 +198,12 @@ void BM_AnimateGif(benchmark::State& state)
 {
     animate(state, kovrel::convert::Format::gif);
 }
-BENCHMARK(BM_AnimateGif)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_AnimateGif)->ArgNames({"threads", "tile"})->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_AnimateWebp(benchmark::State& state)
 {
     animate(state, kovrel::convert::Format::webp);
 }
-BENCHMARK(BM_AnimateWebp)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_AnimateWebp)->ArgNames({"threads", "tile"})->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace
