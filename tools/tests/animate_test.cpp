@@ -430,6 +430,23 @@ TEST_F(AnimationRun, WrongUsageNamesWhatIsWrongAndWritesNothing)
     }
 }
 
+TEST_F(AnimationRun, WithoutThreadsTheSameFileIsMadeOnTheCallingThread)
+{
+    // Readable and writable by nobody, whom the thread limit runs as.
+    fs::permissions(folder_.path(), fs::perms::all);
+    for (const std::string name : {"threads.gif", "threads.webp"}) {
+        const Outcome threaded = run_converter(animate({"-q", "-j", "4", "--animate", folder_.file(name)}));
+        ASSERT_EQ(threaded.status, 0) << threaded.err;
+        const std::string alone = folder_.file("alone-" + name);
+        ConverterRun run{animate({"-q", "-j", "4", "--animate", alone}), std::nullopt, std::nullopt};
+        run.process_limit = 1;
+        const Outcome outcome = run_converter(run);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(read_bytes(alone), read_bytes(folder_.file(name))) << name;
+    }
+}
+
 TEST_F(AnimationRun, AMissingPatternOrAnUnwritableOutputFailsNamingIt)
 {
     const std::string missing = folder_.file("missing.bmp");
