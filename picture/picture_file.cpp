@@ -13,9 +13,7 @@
 #include <sys/stat.h>
 
 namespace picture {
-namespace {
 
-// Opens a picture file for reading; a folder cannot be opened as one.
 rtl::FileDescriptor open_picture_file(const std::string& file_name)
 {
     rtl::FileDescriptor fd = rtl::open_file(file_name, O_RDONLY | O_NOCTTY);
@@ -24,8 +22,6 @@ rtl::FileDescriptor open_picture_file(const std::string& file_name)
         throw EFOpenError(file_name);
     return fd;
 }
-
-} // namespace
 
 Raster load_bmp_file(const std::string& file_name)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "picture/raster.h"
+#include "rtl/file_descriptor.h"
 
 #include <cstdint>
 #include <span>
@@ -19,6 +20,10 @@ namespace picture {
 Raster load_bmp_file(const std::string& file_name);
 
 class Input;
+
+// Opens a picture file for reading; throws EFOpenError when it cannot be
+// opened or is a folder.
+rtl::FileDescriptor open_picture_file(const std::string& file_name);
 
 // Reads one picture, BMP or PNG as its first bytes say whatever its name,
 // with the errors of read_bmp and read_png.

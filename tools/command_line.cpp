@@ -1,6 +1,7 @@
 #include "tools/command_line.h"
 
 #include "picture/animation.h"
+#include "picture/webp_writer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -34,16 +35,24 @@ std::optional<std::string_view> foreign_format(std::string_view name)
     return std::nullopt;
 }
 
+enum class Value {
+    none,
+    needed,    // attached, after "=" or as the next argument
+    optional,  // after "=" only
+};
+
 struct KnownOption {
     char short_name;  // 0: long only
     std::string_view long_name;
-    bool takes_value;
+    Value value;
 };
 
 constexpr KnownOption known_options[]{
-    {'h', "help", false},   {0, "version", false},   {'q', "quiet", false},  {'j', "jobs", true},
-    {'p', "pattern", true}, {'o', "output", true},   {0, "format", true},
-    {0, "animate", true},   {0, "fps", true},        {0, "loop", true},
+    {'h', "help", Value::none},     {0, "version", Value::none},  {'q', "quiet", Value::none},
+    {'j', "jobs", Value::needed},   {'p', "pattern", Value::needed}, {'o', "output", Value::needed},
+    {0, "format", Value::needed},   {0, "fit", Value::optional},  {0, "size", Value::needed},
+    {0, "smooth", Value::none},     {0, "invert", Value::none},   {0, "random-dot", Value::optional},
+    {0, "animate", Value::needed},  {0, "fps", Value::needed},    {0, "loop", Value::needed},
 };
 
 // The value as a whole number from low to high, or none.
@@ -102,10 +111,11 @@ private:
         for (const auto& option : known_options) {
             if (option.long_name != name)
                 continue;
-            if (!option.takes_value && equals != std::string_view::npos)
+            if (option.value == Value::none && equals != std::string_view::npos)
                 return complain("option '--" + std::string(name) + "' takes no value");
-            if (!option.takes_value)
-                return take(option, {});
+            if (option.value != Value::needed)
+                return take(option, equals == std::string_view::npos ? std::optional<std::string_view>()
+                                                                     : text.substr(equals + 1));
             if (equals != std::string_view::npos)
                 return take(option, text.substr(equals + 1));
             if (next_ >= arguments_.size())
@@ -125,8 +135,8 @@ private:
             }
             if (found == nullptr)
                 return complain("unknown option '-" + std::string(1, letters[i]) + "'");
-            if (!found->takes_value) {
-                take(*found, {});
+            if (found->value != Value::needed) {
+                take(*found, std::nullopt);
                 continue;
             }
             if (i + 1 < letters.size())
@@ -137,9 +147,11 @@ private:
         }
     }
 
-    void take(const KnownOption& option, std::string_view value)
+    // `given` is the option's value; none when it takes none or was left out.
+    void take(const KnownOption& option, std::optional<std::string_view> given)
     {
         Options& options = result_.options;
+        const std::string_view value = given.value_or(std::string_view());
         const std::string_view name = option.long_name;
         if (name == "help") {
             help_ = true;
@@ -179,6 +191,30 @@ private:
                 options.format = Format::webp;
             else
                 return complain("unknown format '" + std::string(value) + "' (bmp, png, gif or webp)");
+        } else if (name == "fit") {
+            if (given && value != "stretch")
+                return complain("unknown fit '" + std::string(value) + "' (--fit keeps the aspect, --fit=stretch fills the output)");
+            options.fit = true;
+            options.stretch = options.stretch || given.has_value();
+        } else if (name == "size") {
+            std::string problem;
+            const auto size = stereo::parse_output_size(value, problem);
+            if (!size)
+                return complain("--size: " + problem);
+            options.size = size;
+            options.fit = true;
+        } else if (name == "smooth") {
+            options.smooth = true;
+        } else if (name == "invert") {
+            options.invert = true;
+        } else if (name == "random-dot") {
+            std::uint64_t seed = 1;
+            if (given) {
+                const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seed);
+                if (value.empty() || error != std::errc{} || end != value.data() + value.size())
+                    return complain("--random-dot needs a seed from 0 to 18446744073709551615, not '" + std::string(value) + "'");
+            }
+            options.random_dot_seed = seed;
         }
     }
 
@@ -186,12 +222,30 @@ private:
     {
         const Options& options = result_.options;
         const auto& operands = options.operands;
+        if (options.random_dot_seed && options.pattern)
+            return wrong_usage("--random-dot takes the pattern's place: give no pattern (-p) with it");
         if (options.animate())
             return check_animation();
         if (options.fps || options.loop_count)
             return wrong_usage("--fps and --loop belong to an animation (--animate OUTPUT)");
         if (options.format == Format::gif || options.format == Format::webp)
             return wrong_usage("GIF and WebP are written as animations only (--animate OUTPUT)");
+        if (options.folder && options.random_dot_seed) {
+            if (options.folder->empty() || std::ranges::any_of(operands, &std::string::empty))
+                return wrong_usage("an empty name");
+            if (operands.empty())
+                return wrong_usage("a batch needs at least one depth map");
+            if (std::ranges::find(operands, std::string("-")) != operands.end())
+                return wrong_usage("standard input (-) cannot be a depth map in a batch");
+            return;
+        }
+        if (options.random_dot_seed) {
+            if (operands.size() == 3)
+                return wrong_usage("--random-dot takes the pattern's place: give DEPTHMAP OUTPUT, no PATTERN");
+            if (operands.size() != 2 || operands[0].empty() || operands[1].empty())
+                return wrong_usage({});
+            return check_output_name();
+        }
         if (options.pattern || options.folder) {
             for (const auto& operand : operands) {
                 if (operand.empty())
@@ -215,8 +269,15 @@ private:
             return wrong_usage({});
         if (operands[0] == "-" && operands[1] == "-")
             return wrong_usage("standard input (-) cannot be both the depth map and the pattern");
-        if (const auto format = foreign_format(operands[2]); format && !options.format)
-            return wrong_usage("'" + operands[2] + "' names a " + std::string(*format) + " file"
+        check_output_name();
+    }
+
+    void check_output_name()
+    {
+        const Options& options = result_.options;
+        const std::string& output = options.output();
+        if (const auto format = foreign_format(output); format && !options.format)
+            return wrong_usage("'" + output + "' names a " + std::string(*format) + " file"
                                + ", and only BMP and PNG are written: name it .bmp or .png, or give --format");
     }
 
@@ -226,9 +287,9 @@ private:
         const std::string& output = *options.animation;
         if (options.folder)
             return wrong_usage("--animate writes one file, and takes no output folder (-o)");
-        if (!options.pattern)
-            return wrong_usage("an animation needs a pattern (-p PATTERN)");
-        if (output.empty() || options.pattern->empty())
+        if (!options.pattern && !options.random_dot_seed)
+            return wrong_usage("an animation needs a pattern (-p PATTERN) or --random-dot");
+        if (output.empty() || (options.pattern && options.pattern->empty()))
             return wrong_usage("an empty name");
         if (options.operands.empty())
             return wrong_usage("--animate needs at least one depth map");
@@ -245,6 +306,12 @@ private:
                 return wrong_usage("an animation to standard output (-) needs --format gif|webp");
             return wrong_usage("'" + output + "' is no .gif or .webp name: rename it or give --format gif|webp");
         }
+        // WebP stores its sides in 14 bits.
+        const stereo::OutputSize size = options.size.value_or(stereo::OutputSize{});
+        if (animation_format(output, options.format) == Format::webp
+            && (size.width > picture::webp_max_side || size.height > picture::webp_max_side))
+            return wrong_usage("a WebP is at most " + std::to_string(picture::webp_max_side) + " pixels a side, not "
+                               + std::to_string(size.width) + "x" + std::to_string(size.height) + ": make a GIF");
     }
 
     // Whether --animate is among the options, read so far or not.
@@ -265,6 +332,8 @@ private:
         const Options& options = result_.options;
         if (options.animate() || animation_asked())
             return animate_usage;
+        if (options.random_dot_seed)
+            return random_dot_usage;
         return options.pattern || options.folder ? batch_usage : single_usage;
     }
 
@@ -314,11 +383,15 @@ CommandLine parse_command_line(std::span<const char* const> arguments)
 std::string help_text()
 {
     return std::string(single_usage) + "       kovrel-convert [OPTION]... -p PATTERN -o FOLDER DEPTHMAP...\n"
-        "       kovrel-convert [OPTION]... --animate OUTPUT -p PATTERN DEPTHMAP...\n"
+        "       kovrel-convert --random-dot[=SEED] [OPTION]... DEPTHMAP OUTPUT\n"
+        "       kovrel-convert --random-dot[=SEED] [OPTION]... -o FOLDER DEPTHMAP...\n"
+        "       kovrel-convert [OPTION]... --animate OUTPUT (-p PATTERN | --random-dot[=SEED])\n"
+        "                      DEPTHMAP...\n"
         "Turns DEPTHMAP (a 640x480 depth map: an 8-bit gray BMP, or a gray PNG of 8 or\n"
-        "16 bits) into a stereogram of the PATTERN's top-left 60x40 pixels (a BMP or a\n"
-        "PNG) and writes it to OUTPUT: a PNG when OUTPUT ends in .png, a BMP otherwise\n"
-        "(a name ending in .jpg, .jpeg, .gif, .tif, .tiff or .webp needs --format).\n"
+        "16 bits; with --fit or --size any BMP or PNG) into a stereogram of the\n"
+        "PATTERN's top-left 60x40 pixels (a BMP or a PNG) and writes it to OUTPUT: a\n"
+        "PNG when OUTPUT ends in .png, a BMP otherwise (a name ending in .jpg, .jpeg,\n"
+        ".gif, .tif, .tiff or .webp needs --format).\n"
         "A batch writes one picture into FOLDER for each DEPTHMAP, named after it:\n"
         "a BMP unless --format png is given.\n"
         "An animation writes one animated picture to OUTPUT, a frame for each DEPTHMAP\n"
@@ -340,6 +413,23 @@ std::string help_text()
         "  -h, --help             print this help and exit\n"
         "      --version          print the version and exit\n"
         "  --                     end of the options\n"
+        "\n"
+        "Depth maps and sizes:\n"
+        "      --fit              read the depth map as a picture of any size: any BMP,\n"
+        "                         any PNG (8 or 16 bits, colour as its luma), scaled to\n"
+        "                         the output with its aspect kept, centred, and margins\n"
+        "                         at level 0, the far plane\n"
+        "      --fit=stretch      the same, stretched over the whole output\n"
+        "      --size WxH         make a W x H stereogram (implies --fit): W from 320 to\n"
+        "                         16384, H from 1 to 16384, W x H at most 2^26 pixels;\n"
+        "                         a pattern smaller than the tile is enlarged to match\n"
+        "      --smooth           separations from each level's full value, not in 16\n"
+        "                         steps: slopes without terraces\n"
+        "      --invert           turn the levels over (255 - level), for maps where\n"
+        "                         near is dark; also how to make a stereogram for\n"
+        "                         cross-eyed viewing\n"
+        "      --random-dot[=SEED]  black and white random dots in the pattern's place,\n"
+        "                         the same for the same SEED (default 1)\n"
         "\n"
         "Exit status: 0 when every picture was written, 1 when any failed, 2 for\n"
         "wrong usage.\n";

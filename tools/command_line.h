@@ -3,6 +3,9 @@
 // depth-map sequence, and the options of them all.
 #pragma once
 
+#include "stereo/output_size.h"
+
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,8 +27,27 @@ struct Options {
     std::optional<int> fps = {};               // --fps, frames a second
     std::optional<int> loop_count = {};        // --loop, 0 for ever
 
+    // The depth map read as a picture of any size and colour and fitted to
+    // the output: --fit, --fit=stretch, or implied by --size.
+    bool fit = false;
+    bool stretch = false;                         // --fit=stretch: over the whole output
+    std::optional<stereo::OutputSize> size = {};  // --size WxH; otherwise 640 x 480
+    bool smooth = false;                          // --smooth: separations from the whole sample
+    bool invert = false;                          // --invert: 255 - level
+    std::optional<std::uint64_t> random_dot_seed = {};  // --random-dot[=SEED]: random dots for a pattern
+
     bool batch() const { return folder.has_value(); }
     bool animate() const { return animation.has_value(); }
+    // The pattern's name: a batch's or an animation's -p, or the middle
+    // operand; none for random dots.
+    std::optional<std::string> pattern_name() const
+    {
+        if (random_dot_seed)
+            return std::nullopt;
+        return batch() || animate() ? pattern : std::optional<std::string>(operands[1]);
+    }
+    // The output of one picture: the last operand.
+    const std::string& output() const { return operands.back(); }
 };
 
 struct CommandLine {
@@ -39,10 +61,12 @@ struct CommandLine {
 inline constexpr const char* single_usage = "usage: kovrel-convert DEPTHMAP PATTERN OUTPUT\n";
 inline constexpr const char* batch_usage =
     "usage: kovrel-convert [-q] [-j N] [--format bmp|png] -p PATTERN -o FOLDER DEPTHMAP...\n";
+inline constexpr const char* random_dot_usage = "usage: kovrel-convert --random-dot[=SEED] DEPTHMAP OUTPUT\n"
+                                                "       kovrel-convert --random-dot[=SEED] -o FOLDER DEPTHMAP...\n";
 
 inline constexpr const char* animate_usage =
-    "usage: kovrel-convert [-q] [-j N] [--format gif|webp] [--fps N] [--loop N] --animate OUTPUT -p PATTERN\n"
-    "                      DEPTHMAP...\n";
+    "usage: kovrel-convert [-q] [-j N] [--format gif|webp] [--fps N] [--loop N] --animate OUTPUT\n"
+    "                      (-p PATTERN | --random-dot[=SEED]) DEPTHMAP...\n";
 
 // The format of an animated picture: the one chosen, or GIF for a name
 // ending in ".gif" and WebP for ".webp", in any case; none otherwise.
@@ -52,7 +76,8 @@ std::optional<Format> animation_format(const std::string& output, std::optional<
 // may come in any order until "--", after which all are operands; "-" is an
 // operand (standard input or output). Short options may be bundled (-qj4)
 // and take their value attached or as the next argument; long ones as
-// "--format png" or "--format=png".
+// "--format png" or "--format=png", and those whose value may be left out
+// (--fit[=stretch], --random-dot[=SEED]) only after "=".
 CommandLine parse_command_line(std::span<const char* const> arguments);
 
 // The usage and option list that --help prints.

@@ -131,11 +131,11 @@ std::string short_depth_map_reason(std::span<const std::uint8_t> start, int rows
 
 // The conversion from rows that may end early: then the error says where.
 template <typename Rows>
-picture::Raster converted_to_the_end(const stereo::Tile& tile, Rows& rows, std::span<const std::uint8_t> start,
+picture::Raster converted_to_the_end(const RawRender& render, Rows& rows, std::span<const std::uint8_t> start,
                                      const std::string& what)
 {
     try {
-        return converted(tile, rows);
+        return render(rows);
     } catch (const rtl::EInOutError& error) {
         if (error.error_code() != rtl::io_read_beyond_eof)
             throw;
@@ -154,6 +154,11 @@ picture::Raster load_pattern(const std::string& name)
 }
 
 Stereogram convert_depth_map(const std::string& name, const stereo::Tile& tile)
+{
+    return convert_depth_map(name, [&](stereo::DepthRows& rows) { return converted(tile, rows); });
+}
+
+Stereogram convert_depth_map(const std::string& name, const RawRender& render)
 {
     const bool from_standard_input = name == standard_stream;
     rtl::FileDescriptor owned;  // standard input is read, never closed
@@ -195,19 +200,19 @@ Stereogram convert_depth_map(const std::string& name, const stereo::Tile& tile)
         picture::FileInput rest(fd);
         picture::PrefixedInput whole(start, rest);
         PngDepthRows rows(picture::read_png_gray(whole, stereo::picture_width, stereo::picture_height));
-        return {converted(tile, rows), std::nullopt};
+        return {render(rows), std::nullopt};
     }
     case DepthSource::stream: {
         if (got < header.size())
             fail(rtl::EInOutError(rtl::io_read_beyond_eof), short_depth_map_reason(start, 0, "stream"));
         picture::FileInput rest(fd);
         StreamDepthRows rows(rest);
-        result.picture = converted_to_the_end(tile, rows, start, "stream");
+        result.picture = converted_to_the_end(render, rows, start, "stream");
         break;
     }
     case DepthSource::raw_bmp: {
         RawDepthRows rows(fd);
-        result.picture = converted_to_the_end(tile, rows, start, "file");
+        result.picture = converted_to_the_end(render, rows, start, "file");
         break;
     }
     }

@@ -7,6 +7,7 @@
 #include "stereo/conversion.h"
 #include "tools/command_line.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,12 @@ struct Stereogram {
 // it comes. A depth map that ends early, or a folder, fails with the text the
 // window shows and the reason besides (picture::Exception::reason).
 Stereogram convert_depth_map(const std::string& name, const stereo::Tile& tile);
+
+// What makes the picture of a depth map read raw: its 480 stored rows in,
+// the picture out.
+using RawRender = std::function<picture::Raster(stereo::DepthRows&)>;
+// The same read with another render of its rows.
+Stereogram convert_depth_map(const std::string& name, const RawRender& render);
 
 // The format for an output: the one chosen, or PNG for a name ending in
 // ".png" and BMP for any other.

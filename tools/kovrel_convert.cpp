@@ -2,17 +2,16 @@
 // (DEPTHMAP PATTERN OUTPUT), a batch of them (-p PATTERN -o FOLDER
 // DEPTHMAP...) or one animated picture of them (--animate OUTPUT -p PATTERN
 // DEPTHMAP...).
-#include "picture/colors.h"
 #include "picture/errors.h"
 #include "picture/gif_writer.h"
 #include "picture/picture_file.h"
-#include "picture/stereo_view.h"
 #include "rtl/standard_streams.h"
 #include "tools/animate.h"
 #include "tools/batch.h"
 #include "tools/command_line.h"
 #include "tools/conversion_job.h"
 #include "tools/progress.h"
+#include "tools/stereogram.h"
 
 #include <algorithm>
 #include <csignal>
@@ -56,30 +55,33 @@ std::string error_line(const std::string& file, const std::exception& error)
 std::string header_warning(const std::string& depth_map, const std::string& problem)
 {
     return "kovrel-convert: warning: " + depth_map + " is not a 640 x 480 8-bit gray BMP (" + problem
-        + "); converted from byte 1078 as it stands";
+        + "); converted from byte 1078 as it stands (--fit reads it as a picture)";
 }
 
-// The tile of the pattern, with a warning when the pattern leaves part of it
-// to the background.
-stereo::Tile tile_of(const std::string& pattern_name, bool quiet)
+// What makes the run's pictures, with a warning when the pattern leaves part
+// of the tile to the background.
+StereogramMaker maker_for(const Options& options)
 {
-    const picture::Raster pattern = load_pattern(pattern_name);
-    if (!quiet && (pattern.width() < stereo::tile_width || pattern.height() < stereo::tile_height))
-        std::fprintf(stderr, "kovrel-convert: warning: %s is %d x %d, smaller than the %d x %d tile; the rest is background\n",
-                     shown_name(pattern_name, "standard input").c_str(), pattern.width(), pattern.height(),
-                     stereo::tile_width, stereo::tile_height);
-    return picture::pattern_tile(pattern, picture::standard_button_face);
+    StereogramMaker maker(options);
+    if (!options.quiet && maker.pattern_warning())
+        std::fprintf(stderr, "kovrel-convert: warning: %s\n", maker.pattern_warning()->c_str());
+    return maker;
+}
+
+std::string pattern_shown(const Options& options)
+{
+    return shown_name(options.pattern_name().value_or("random dots"), "standard input");
 }
 
 int convert_one(const Options& options)
 {
     const std::string& depth_map = options.operands[0];
-    const std::string& output = options.operands[2];
-    std::string concerned = shown_name(options.operands[1], "standard input");  // what the next step reads or writes
+    const std::string& output = options.output();
+    std::string concerned = pattern_shown(options);  // what the next step reads or writes
     try {
-        const stereo::Tile tile = tile_of(options.operands[1], options.quiet);
+        const StereogramMaker maker = maker_for(options);
         concerned = shown_name(depth_map, "standard input");
-        const Stereogram result = convert_depth_map(depth_map, tile);
+        const Stereogram result = maker.make(depth_map);
         if (result.header_problem && !options.quiet)
             std::fprintf(stderr, "%s\n", header_warning(concerned, *result.header_problem).c_str());
         concerned = shown_name(output, "standard output");
@@ -99,11 +101,11 @@ int convert_batch(const Options& options)
         std::fprintf(stderr, "kovrel-convert: %s\n%s", plan.problem.c_str(), batch_usage);
         return exit_usage;
     }
-    stereo::Tile tile;
+    std::optional<StereogramMaker> maker;
     try {
-        tile = tile_of(*options.pattern, options.quiet);
+        maker.emplace(maker_for(options));
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error_line(shown_name(*options.pattern, "standard input"), error).c_str());
+        std::fprintf(stderr, "%s\n", error_line(pattern_shown(options), error).c_str());
         return exit_failure;
     }
     try {
@@ -118,7 +120,7 @@ int convert_batch(const Options& options)
         const std::string& depth_map = options.operands[i];
         bool failed = false;
         try {
-            const Stereogram result = convert_depth_map(depth_map, tile);
+            const Stereogram result = maker->make(depth_map);
             if (result.header_problem)
                 progress.warning(header_warning(depth_map, *result.header_problem));
             write_output(plan.outputs[i], result.picture, format);
@@ -134,9 +136,10 @@ int convert_batch(const Options& options)
 
 // A GIF holds 256 colours: the tile's, reduced once when there are more,
 // so that every frame is the exact stereogram of the reduced tile. The
-// palette is returned and the tile changed in place.
-std::vector<std::uint32_t> gif_palette(stereo::Tile& tile, const std::string& pattern_name, bool quiet)
+// palette is returned and the maker's tile changed.
+std::vector<std::uint32_t> gif_palette(StereogramMaker& maker, const std::string& pattern_shown, bool quiet)
 {
+    const std::span<const std::uint32_t> tile = maker.tile_pixels();
     picture::ReducedColours colours = picture::gif_colours(tile);
     if (colours.reduced) {
         std::vector<std::uint32_t> distinct(tile.begin(), tile.end());
@@ -145,8 +148,8 @@ std::vector<std::uint32_t> gif_palette(stereo::Tile& tile, const std::string& pa
         if (!quiet)
             std::fprintf(stderr, "kovrel-convert: note: the tile of %s has %td colours, more than a GIF holds; "
                          "reduced to %zu without dithering\n",
-                         shown_name(pattern_name, "standard input").c_str(), count, colours.palette.size());
-        std::copy(colours.pixels.begin(), colours.pixels.end(), tile.begin());
+                         pattern_shown.c_str(), count, colours.palette.size());
+        maker.set_tile_pixels(colours.pixels);
     }
     return std::move(colours.palette);
 }
@@ -167,24 +170,25 @@ int convert_animation(const Options& options)
     AnimationSettings settings;
     settings.format = *animation_format(output, options.format);
     settings.timing = {options.fps.value_or(picture::default_fps), options.loop_count.value_or(0)};
-    settings.width = stereo::picture_width;
-    settings.height = stereo::picture_height;
     settings.threads = options.jobs.value_or(usable_cores());
-    stereo::Tile tile;
+    std::optional<StereogramMaker> maker;
     try {
-        tile = tile_of(*options.pattern, options.quiet);
+        maker.emplace(maker_for(options));
         if (settings.format == Format::gif)
-            settings.gif_palette = gif_palette(tile, *options.pattern, options.quiet);
+            settings.gif_palette = gif_palette(*maker, pattern_shown(options), options.quiet);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error_line(shown_name(*options.pattern, "standard input"), error).c_str());
+        std::fprintf(stderr, "%s\n", error_line(pattern_shown(options), error).c_str());
         return exit_failure;
     }
+    settings.width = maker->width();
+    settings.height = maker->height();
 
     const std::vector<std::string>& depth_maps = options.operands;
     Progress progress(stderr, Progress::mode_for(STDERR_FILENO, options.quiet), depth_maps.size());
-    // One frame: the picture a single conversion of the depth map gives.
+    // One frame: the picture a single conversion of the depth map gives,
+    // with every option that shapes it.
     const auto make_frame = [&](std::size_t i) {
-        Stereogram result = convert_depth_map(depth_maps[i], tile);
+        Stereogram result = maker->make(depth_maps[i]);
         if (result.header_problem)
             progress.warning(header_warning(depth_maps[i], *result.header_problem));
         return std::move(result.picture);

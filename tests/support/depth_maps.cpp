@@ -1,5 +1,7 @@
 #include "depth_maps.h"
 
+#include "bmp_bytes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -104,6 +106,56 @@ std::vector<std::uint8_t> depth_levels(const Bytes& depth_file)
         std::copy(stored, stored + picture_width, levels.begin() + std::ptrdiff_t(y) * picture_width);
     }
     return levels;
+}
+
+GrayMap gray_map(int width, int height, const std::function<std::uint8_t(int x, int y)>& level)
+{
+    GrayMap map{width, height, std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height))};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            map.levels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = level(x, y);
+    }
+    return map;
+}
+
+GrayMap enlarged(const GrayMap& map, int fx, int fy)
+{
+    return gray_map(map.width * fx, map.height * fy, [&](int x, int y) { return map.at(x / fx, y / fy); });
+}
+
+namespace {
+
+Bytes gray_bmp_of_depth(const GrayMap& map, std::uint16_t bits_per_pixel)
+{
+    BmpFields fields;
+    fields.width = map.width;
+    fields.height = map.height;
+    fields.bits_per_pixel = bits_per_pixel;
+    if (bits_per_pixel == 8) {
+        for (std::uint32_t level = 0; level < 256; ++level)
+            fields.palette.push_back(level * 0x010101u);
+    }
+    std::vector<std::vector<std::uint32_t>> rows;
+    for (int y = map.height - 1; y >= 0; --y) {
+        std::vector<std::uint32_t> row;
+        for (int x = 0; x < map.width; ++x)
+            row.push_back(bits_per_pixel == 8 ? map.at(x, y) : map.at(x, y) * 0x010101u);
+        rows.push_back(std::move(row));
+    }
+    fields.pixels = stored_rows(rows, bits_per_pixel);
+    return bmp_bytes(fields);
+}
+
+} // namespace
+
+Bytes gray_bmp(const GrayMap& map)
+{
+    return gray_bmp_of_depth(map, 8);
+}
+
+Bytes gray_bmp24(const GrayMap& map)
+{
+    return gray_bmp_of_depth(map, 24);
 }
 
 } // namespace testing_support

@@ -27,4 +27,22 @@ std::vector<stereo::DepthRow> moving_dome_rows(int frame, int frames);
 // A depth-map file's 640 x 480 samples, rows from the top.
 std::vector<std::uint8_t> depth_levels(const Bytes& depth_file);
 
+// Depth maps as pictures of any size: levels row by row from the top.
+struct GrayMap {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> levels;
+
+    std::uint8_t at(int x, int y) const { return levels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+    friend bool operator==(const GrayMap&, const GrayMap&) = default;
+};
+
+GrayMap gray_map(int width, int height, const std::function<std::uint8_t(int x, int y)>& level);
+// The map with each pixel repeated: fx times across, fy times down.
+GrayMap enlarged(const GrayMap& map, int fx, int fy);
+// The map as an 8-bit BMP with a gray palette, bottom row first.
+Bytes gray_bmp(const GrayMap& map);
+// The map as a 24-bit BMP, each pixel's red, green and blue its level.
+Bytes gray_bmp24(const GrayMap& map);
+
 } // namespace testing_support

@@ -22,6 +22,7 @@ struct PngFields {
     // with filter 0); 16-bit samples high byte first.
     Bytes rows;
     std::vector<std::uint32_t> palette;  // 0xRRGGBB, for colour type 3
+    bool interlaced = false;  // stored in Adam7's seven passes
 };
 
 Bytes png_bytes(const PngFields& fields);

@@ -408,7 +408,13 @@ TEST_F(AnimationRun, WrongUsageNamesWhatIsWrongAndWritesNothing)
          "kovrel-convert: an animation is written as GIF or WebP (--format gif|webp), not as BMP or PNG\n" + usage},
         {{"--animate", out, "--format", "mng", "-p", pattern_, map},
          "kovrel-convert: unknown format 'mng' (bmp, png, gif or webp)\n" + usage},
-        {{"--animate", out, map}, "kovrel-convert: an animation needs a pattern (-p PATTERN)\n" + usage},
+        {{"--animate", out, map}, "kovrel-convert: an animation needs a pattern (-p PATTERN) or --random-dot\n" + usage},
+        {{"--animate", out, "--random-dot", "-p", pattern_, map},
+         "kovrel-convert: --random-dot takes the pattern's place: give no pattern (-p) with it\n" + usage},
+        {{"--animate", folder_.file("out.webp"), "--size", "16384x100", "-p", pattern_, map},
+         "kovrel-convert: a WebP is at most 16383 pixels a side, not 16384x100: make a GIF\n" + usage},
+        {{"--animate", folder_.file("out.webp"), "--size=320x16384", "--random-dot", map},
+         "kovrel-convert: a WebP is at most 16383 pixels a side, not 320x16384: make a GIF\n" + usage},
         {{"--animate", out, "-p", pattern_, map, "-"},
          "kovrel-convert: standard input (-) cannot be a depth map of an animation\n" + usage},
         {{"--animate", "", "-p", pattern_, map}, "kovrel-convert: an empty name\n" + usage},
@@ -428,6 +434,79 @@ TEST_F(AnimationRun, WrongUsageNamesWhatIsWrongAndWritesNothing)
         EXPECT_FALSE(fs::exists(out)) << c.err;
         EXPECT_FALSE(fs::exists(folder_.file("frames"))) << c.err;
     }
+}
+
+TEST_F(AnimationRun, EveryOptionThatShapesAPictureShapesEveryFrame)
+{
+    const std::vector<std::string> maps(maps_.begin(), maps_.begin() + 4);
+    struct Case {
+        std::string output;
+        std::vector<std::string> options;  // the pattern's -p among them, or --random-dot
+    };
+    const Case cases[]{
+        {"inverted.gif", {"--invert", "-p", pattern_}},
+        {"sized.webp", {"--size", "960x720", "--smooth", "-p", pattern_}},
+        {"stretched.gif", {"--size=800x400", "--fit=stretch", "-p", pattern_}},
+        {"fitted.webp", {"--fit", "--invert", "-p", pattern_}},
+        {"dots.gif", {"--random-dot=7"}},
+        {"dots.webp", {"--random-dot", "--size", "1280x960"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"-j", "3", "--animate", folder_.file(c.output), "--"});
+        arguments.insert(arguments.end(), maps.begin(), maps.end());
+        const Outcome outcome = run_converter(arguments);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        const Bytes bytes = read_bytes(folder_.file(c.output));
+        const DecodedAnimation decoded = c.output.ends_with(".gif") ? testing_support::decode_gif(bytes)
+                                                                    : testing_support::decode_webp(bytes);
+        ASSERT_EQ(decoded.frames.size(), maps.size());
+        for (std::size_t i = 0; i < maps.size(); ++i) {
+            // The same options for the map alone: with a pattern, it goes
+            // between the map and the output.
+            std::vector<std::string> alone;
+            std::string pattern;
+            for (std::size_t o = 0; o < c.options.size(); ++o) {
+                if (c.options[o] == "-p")
+                    pattern = c.options[++o];
+                else
+                    alone.push_back(c.options[o]);
+            }
+            const std::string out = folder_.file("alone.bmp");
+            alone.insert(alone.end(), {"-q", maps[i]});
+            if (!pattern.empty())
+                alone.push_back(pattern);
+            alone.push_back(out);
+            ASSERT_EQ(run_converter(alone).status, 0);
+            const picture::Raster expected = picture::load_bmp_file(out);
+            EXPECT_NE(expected.width(), 0);
+            EXPECT_TRUE(decoded.frames[i] == expected) << "frame " << i;
+        }
+    }
+}
+
+TEST_F(AnimationRun, RandomDotFramesKeepOneTileOfBlackAndWhite)
+{
+    std::vector<std::string> arguments{"--random-dot=3", "--animate", folder_.file("dots.gif"), "--"};
+    arguments.insert(arguments.end(), maps_.begin(), maps_.end());
+    const Outcome outcome = run_converter(arguments);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const DecodedAnimation decoded = testing_support::decode_gif(read_bytes(folder_.file("dots.gif")));
+    ASSERT_EQ(decoded.frames.size(), maps_.size());
+    // Inside the strip, columns 301 to 358, every frame shows the tile as
+    // it was seeded.
+    const picture::Raster& first = decoded.frames.front();
+    for (const picture::Raster& frame : decoded.frames) {
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = stereo::strip_start + 1; x < stereo::strip_end - 1; ++x) {
+                ASSERT_EQ(frame.pixel(x, y), first.pixel(x, y)) << x << ", " << y;
+                ASSERT_TRUE(frame.pixel(x, y) == 0xFF000000u || frame.pixel(x, y) == picture::white);
+            }
+        }
+    }
+    EXPECT_FALSE(decoded.frames[0] == decoded.frames[6]);  // the frames themselves differ
 }
 
 TEST_F(AnimationRun, WithoutThreadsTheSameFileIsMadeOnTheCallingThread)

@@ -167,7 +167,7 @@ TEST_F(FormatsTest, DepthMapsWithAnotherHeaderConvertAsTheyStandWithAWarning)
         const std::string depth = folder_.write("odd.bmp", bytes);
         const std::string warning = "kovrel-convert: warning: " + depth + " is not a 640 x 480 8-bit gray BMP ("
             + (c.described.starts_with("it ") ? c.described : "its header describes " + c.described)
-            + "); converted from byte 1078 as it stands\n";
+            + "); converted from byte 1078 as it stands (--fit reads it as a picture)\n";
         Outcome outcome = run_converter({depth, pattern_, file("out.bmp")});
         EXPECT_EQ(outcome.status, 0);
         EXPECT_EQ(outcome.err, warning);
@@ -361,7 +361,7 @@ TEST_F(FormatsTest, ALongJpegDepthMapConvertsRawWithAWarningThatNamesIt)
     const Outcome outcome = run_converter({depth, pattern_, file("out.bmp")});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "kovrel-convert: warning: " + depth
-                               + " is not a 640 x 480 8-bit gray BMP (it is JPEG data); converted from byte 1078 as it stands\n");
+                               + " is not a 640 x 480 8-bit gray BMP (it is JPEG data); converted from byte 1078 as it stands (--fit reads it as a picture)\n");
     EXPECT_EQ(picture::load_bmp_file(file("out.bmp")), expected_);  // the same samples from byte 1078
 }
 

@@ -49,6 +49,47 @@ TEST(CommandLine, OptionsInEveryFormTheyMayTake)
     }
 }
 
+TEST(CommandLine, SizesAndFitsAndOptionalValuesAfterAnEqualsSign)
+{
+    struct Case {
+        std::vector<const char*> arguments;
+        bool fit, stretch;
+        std::optional<stereo::OutputSize> size;
+        bool smooth, invert;
+        std::optional<std::uint64_t> seed;
+        std::vector<std::string> operands;
+    };
+    const Case cases[]{
+        {{"--fit", "d", "p", "o"}, true, false, std::nullopt, false, false, std::nullopt, {"d", "p", "o"}},
+        {{"--fit=stretch", "d", "p", "o"}, true, true, std::nullopt, false, false, std::nullopt, {"d", "p", "o"}},
+        {{"--size", "3840x2160", "d", "p", "o"}, true, false, stereo::OutputSize{3840, 2160}, false, false, std::nullopt, {"d", "p", "o"}},
+        {{"--size=1000X301", "--fit=stretch", "--smooth", "d", "p", "o"}, true, true, stereo::OutputSize{1000, 301}, true, false, std::nullopt, {"d", "p", "o"}},
+        {{"--invert", "--smooth", "d", "p", "o"}, false, false, std::nullopt, true, true, std::nullopt, {"d", "p", "o"}},
+        {{"--random-dot", "d", "o"}, false, false, std::nullopt, false, false, 1, {"d", "o"}},
+        {{"--random-dot=0", "d", "o"}, false, false, std::nullopt, false, false, 0, {"d", "o"}},
+        {{"--random-dot=18446744073709551615", "-o", "f", "a", "b"}, false, false, std::nullopt, false, false, 18446744073709551615u, {"a", "b"}},
+        // A value of its own only after "=": the next argument is an operand.
+        {{"--random-dot", "12", "o"}, false, false, std::nullopt, false, false, 1, {"12", "o"}},
+    };
+    for (const auto& c : cases) {
+        const CommandLine command = parsed(c.arguments);
+        ASSERT_EQ(command.action, CommandLine::Action::run) << command.complaint;
+        const Options& o = command.options;
+        EXPECT_EQ(o.fit, c.fit);
+        EXPECT_EQ(o.stretch, c.stretch);
+        EXPECT_EQ(o.size, c.size);
+        EXPECT_EQ(o.smooth, c.smooth);
+        EXPECT_EQ(o.invert, c.invert);
+        EXPECT_EQ(o.random_dot_seed, c.seed);
+        EXPECT_EQ(o.operands, c.operands);
+        EXPECT_EQ(o.pattern_name(), c.seed ? std::nullopt : std::optional<std::string>("p"));
+    }
+    EXPECT_EQ(parsed({"--random-dot=18446744073709551616", "d", "o"}).action, CommandLine::Action::wrong_usage);
+    EXPECT_EQ(parsed({"--random-dot=", "d", "o"}).action, CommandLine::Action::wrong_usage);
+    EXPECT_EQ(parsed({"--fit=", "d", "p", "o"}).action, CommandLine::Action::wrong_usage);
+    EXPECT_EQ(parsed({"--fit", "stretch", "d", "p", "o"}).action, CommandLine::Action::wrong_usage);
+}
+
 TEST(CommandLine, HelpAndVersionWinOverTheRestButNotOverAMistake)
 {
     EXPECT_EQ(parsed({"--help"}).action, CommandLine::Action::help);

@@ -1,22 +1,28 @@
-// The README's recipes for making a depth map and for animations, run as
-// they stand in a folder of their own, when their tools are installed.
+// The README's recipes: a wallpaper from a depth estimator's PNG, depth
+// maps for the window, and animations from a sequence, run as they stand in
+// a folder of their own, when their tools are installed.
 #include "animations.h"
 #include "converter_run.h"
 #include "depth_maps.h"
 #include "pixels.h"
-#include "png_bytes.h"
 #include "temp_folder.h"
+
+#include "png_bytes.h"
 
 #include "picture/bmp_writer.h"
 #include "picture/input.h"
+#include "picture/picture_file.h"
 #include "picture/png.h"
 #include "stereo/layout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -26,13 +32,13 @@ using testing_support::read_bytes;
 using testing_support::TempFolder;
 
 // The shell lines of the block that follows the marker in the README.
-std::string recipe_block(const std::string& marker_text = "<!-- depth-map recipes")
+std::string recipe_block(const std::string& name)
 {
     std::ifstream readme(KOVREL_SOURCE_DIR "/README.md");
     std::stringstream text;
     text << readme.rdbuf();
     const std::string all = text.str();
-    const auto marker = all.find(marker_text);
+    const auto marker = all.find("<!-- " + name);
     if (marker == std::string::npos)
         return {};
     const auto start = all.find("```sh\n", marker);
@@ -47,13 +53,51 @@ bool succeeds(const std::string& command)
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// The text quoted for sh -c '...'.
-std::string single_quoted(const std::string& text)
+// Runs the lines in the folder under sh -e, with `path` (when not empty)
+// in front of PATH.
+bool run_block(const TempFolder& folder, const std::string& block, const std::string& path)
 {
-    std::string quoted = "'";
-    for (const char c : text)
+    std::string quoted;
+    for (const char c : block)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
+    const std::string in_path = path.empty() ? "" : "PATH=" + path + ":$PATH ";
+    return succeeds("cd '" + folder.path().string() + "' && " + in_path + "sh -e -c '" + quoted + "'");
+}
+
+TEST(Recipes, AWallpaperFromADepthEstimatorsPng)
+{
+    const std::string block = recipe_block("wallpaper recipe");
+    ASSERT_NE(block.find("kovrel-convert"), std::string::npos) << "no recipe found in the README";
+    TempFolder folder;
+    // As an estimator writes one: 16 bits, at the photo's size, near bright.
+    const int width = 1200, height = 800;
+    testing_support::PngFields fields{width, height, 16, 0, {}, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double d = std::hypot(x - 600.0, y - 400.0) / 400.0;
+            const auto level = std::uint16_t(d < 1 ? 65535 * (1 - d * d) : 0);
+            fields.rows.insert(fields.rows.end(), {std::uint8_t(level >> 8), std::uint8_t(level & 0xFF)});
+        }
+    }
+    folder.write("depth.png", testing_support::png_bytes(fields));
+    ASSERT_TRUE(run_block(folder, block, std::filesystem::path(KOVREL_CONVERT).parent_path().string()));
+
+    const picture::Raster wallpaper = picture::load_picture_file(folder.file("wallpaper.png"));
+    ASSERT_EQ(wallpaper.width(), 3840);
+    ASSERT_EQ(wallpaper.height(), 2160);
+    const std::set<std::uint32_t> colours(wallpaper.data(), wallpaper.data() + wallpaper.pixel_count());
+    EXPECT_EQ(colours, (std::set<std::uint32_t>{0xFF000000u, 0xFFFFFFFFu}));
+    // Right of the strip a far row repeats at the far plane's separation,
+    // 6 x 68 pixels at 3840 columns; a row through the dome does not.
+    const auto repeats_far = [&](int y) {
+        for (int x = 2154; x < 3840; ++x) {
+            if (wallpaper.pixel(x, y) != wallpaper.pixel(x - 408, y))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(repeats_far(10));
+    EXPECT_FALSE(repeats_far(1080));
 }
 
 // A folder in front of PATH where python3 has Pillow, if one has it.
@@ -68,7 +112,7 @@ std::optional<std::string> python_with_pillow()
 
 TEST(Recipes, BothDepthMapsAreReadAsMeantAndShowTheSamePicture)
 {
-    const std::string block = recipe_block();
+    const std::string block = recipe_block("depth-map recipes");
     ASSERT_NE(block.find("depth.png"), std::string::npos) << "no recipes found in the README";
     const auto python = python_with_pillow();
     if (!testing_support::have_imagemagick() || !python)
@@ -77,8 +121,7 @@ TEST(Recipes, BothDepthMapsAreReadAsMeantAndShowTheSamePicture)
     // Any picture: a colour gradient of another size, as a JPEG.
     testing_support::write_picture(folder.file("picture.bmp"), testing_support::gradient(800, 500));
     ASSERT_TRUE(succeeds("cd '" + folder.path().string() + "' && convert picture.bmp picture.jpg"));
-    const std::string path = python->empty() ? "" : "PATH=" + *python + ":$PATH ";
-    ASSERT_TRUE(succeeds("cd '" + folder.path().string() + "' && " + path + "sh -e -c " + single_quoted(block)));
+    ASSERT_TRUE(run_block(folder, block, *python));
 
     const std::string pattern = folder.write("vzor.bmp", picture::encode_bmp(colourful_pattern(60, 40)));
     for (const std::string depth : {"depth.png", "depth.bmp"}) {
@@ -100,7 +143,7 @@ TEST(Recipes, BothDepthMapsAreReadAsMeantAndShowTheSamePicture)
 
 TEST(Recipes, TheAnimationRecipeMakesAGifAWebpAndTheFrames)
 {
-    std::string block = recipe_block("<!-- animation recipe");
+    std::string block = recipe_block("animation recipe");
     ASSERT_NE(block.find("--animate"), std::string::npos) << "no animation recipe found in the README";
     // The video needs ffmpeg; without it, the lines before it still run.
     const bool have_ffmpeg = succeeds("ffmpeg -version");
@@ -124,9 +167,7 @@ TEST(Recipes, TheAnimationRecipeMakesAGifAWebpAndTheFrames)
                                                          })),
                                                      640, 480, 8));
     }
-    const std::string tools = std::filesystem::path(KOVREL_CONVERT).parent_path().string();
-    ASSERT_TRUE(succeeds("cd '" + folder.path().string() + "' && PATH='" + tools + "':$PATH sh -e -c "
-                         + single_quoted(block)));
+    ASSERT_TRUE(run_block(folder, block, std::filesystem::path(KOVREL_CONVERT).parent_path().string()));
     const auto gif = testing_support::decode_gif(read_bytes(folder.file("torus.gif")));
     const auto webp = testing_support::decode_webp(read_bytes(folder.file("torus.webp")));
     ASSERT_EQ(gif.frames.size(), std::size_t{frames});

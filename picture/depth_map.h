@@ -1,0 +1,90 @@
+// A depth map read as a picture, in any size and colour, and fitted to an
+// output: its level is its luma, kept at 16-bit precision through the
+// scaling and rounded to 8 bits only at the end.
+#pragma once
+
+#include "picture/raster.h"
+#include "stereo/output_size.h"
+#include "stereo/sized_conversion.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace picture {
+
+class Input;
+
+// A pixel's level before it is rounded: its BT.709 luma
+// 0.2126 R + 0.7152 G + 0.0722 B on 16-bit samples (0 to 65535), times
+// 10000, so that it is a whole number. Gray g is 10000 g; an 8-bit sample
+// v counts as the 16-bit 257 v.
+inline constexpr std::uint32_t luma_scale = 10000;
+inline constexpr std::uint32_t luma_red = 2126;
+inline constexpr std::uint32_t luma_green = 7152;
+inline constexpr std::uint32_t luma_blue = 722;
+inline constexpr std::uint32_t max_luma = 65535u * luma_scale;
+
+inline std::uint32_t luma(std::uint32_t red16, std::uint32_t green16, std::uint32_t blue16)
+{
+    return luma_red * red16 + luma_green * green16 + luma_blue * blue16;
+}
+
+// A depth map's levels, one row at a time from the top.
+class LumaRows {
+public:
+    virtual ~LumaRows() = default;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    // The next row: width() levels. Throws the reader's errors.
+    virtual void read(std::span<std::uint32_t> row) = 0;
+};
+
+// A picture's rows, gray from its red, green and blue.
+class RasterLumaRows : public LumaRows {
+public:
+    explicit RasterLumaRows(const Raster& picture) : picture_(picture) {}
+    int width() const override { return picture_.width(); }
+    int height() const override { return picture_.height(); }
+    void read(std::span<std::uint32_t> row) override;
+
+private:
+    const Raster& picture_;
+    int next_ = 0;
+};
+
+// A PNG's rows: gray, gray with alpha, RGB, RGBA or palette, of any bit
+// depth, interlaced or not, 16-bit samples kept whole and alpha dropped.
+// The header is read at once and checked against bmp::max_pixels before
+// anything its size is allocated; a picture that is not interlaced is then
+// decoded a row at a time. Throws EUnsuitablePicture when the header claims
+// too many pixels or the data does not decode, EReadError when the input
+// ends early or cannot be read.
+std::unique_ptr<LumaRows> png_luma_rows(Input& input);
+
+enum class Fit {
+    keep_aspect,  // the whole map, its aspect kept, centred with level-0 margins
+    stretch,      // the whole map stretched over the whole output
+};
+
+struct DepthFit {
+    stereo::OutputSize size;
+    Fit fit = Fit::keep_aspect;
+    bool invert = false;  // 255 - level, for maps where near is dark; margins stay 0
+};
+
+// The map scaled to the output size: each axis down by averaging the area
+// an output pixel covers (a box filter: exact for whole factors, so that a
+// map enlarged 2x or 3x by repeating pixels gives its original back), up
+// by bilinear interpolation between pixel centres. Reads every row once,
+// in order, and holds no more than two rows of the map beside the result.
+stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how);
+
+// Reads a BMP or a PNG, as its first bytes say, and fits it. Throws what
+// read_bmp and png_luma_rows throw.
+stereo::DepthLevels read_depth_map(Input& input, const DepthFit& how);
+// The same from a file by name; EFOpenError when it cannot be opened.
+stereo::DepthLevels load_depth_map_file(const std::string& file_name, const DepthFit& how);
+
+} // namespace picture

@@ -1,0 +1,396 @@
+// Depth maps read as pictures and fitted to an output: sizes, colours and
+// depths as they come, scaled with their precision kept.
+#include "depth_maps.h"
+#include "picture_files.h"
+#include "png_bytes.h"
+#include "recording_target.h"
+
+#include "picture/depth_map.h"
+#include "picture/input.h"
+#include "picture/sized_view.h"
+#include "picture/stereo_view.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+namespace picture::testing {
+namespace {
+
+using testing_support::enlarged;
+using testing_support::gray_bmp;
+using testing_support::gray_bmp24;
+using testing_support::gray_map;
+using testing_support::GrayMap;
+using testing_support::png_bytes;
+using testing_support::PngFields;
+
+// A 640 x 480 map with a bit of everything: slopes, a raised disc, noise.
+GrayMap classic_map()
+{
+    std::mt19937 random(11);
+    return gray_map(640, 480, [&](int x, int y) {
+        const int dx = x - 320;
+        const int dy = y - 240;
+        if (dx * dx + dy * dy < 120 * 120)
+            return std::uint8_t(150 + random() % 106);
+        return std::uint8_t((x + 2 * y) / 7 % 256);
+    });
+}
+
+Bytes gray8_png(const GrayMap& map, bool interlaced = false)
+{
+    PngFields fields{std::uint32_t(map.width), std::uint32_t(map.height), 8, 0, map.levels, {}};
+    fields.interlaced = interlaced;
+    return png_bytes(fields);
+}
+
+// 16-bit samples given one by one, high byte first.
+Bytes gray16_png(int width, int height, const std::function<std::uint16_t(int x, int y)>& sample)
+{
+    PngFields fields{std::uint32_t(width), std::uint32_t(height), 16, 0, {}, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint16_t value = sample(x, y);
+            fields.rows.push_back(std::uint8_t(value >> 8));
+            fields.rows.push_back(std::uint8_t(value));
+        }
+    }
+    return png_bytes(fields);
+}
+
+GrayMap fitted(const Bytes& file, DepthFit how = {})
+{
+    MemoryInput input(file);
+    const stereo::DepthLevels levels = read_depth_map(input, how);
+    return {levels.width, levels.height, levels.samples};
+}
+
+DepthFit at_size(int width, int height, Fit fit = Fit::keep_aspect)
+{
+    return {{width, height}, fit, false};
+}
+
+TEST(DepthMapFit, AMapOfTheOutputsSizeIsTakenAsItIs)
+{
+    const GrayMap map = classic_map();
+    EXPECT_EQ(fitted(gray8_png(map)), map);
+    EXPECT_EQ(fitted(gray_bmp(map)), map);
+    EXPECT_EQ(fitted(gray_bmp24(map)), map);
+    EXPECT_EQ(fitted(gray8_png(map, true)), map);
+}
+
+// The box filter gives back the map that was enlarged by repeating pixels.
+TEST(DepthMapFit, WholeFactorEnlargementsGiveTheMapBack)
+{
+    const GrayMap map = classic_map();
+    for (const int f : {2, 3}) {
+        const GrayMap big = enlarged(map, f, f);
+        EXPECT_EQ(fitted(gray8_png(big)), map) << f;
+        EXPECT_EQ(fitted(gray_bmp(big)), map) << f;
+        EXPECT_EQ(fitted(gray_bmp24(big), at_size(640, 480, Fit::stretch)), map) << f;
+    }
+}
+
+// Each 2 x 2 block of a 16-bit map averages to 257 v + r with |r| < 128, so
+// that v is its level, while its four samples lie up to 2000 apart: their
+// high bytes alone, or any rounding before the average, would give others.
+TEST(DepthMapFit, SixteenBitSamplesKeepTheirPrecisionThroughTheScaling)
+{
+    const GrayMap map = classic_map();
+    const auto centre = [&](int x, int y) {
+        const int v = map.at(x, y);
+        const int r = (x * 31 + y * 17) % 255 - 127;
+        return std::clamp(257 * v + r, 2000, 65535 - 2000);  // room for the spread
+    };
+    // round(s / 257) for a 16-bit s, in whole numbers.
+    const auto level_of = [](int s) { return std::uint8_t((2 * s + 257) / 514); };
+    const auto expected = gray_map(640, 480, [&](int x, int y) { return level_of(centre(x, y)); });
+    const int spread[2][2]{{-2000, 2000}, {1500, -1500}};
+    const Bytes big = gray16_png(1280, 960, [&](int x, int y) {
+        return std::uint16_t(centre(x / 2, y / 2) + spread[y % 2][x % 2]);
+    });
+    const GrayMap got = fitted(big);
+    EXPECT_EQ(got, expected);
+    // Far from the clamped ends that is the map itself.
+    int same = 0;
+    for (std::size_t i = 0; i < got.levels.size(); ++i)
+        same += got.levels[i] == map.levels[i];
+    EXPECT_GT(same, int(got.levels.size() * 97 / 100));
+
+    // At the output's own size a 16-bit sample s is round(s / 257).
+    const Bytes exact = gray16_png(640, 480, [&](int x, int y) { return std::uint16_t(257 * map.at(x, y) + (x % 2 == 0 ? 128 : -128) * (map.at(x, y) % 255 != 0)); });
+    EXPECT_EQ(fitted(exact), map);
+}
+
+TEST(DepthMapFit, AWideMapIsLetterboxedWithFarMargins)
+{
+    const GrayMap content = gray_map(640, 240, [](int x, int y) { return std::uint8_t(1 + (x * 3 + y * 5) % 255); });
+    const GrayMap got = fitted(gray8_png(enlarged(content, 2, 2)));  // 1280 x 480
+    ASSERT_EQ(got.width, 640);
+    ASSERT_EQ(got.height, 480);
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const bool margin = y < 120 || y >= 360;
+            ASSERT_EQ(got.at(x, y), margin ? 0 : content.at(x, y - 120)) << x << ", " << y;
+        }
+    }
+}
+
+TEST(DepthMapFit, ATallMapIsCentredBetweenFarColumns)
+{
+    const GrayMap content = gray_map(480, 480, [](int x, int y) { return std::uint8_t(1 + (x + y) % 250); });
+    const GrayMap got = fitted(gray8_png(enlarged(content, 3, 3)));  // 1440 x 1440
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const bool margin = x < 80 || x >= 560;
+            ASSERT_EQ(got.at(x, y), margin ? 0 : content.at(x - 80, y)) << x << ", " << y;
+        }
+    }
+}
+
+TEST(DepthMapFit, StretchFillsTheWholeOutput)
+{
+    const GrayMap map = classic_map();
+    EXPECT_EQ(fitted(gray8_png(enlarged(map, 2, 1)), at_size(640, 480, Fit::stretch)), map);
+    EXPECT_EQ(fitted(gray8_png(enlarged(map, 1, 3)), at_size(640, 480, Fit::stretch)), map);
+    // Kept in its aspect, the same 1280 x 480 map leaves margins.
+    EXPECT_EQ(fitted(gray8_png(enlarged(map, 2, 1))).at(0, 0), 0);
+}
+
+// Up, each output pixel's centre mixes the two source centres around it,
+// and beyond the outer centres takes the edge: 2 pixels to 4 puts the
+// centres at -1/4, 1/4, 3/4 and 5/4 of a source pixel.
+TEST(DepthMapFit, UpScalingIsBilinear)
+{
+    const GrayMap two = gray_map(2, 1, [](int x, int) { return std::uint8_t(x == 0 ? 0 : 255); });
+    EXPECT_EQ(fitted(gray8_png(two), at_size(4, 1, Fit::stretch)).levels,
+              (std::vector<std::uint8_t>{0, 64, 191, 255}));  // 0, 63.75, 191.25, 255
+    // 3 rows to 7: centres at -2/7, 1/7, 4/7, 1, 10/7, 13/7 and 16/7.
+    const GrayMap three = gray_map(1, 3, [](int, int y) { return std::uint8_t(y * 70); });
+    EXPECT_EQ(fitted(gray8_png(three), at_size(1, 7, Fit::stretch)).levels,
+              (std::vector<std::uint8_t>{0, 10, 40, 70, 100, 130, 140}));
+    // A flat map stays flat at any factor.
+    const GrayMap flat = gray_map(320, 240, [](int, int) { return std::uint8_t(77); });
+    const GrayMap big = fitted(gray8_png(flat), at_size(1000, 750));
+    EXPECT_EQ(big, gray_map(1000, 750, [](int, int) { return std::uint8_t(77); }));
+}
+
+TEST(DepthMapFit, InvertTurnsTheMapOverAndKeepsTheMarginsFar)
+{
+    const GrayMap map = classic_map();
+    const GrayMap turned = gray_map(640, 480, [&](int x, int y) { return std::uint8_t(255 - map.at(x, y)); });
+    DepthFit how = at_size(640, 480);
+    how.invert = true;
+    EXPECT_EQ(fitted(gray8_png(map), how), turned);
+    EXPECT_EQ(fitted(gray8_png(enlarged(map, 3, 3)), how), turned);
+
+    const GrayMap wide = fitted(gray8_png(gray_map(1280, 480, [](int, int) { return std::uint8_t(5); })), how);
+    EXPECT_EQ(wide.at(0, 0), 0);
+    EXPECT_EQ(wide.at(0, 479), 0);
+    EXPECT_EQ(wide.at(320, 240), 250);
+}
+
+TEST(DepthMapFit, ATwentyFourBitBmpEqualsItsEightBitTwin)
+{
+    const GrayMap map = classic_map();
+    EXPECT_EQ(fitted(gray_bmp24(map)), fitted(gray_bmp(map)));
+    const GrayMap big = enlarged(map, 2, 2);
+    EXPECT_EQ(fitted(gray_bmp24(big)), fitted(gray_bmp(big)));
+    EXPECT_EQ(fitted(gray_bmp24(big)), map);
+}
+
+// round(0.2126 R + 0.7152 G + 0.0722 B) in whole numbers, for 8-bit samples.
+std::uint8_t luma8(std::uint32_t rgb)
+{
+    const std::uint32_t r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+    return std::uint8_t((2126 * r + 7152 * g + 722 * b + 5000) / 10000);
+}
+
+std::vector<std::uint32_t> some_colours(std::size_t count)
+{
+    std::vector<std::uint32_t> colours{0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0x808080, 0x123456, 0xFEDCBA};
+    std::mt19937 random(3);
+    while (colours.size() < count)
+        colours.push_back(random() & 0xFFFFFF);
+    return colours;
+}
+
+TEST(DepthMapLevels, ColourBecomesGrayByItsLuma)
+{
+    const int width = 16;
+    const int height = 16;
+    const std::vector<std::uint32_t> colours = some_colours(std::size_t(width * height));
+    std::vector<std::uint8_t> expected;
+    for (const std::uint32_t colour : colours)
+        expected.push_back(luma8(colour));
+    const DepthFit how = at_size(width, height);
+
+    // RGB, then RGBA with every alpha, then the same as a 24-bit BMP.
+    PngFields rgb{std::uint32_t(width), std::uint32_t(height), 8, 2, {}, {}};
+    PngFields rgba{std::uint32_t(width), std::uint32_t(height), 8, 6, {}, {}};
+    PngFields rgb16{std::uint32_t(width), std::uint32_t(height), 16, 2, {}, {}};
+    std::vector<std::vector<std::uint32_t>> bmp_rows(static_cast<std::size_t>(height));
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const std::uint8_t channels[3]{std::uint8_t(colours[i] >> 16), std::uint8_t(colours[i] >> 8), std::uint8_t(colours[i])};
+        for (const std::uint8_t c : channels) {
+            rgb.rows.push_back(c);
+            rgba.rows.push_back(c);
+            rgb16.rows.insert(rgb16.rows.end(), {c, c});  // 257 c
+        }
+        rgba.rows.push_back(std::uint8_t(i * 37));
+        bmp_rows[std::size_t(height - 1) - i / width].push_back(colours[i]);
+    }
+    EXPECT_EQ(fitted(png_bytes(rgb), how).levels, expected);
+    EXPECT_EQ(fitted(png_bytes(rgba), how).levels, expected);
+    EXPECT_EQ(fitted(png_bytes(rgb16), how).levels, expected);
+    BmpFields bmp;
+    bmp.width = width;
+    bmp.height = height;
+    bmp.pixels = stored_rows(bmp_rows, 24);
+    EXPECT_EQ(fitted(bmp_bytes(bmp), how).levels, expected);
+
+    // A palette of those colours, 8 bits an index.
+    PngFields palette{std::uint32_t(width), std::uint32_t(height), 8, 3, {}, std::vector<std::uint32_t>(colours.begin(), colours.end())};
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        palette.rows.push_back(std::uint8_t(i));
+    EXPECT_EQ(fitted(png_bytes(palette), how).levels, expected);
+}
+
+// 16-bit colour keeps its precision: round(luma16 / 257), in whole numbers.
+TEST(DepthMapLevels, SixteenBitColourIsWeighedBeforeItIsRounded)
+{
+    const std::uint16_t samples[][3]{{0x80FF, 0x7F00, 0x0001}, {0xFFFF, 0x0000, 0x0000}, {0x1234, 0xABCD, 0xFFFF}, {0x0101, 0x0100, 0x0102}};
+    PngFields rgb16{4, 1, 16, 2, {}, {}};
+    std::vector<std::uint8_t> expected;
+    for (const auto& s : samples) {
+        for (const std::uint16_t c : s)
+            rgb16.rows.insert(rgb16.rows.end(), {std::uint8_t(c >> 8), std::uint8_t(c)});
+        const std::uint64_t weighed = 2126ull * s[0] + 7152ull * s[1] + 722ull * s[2];
+        expected.push_back(std::uint8_t((2 * weighed + 2570000) / 5140000));
+    }
+    EXPECT_EQ(fitted(png_bytes(rgb16), at_size(4, 1)).levels, expected);
+}
+
+TEST(DepthMapLevels, AlphaIsDroppedAndLowDepthsAreScaled)
+{
+    struct Case {
+        const char* name;
+        PngFields fields;
+        std::vector<std::uint8_t> expected;
+    };
+    const Case cases[]{
+        {"gray + alpha, 8 bits", {4, 1, 8, 4, {0, 255, 100, 0, 200, 17, 255, 255}, {}}, {0, 100, 200, 255}},
+        {"gray + alpha, 16 bits", {2, 1, 16, 4, {0x80, 0x80, 0, 0, 0x12, 0x34, 0xFF, 0xFF}, {}}, {128, 18}},
+        // v * 255 / (2^d - 1): 1 bit 0, 255; 2 bits 0, 85, 170, 255; 4 bits v * 17.
+        {"gray, 1 bit", {8, 1, 1, 0, {0b10110000}, {}}, {255, 0, 255, 255, 0, 0, 0, 0}},
+        {"gray, 2 bits", {4, 1, 2, 0, {0b00011011}, {}}, {0, 85, 170, 255}},
+        {"gray, 4 bits", {3, 1, 4, 0, {0x0F, 0x70}, {}}, {0, 255, 119}},
+        {"palette, 4 bits", {3, 1, 4, 3, {0x10, 0x20}, {0x000000, 0xFFFFFF, 0x646464}}, {255, 0, 100}},
+        {"palette, 1 bit", {3, 1, 1, 3, {0b01000000}, {0x0000FF, 0x00FF00}}, {18, 182, 18}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fitted(png_bytes(c.fields), at_size(int(c.fields.width), 1)).levels, c.expected) << c.name;
+}
+
+TEST(DepthMapLevels, InterlacedPicturesEqualTheirPlainTwins)
+{
+    std::mt19937 random(9);
+    const auto bytes = [&](std::size_t count) {
+        testing_support::Bytes out(count);
+        for (auto& b : out)
+            b = std::uint8_t(random());
+        return out;
+    };
+    std::vector<PngFields> plain{
+        {37, 23, 8, 0, bytes(37 * 23), {}},
+        {19, 11, 16, 2, bytes(19 * 11 * 6), {}},
+        {13, 9, 1, 0, bytes(2 * 9), {}},
+        {21, 10, 4, 3, bytes(11 * 10), some_colours(16)},
+        {5, 3, 16, 6, bytes(5 * 3 * 8), {}},
+    };
+    for (const PngFields& fields : plain) {
+        PngFields interlaced = fields;
+        interlaced.interlaced = true;
+        ASSERT_NE(png_bytes(interlaced), png_bytes(fields));  // stored in passes indeed
+        const DepthFit how = at_size(int(fields.width), int(fields.height));
+        const GrayMap want = fitted(png_bytes(fields), how);
+        EXPECT_EQ(fitted(png_bytes(interlaced), how), want) << fields.width << "x" << fields.height;
+    }
+}
+
+TEST(DepthMapLevels, PicturesThatAreNoDepthMapAreRefused)
+{
+    // More pixels than allowed: refused from the header, before its size is
+    // allocated (no image data follows it).
+    const std::string too_large = error_of([] { fitted(png_bytes({5000, 5000, 16, 6, {}, {}})); });
+    EXPECT_EQ(too_large, "PNG image of 5000 x 5000 pixels is larger than the 16777216 pixels allowed");
+
+    Bytes cut = gray8_png(classic_map());
+    cut.resize(cut.size() / 2);
+    EXPECT_EQ(error_of([&] { fitted(cut); }), "Stream read error");
+    Bytes broken = gray8_png(classic_map());
+    broken[broken.size() / 2] ^= 0xFF;  // inside the image data: its checksum fails
+    EXPECT_NE(error_of([&] { fitted(broken); }).find("PNG image is not valid"), std::string::npos);
+    EXPECT_EQ(error_of([] { fitted({'n', 'o', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}); }), "Bitmap image is not valid");
+    EXPECT_EQ(error_of([] { fitted({}); }), "Bitmap image is not valid");
+}
+
+using DepthMapFileTest = PictureFilesTest;
+
+TEST_F(DepthMapFileTest, FilesAreReadByTheirContentsWhateverTheirNames)
+{
+    const GrayMap map = classic_map();
+    const stereo::DepthLevels from_png = load_depth_map_file(write_file("map.bmp", gray8_png(enlarged(map, 2, 2))), {});
+    EXPECT_EQ(from_png.samples, map.levels);
+    const stereo::DepthLevels from_bmp = load_depth_map_file(write_file("map.png", gray_bmp24(map)), {});
+    EXPECT_EQ(from_bmp.samples, map.levels);
+
+    const std::string missing = path("missing.png");
+    EXPECT_EQ(error_of([&] { load_depth_map_file(missing, {}); }), "Cannot open file " + missing);
+    std::filesystem::create_directory(path("folder"));
+    EXPECT_EQ(error_of([&] { load_depth_map_file(path("folder"), {}); }), "Cannot open file " + path("folder"));
+}
+
+// At 640 columns the tile of a pattern is the one the pattern view shows.
+TEST(SizedPatternTile, At640ColumnsIsThePatternViewsTile)
+{
+    constexpr std::uint32_t background = 0xFFF0F0F0u;
+    const stereo::Geometry g = stereo::geometry_for({640, 480});
+    for (const auto& [width, height] : {std::pair{60, 40}, std::pair{30, 20}, std::pair{100, 100}, std::pair{70, 10}, std::pair{0, 0}}) {
+        const Raster pattern = width == 0 ? Raster() : testing_support::dotted_pattern(width, height, 4);
+        EXPECT_EQ(sized_pattern_tile(pattern, g, background).pixels,
+                  stereo::tile_picture(pattern_tile(pattern, background)).pixels)
+            << width << "x" << height;
+    }
+}
+
+// A 640 x 480 gray map read as a picture, fitted and drawn at 640 x 480
+// gives the picture the classic run makes of the same map from its file,
+// whether it comes as that BMP, as a PNG of 8 or 16 bits, or enlarged.
+TEST_F(DepthMapFileTest, AtTheClassicSizeTheStereogramIsTheClassicOne)
+{
+    const GrayMap map = classic_map();
+    const Raster pattern = testing_support::dotted_pattern(60, 40, 8);
+    stereo::testing::RecordingTarget classic(pattern_tile(pattern, 0xFFF0F0F0u));
+    const std::string bmp = write_file("map.bmp", gray_bmp(map));
+    stereo::convert(classic, bmp);
+
+    const stereo::Geometry g = stereo::geometry_for({640, 480});
+    const stereo::TilePicture tile = sized_pattern_tile(pattern, g, 0xFFF0F0F0u);
+    const std::vector<std::string> files{
+        bmp,
+        write_file("map8.png", gray8_png(map)),
+        write_file("map16.png", gray16_png(640, 480, [&](int x, int y) { return std::uint16_t(257 * map.at(x, y)); })),
+        write_file("map3x.png", gray8_png(enlarged(map, 3, 3))),
+    };
+    for (const std::string& file : files) {
+        const Raster picture = sized_stereogram(g, tile, load_depth_map_file(file, {}));
+        ASSERT_EQ(picture.pixel_count(), classic.pixels.size());
+        EXPECT_TRUE(std::equal(classic.pixels.begin(), classic.pixels.end(), picture.data())) << file;
+    }
+}
+
+} // namespace
+} // namespace picture::testing

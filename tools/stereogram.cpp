@@ -1,0 +1,106 @@
+#include "tools/stereogram.h"
+
+#include "picture/colors.h"
+#include "picture/depth_map.h"
+#include "picture/headless_target.h"
+#include "picture/input.h"
+#include "picture/sized_view.h"
+#include "picture/stereo_view.h"
+#include "stereo/random_dots.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+namespace kovrel::convert {
+namespace {
+
+// A depth map read raw, as the sized conversion takes it: rows from the top.
+stereo::DepthLevels raw_levels(stereo::DepthRows& rows)
+{
+    stereo::DepthLevels levels{stereo::picture_width, stereo::picture_height,
+                               std::vector<std::uint8_t>(std::size_t{stereo::picture_width} * stereo::picture_height)};
+    rows.open();
+    stereo::DepthRow row;
+    for (int stored = 0; stored < stereo::picture_height; ++stored) {
+        rows.read(row);
+        std::copy(row.begin(), row.end(), levels.row(stereo::picture_height - 1 - stored));
+    }
+    rows.close();
+    return levels;
+}
+
+} // namespace
+
+StereogramMaker::StereogramMaker(const Options& options)
+    : options_(options), geometry_(stereo::geometry_for(options.size.value_or(stereo::OutputSize{}), options.smooth)),
+      classic_(!options.fit && !options.smooth)
+{
+    const stereo::Geometry& g = geometry_;
+    if (options.random_dot_seed) {
+        tile_ = stereo::random_dot_tile(g.tile_width, g.tile_height, *options.random_dot_seed);
+        if (classic_)
+            std::copy(tile_.pixels.begin(), tile_.pixels.end(), classic_tile_.begin());
+        return;
+    }
+    const std::string name = *options.pattern_name();
+    const picture::Raster pattern = load_pattern(name);
+    // A pattern smaller than the tile is enlarged by f first; only what is
+    // still bare after that is background.
+    const bool bare = (pattern.width() < g.tile_width || pattern.height() < g.tile_height)
+        && (stereo::scaled_length(pattern.width(), g.width) < g.tile_width
+            || stereo::scaled_length(pattern.height(), g.width) < g.tile_height);
+    if (bare)
+        pattern_warning_ = (name == standard_stream ? std::string("standard input") : name) + " is "
+            + std::to_string(pattern.width()) + " x " + std::to_string(pattern.height()) + ", smaller than the "
+            + std::to_string(g.tile_width) + " x " + std::to_string(g.tile_height) + " tile; the rest is background";
+    if (classic_)
+        classic_tile_ = picture::pattern_tile(pattern, picture::standard_button_face);
+    else
+        tile_ = picture::sized_pattern_tile(pattern, g, picture::standard_button_face);
+}
+
+std::span<const std::uint32_t> StereogramMaker::tile_pixels() const
+{
+    if (classic_)
+        return classic_tile_;
+    return tile_.pixels;
+}
+
+void StereogramMaker::set_tile_pixels(std::span<const std::uint32_t> pixels)
+{
+    const std::span<std::uint32_t> tile =
+        classic_ ? std::span<std::uint32_t>(classic_tile_) : std::span<std::uint32_t>(tile_.pixels);
+    if (pixels.size() != tile.size())
+        throw std::invalid_argument("a tile of " + std::to_string(pixels.size()) + " pixels for one of "
+                                    + std::to_string(tile.size()));
+    std::copy(pixels.begin(), pixels.end(), tile.begin());
+}
+
+Stereogram StereogramMaker::make(const std::string& depth_map) const
+{
+    if (options_.fit) {
+        const picture::DepthFit how{stereo::OutputSize{geometry_.width, geometry_.height},
+                                    options_.stretch ? picture::Fit::stretch : picture::Fit::keep_aspect, options_.invert};
+        stereo::DepthLevels depth;
+        if (depth_map == standard_stream) {
+            picture::FileInput input(STDIN_FILENO);
+            depth = picture::read_depth_map(input, how);
+        } else {
+            depth = picture::load_depth_map_file(depth_map, how);
+        }
+        return {picture::sized_stereogram(geometry_, tile_, depth), std::nullopt};
+    }
+    return convert_depth_map(depth_map, [&](stereo::DepthRows& stored) {
+        stereo::InvertedDepthRows inverted(stored);
+        stereo::DepthRows& rows = options_.invert ? static_cast<stereo::DepthRows&>(inverted) : stored;
+        if (!classic_)
+            return picture::sized_stereogram(geometry_, tile_, raw_levels(rows));
+        kovrel::HeadlessTarget target(classic_tile_);
+        stereo::convert(target, rows);
+        return target.take_output();
+    });
+}
+
+} // namespace kovrel::convert
