@@ -204,6 +204,8 @@ int convert_animation(const Options& options)
                 std::rethrow_exception(failure.error);
             } catch (const std::exception& error) {
                 progress.error(error_line(concerned, error));
+            } catch (...) {
+                progress.error("kovrel-convert: " + concerned + ": an unknown error");
             }
             progress.finish();
             return exit_failure;
