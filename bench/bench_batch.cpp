@@ -5,6 +5,7 @@
 // 240 frames as one animated GIF and WebP, the way --animate makes them.
 #include "depth_maps.h"
 #include "pixels.h"
+#include "png_bytes.h"
 #include "temp_folder.h"
 
 #include "torus_frames.h"
@@ -59,6 +60,26 @@ void BM_EncodeBmp(benchmark::State& state)
     state.counters["bytes"] = double(size);
 }
 BENCHMARK(BM_EncodeBmp)->Unit(benchmark::kMillisecond);
+
+// One conversion of frame 0 from its depth map as a BMP and as a gray PNG
+// of 8 and 16 bits: argument 0, 8 or 16.
+void BM_ConvertDepthMap(benchmark::State& state)
+{
+    testing_support::TempFolder folder;
+    const auto depth = [](int x, int y) { return torus_depth(x, y, 320); };
+    const int bits = static_cast<int>(state.range(0));
+    const testing_support::Bytes bmp = testing_support::depth_map_file(depth);
+    const std::string name = bits == 0
+        ? folder.write("torus.bmp", bmp)
+        : folder.write("torus.png", testing_support::gray_png(testing_support::depth_levels(bmp), stereo::picture_width,
+                                                              stereo::picture_height, bits));
+    const stereo::Tile tile = dotted_tile();
+    for (auto _ : state) {
+        const auto result = kovrel::convert::convert_depth_map(name, tile);
+        benchmark::DoNotOptimize(result.picture.data());
+    }
+}
+BENCHMARK(BM_ConvertDepthMap)->ArgName("png_bits")->Arg(0)->Arg(8)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 // The 240 depth maps, made once.
 const std::vector<std::string>& torus_frames()

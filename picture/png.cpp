@@ -13,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 namespace picture {
@@ -82,7 +83,7 @@ Raster read_png(Input& input)
     return picture;
 }
 
-std::vector<std::uint8_t> read_png_gray(Input& input, int width, int height)
+void read_png_gray(Input& input, int width, int height, std::span<std::uint8_t> levels)
 {
     Decoder decoder(input);
     const spng_ihdr header = decoder.header();
@@ -93,18 +94,28 @@ std::vector<std::uint8_t> read_png_gray(Input& input, int width, int height)
         throw EUnsuitablePicture("PNG depth map is " + describe_png(header.width, header.height, header.color_type, header.bit_depth)
                                  + "; a depth map must be " + std::to_string(width) + " x " + std::to_string(height)
                                  + " gray, 8 or 16 bits");
-    // As stored: one byte a sample, or two with the high byte first.
-    const std::size_t bytes_per_sample = header.bit_depth / 8;
     const std::size_t samples = std::size_t(width) * std::size_t(height);
-    std::vector<std::uint8_t> stored(samples * bytes_per_sample);
-    if (decoder.decoded_size(SPNG_FMT_RAW) != stored.size())
+    if (levels.size() != samples)
+        throw std::invalid_argument("the levels do not fit the depth map");
+    // As stored: one byte a sample, decoded where the levels go, or two with
+    // the high byte first, decoded aside and halved.
+    const std::size_t bytes_per_sample = header.bit_depth / 8;
+    if (decoder.decoded_size(SPNG_FMT_RAW) != samples * bytes_per_sample)
         throw EUnsuitablePicture("PNG image is not valid (unexpected decoded size)");
-    decoder.decode(stored.data(), stored.size(), SPNG_FMT_RAW);
-    if (bytes_per_sample == 1)
-        return stored;
-    std::vector<std::uint8_t> levels(samples);
+    if (bytes_per_sample == 1) {
+        decoder.decode(levels.data(), levels.size(), SPNG_FMT_RAW);
+        return;
+    }
+    const auto stored = std::make_unique_for_overwrite<std::uint8_t[]>(2 * samples);
+    decoder.decode(stored.get(), 2 * samples, SPNG_FMT_RAW);
     for (std::size_t i = 0; i < samples; ++i)
         levels[i] = stored[2 * i];
+}
+
+std::vector<std::uint8_t> read_png_gray(Input& input, int width, int height)
+{
+    std::vector<std::uint8_t> levels(std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)));
+    read_png_gray(input, width, height, levels);
     return levels;
 }
 

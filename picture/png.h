@@ -40,6 +40,8 @@ Raster read_png(Input& input);
 // each sample is kept. Throws EUnsuitablePicture naming what the picture is
 // otherwise; read errors as read_png.
 std::vector<std::uint8_t> read_png_gray(Input& input, int width, int height);
+// The same samples decoded straight into levels, which holds width * height.
+void read_png_gray(Input& input, int width, int height, std::span<std::uint8_t> levels);
 
 // What a PNG header describes, as an error names it: "800 x 600 RGB, 8 bits".
 std::string describe_png(std::uint32_t width, std::uint32_t height, int colour_type, int bit_depth);

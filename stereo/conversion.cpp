@@ -177,10 +177,10 @@ void convert(ConversionTarget& target, DepthRows& rows)
 
     rows.open();
     const Raster picture = full_picture(target);
-    DepthRow row;
+    DepthRow scratch;
     // Stored rows run bottom-up: stored row i is output row 479 - i.
     for (int i = 0; i < picture_height; ++i) {
-        rows.read(row);
+        const DepthRow& row = rows.next(scratch);
         proved_radek(picture, picture_height - 1 - i, row);
         target.set_progress(progress_after_row(i));
     }

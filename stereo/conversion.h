@@ -48,6 +48,13 @@ public:
     virtual void open() {}
     // The next stored row; may throw, and the run ends with the error.
     virtual void read(DepthRow& row) = 0;
+    // The same row where it is held, for rows already in memory: by default
+    // read into scratch.
+    virtual const DepthRow& next(DepthRow& scratch)
+    {
+        read(scratch);
+        return scratch;
+    }
     // Called once after the last row; may throw.
     virtual void close() {}
 };

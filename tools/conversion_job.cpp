@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <span>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,45 +54,89 @@ private:
     int rows_started_ = 0;
 };
 
+// A depth map's stored rows held whole, the bottom row first.
+using HeldRows = std::unique_ptr<stereo::DepthRow[]>;
+constexpr std::size_t held_rows_size = sizeof(stereo::DepthRow) * stereo::picture_height;
+static_assert(held_rows_size == stereo::depth_row_size * stereo::picture_height, "rows are held back to back");
+
+// The held rows' bytes, as one file stores them.
+std::span<std::uint8_t> bytes_of(const HeldRows& rows)
+{
+    return {reinterpret_cast<std::uint8_t*>(rows.get()), held_rows_size};
+}
+
+HeldRows unset_rows()
+{
+    return std::make_unique_for_overwrite<stereo::DepthRow[]>(stereo::picture_height);
+}
+
 // The rows of a file read raw from byte 1078 whatever its header says, as the
-// window reads a depth map: each failing step gives the code the window's
-// file routines give, and a file that ends early "Read beyond end of file".
+// window reads a depth map, a block of rows a read: the rows the file holds
+// are given, and the first it does not hold fails as reading it would have,
+// with the code the window's file routines give, or "Read beyond end of
+// file" where the file ends. A block is a few hundred rows' reads in one,
+// yet small enough that a fresh process touches few new pages for it.
 class RawDepthRows : public stereo::DepthRows {
 public:
+    static constexpr int block_rows = 60;  // the 480 rows in 8 reads
+
     explicit RawDepthRows(int fd) : fd_(fd) {}
     void open() override
     {
         if (::lseek(fd_, stereo::depth_header_size, SEEK_SET) < 0)
             throw rtl::EInOutError(rtl::in_out_code(errno));
+        block_ = std::make_unique_for_overwrite<stereo::DepthRow[]>(block_rows);
     }
-    void read(stereo::DepthRow& row) override
+    void read(stereo::DepthRow& row) override { row = next(row); }
+    const stereo::DepthRow& next(stereo::DepthRow&) override
     {
+        if (next_in_block_ == rows_in_block_)
+            read_block();
         ++rows_started_;
-        if (read_up_to(fd_, row.data(), row.size()) < row.size())
-            throw rtl::EInOutError(rtl::io_read_beyond_eof);
+        return block_[next_in_block_++];
     }
     // The stored row that was being read, from 1.
     int rows_started() const { return rows_started_; }
 
 private:
+    // The next block, as far as the file holds whole rows of it; throws when
+    // it holds none.
+    void read_block()
+    {
+        if (!ended_) {
+            const int wanted = std::min(block_rows, stereo::picture_height - rows_started_);
+            const std::size_t size = sizeof(stereo::DepthRow) * static_cast<std::size_t>(wanted);
+            const rtl::ReadResult result = rtl::read_fully(fd_, block_.get(), size);
+            rows_in_block_ = static_cast<int>(result.count / sizeof(stereo::DepthRow));
+            next_in_block_ = 0;
+            error_ = result.error;
+            ended_ = result.count < size;
+        }
+        if (next_in_block_ == rows_in_block_) {
+            ++rows_started_;
+            throw rtl::EInOutError(error_ != 0 ? rtl::in_out_code(error_) : rtl::io_read_beyond_eof);
+        }
+    }
+
     int fd_;
+    std::unique_ptr<stereo::DepthRow[]> block_;
+    int rows_in_block_ = 0;
+    int next_in_block_ = 0;
+    bool ended_ = false;  // the file ended, or failed, in the last block read
+    int error_ = 0;       // of the read that failed, if one did
     int rows_started_ = 0;
 };
 
-// A PNG depth map's samples, rows from the top, given in the order a file
-// stores them: the bottom row first.
+// A PNG depth map's samples, decoded rows from the top, given in the order a
+// file stores them: the bottom row first.
 class PngDepthRows : public stereo::DepthRows {
 public:
-    explicit PngDepthRows(std::vector<std::uint8_t> levels) : levels_(std::move(levels)) {}
-    void read(stereo::DepthRow& row) override
-    {
-        const int y = stereo::picture_height - 1 - next_++;
-        const auto from = levels_.begin() + std::ptrdiff_t(y) * stereo::picture_width;
-        std::copy(from, from + stereo::picture_width, row.begin());
-    }
+    explicit PngDepthRows(HeldRows top_down) : rows_(std::move(top_down)) {}
+    void read(stereo::DepthRow& row) override { row = next(row); }
+    const stereo::DepthRow& next(stereo::DepthRow&) override { return rows_[stereo::picture_height - 1 - next_++]; }
 
 private:
-    std::vector<std::uint8_t> levels_;
+    HeldRows rows_;
     int next_ = 0;
 };
 
@@ -199,7 +244,9 @@ Stereogram convert_depth_map(const std::string& name, const RawRender& render)
     case DepthSource::png: {
         picture::FileInput rest(fd);
         picture::PrefixedInput whole(start, rest);
-        PngDepthRows rows(picture::read_png_gray(whole, stereo::picture_width, stereo::picture_height));
+        HeldRows levels = unset_rows();
+        picture::read_png_gray(whole, stereo::picture_width, stereo::picture_height, bytes_of(levels));
+        PngDepthRows rows(std::move(levels));
         return {render(rows), std::nullopt};
     }
     case DepthSource::stream: {

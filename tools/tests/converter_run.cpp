@@ -85,6 +85,17 @@ Outcome run_converter(const ConverterRun& run)
             ::setenv("ASAN_OPTIONS", ((options != nullptr ? std::string(options) + ":" : "") + "detect_leaks=0").c_str(), 1);
 #endif
         }
+        for (const auto& [name, value] : run.environment)
+            ::setenv(name.c_str(), value.c_str(), 1);
+#if defined(__SANITIZE_ADDRESS__)
+        // A library preloaded comes before AddressSanitizer's runtime, which
+        // would otherwise refuse to start.
+        if (std::getenv("LD_PRELOAD") != nullptr) {
+            const char* options = std::getenv("ASAN_OPTIONS");
+            ::setenv("ASAN_OPTIONS",
+                     ((options != nullptr ? std::string(options) + ":" : "") + "verify_asan_link_order=0").c_str(), 1);
+        }
+#endif
         for (const int fd : run.closed)
             ::close(fd);
         std::vector<char*> argv{const_cast<char*>(KOVREL_CONVERT)};

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <sys/resource.h>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct ConverterRun {
     // as nobody (65534) under it.
     std::optional<rlim_t> process_limit = {};
     std::optional<rlim_t> address_space_limit = {};  // RLIMIT_AS
+    // Set in the converter's environment besides what the test has.
+    std::vector<std::pair<std::string, std::string>> environment = {};
 };
 
 // Runs kovrel-convert and collects its exit status and output. Standard

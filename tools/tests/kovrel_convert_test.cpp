@@ -152,6 +152,61 @@ TEST_F(ConverterTest, FailuresReportTheErrorAndWriteNothing)
     EXPECT_FALSE(fs::exists(in_folder("no-folder")));
 }
 
+// A depth map that ends, or whose disk fails, anywhere in its rows fails at
+// the row it was in; one that fails only past its rows is read in full, as
+// nothing after them is read.
+TEST_F(ConverterTest, DepthMapsThatEndOrFailInTheirRowsFailInThatRow)
+{
+    const auto pattern = pattern_file(60, 40);
+    const auto whole_file = read_bytes(depth_map());
+    constexpr std::size_t header = stereo::depth_header_size;
+    constexpr std::size_t row = stereo::depth_row_size;
+    const std::string beyond = "Read beyond end of file";
+    struct Case {
+        std::string what;
+        std::size_t size;                      // of the file, cut from the whole one
+        std::optional<std::size_t> failing_at; // where its disk fails, if it does
+        int status;
+        std::string message;                   // after "kovrel-convert: FILE: "
+    };
+    const Case cases[]{
+        {"only the header", header, {}, 1, beyond + " (the file ends in row 1 of 480)"},
+        {"three whole rows", header + 3 * row, {}, 1, beyond + " (the file ends in row 4 of 480)"},
+        {"sixty whole rows", header + 60 * row, {}, 1, beyond + " (the file ends in row 61 of 480)"},
+        {"half of row 241", header + 240 * row + row / 2, {}, 1, beyond + " (the file ends in row 241 of 480)"},
+        {"all but one byte", whole_file.size() - 1, {}, 1, beyond + " (the file ends in row 480 of 480)"},
+        {"a disk failing in row 101", whole_file.size(), header + 100 * row + 10, 1, "I/O error 1117"},
+        {"a disk failing where row 2 starts", whole_file.size(), header + row, 1, "I/O error 1117"},
+        {"a disk failing where row 121 starts", whole_file.size(), header + 120 * row, 1, "I/O error 1117"},
+        {"a disk failing in the last row", whole_file.size(), whole_file.size() - 1, 1, "I/O error 1117"},
+        {"a disk failing past the rows", whole_file.size() + 100, whole_file.size(), 0, ""},
+    };
+    ASSERT_EQ(whole_file.size(), header + row * stereo::picture_height);
+    const auto output = in_folder("out.bmp");
+    const auto expected = expected_output(pattern, in_folder("depth.bmp"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = whole_file;
+        bytes.resize(c.size, 0x80);
+        const auto depth = folder_.write("cut.bmp", bytes);
+        ConverterRun run{{depth, pattern, output}, {}, {}};
+        if (c.failing_at)
+            run.environment = {{"LD_PRELOAD", KOVREL_FAILING_READ},
+                               {"KOVREL_FAILING_FILE", depth},
+                               {"KOVREL_FAILING_AT", std::to_string(*c.failing_at)}};
+        fs::remove(output);
+        const Outcome outcome = run_converter(run);
+        EXPECT_EQ(outcome.status, c.status);
+        if (c.status == 0) {
+            EXPECT_EQ(outcome.err, "");
+            EXPECT_EQ(picture::load_picture_file(output), expected);
+        } else {
+            EXPECT_EQ(outcome.err, "kovrel-convert: " + depth + ": " + c.message + ".\n");
+            EXPECT_FALSE(fs::exists(output));
+        }
+    }
+}
+
 TEST_F(ConverterTest, UsageAndHelp)
 {
     const std::string usage = "usage: kovrel-convert DEPTHMAP PATTERN OUTPUT\n";
