@@ -1,7 +1,8 @@
 // Writing outputs, and batches of them: one 640 x 480 stereogram encoded as
 // BMP (the PNG writer has bench_png.cpp), and a batch of 240 frames of a
 // torus moving across, converted into a fresh folder as PNG and as BMP on
-// 1, 2, 4 and all cores, the way kovrel-convert runs a batch.
+// 1, 2, 4 and all cores, the way kovrel-convert runs a batch; and the same
+// 240 frames as one animated GIF and WebP, the way --animate makes them.
 #include "depth_maps.h"
 #include "pixels.h"
 #include "png_bytes.h"
@@ -10,12 +11,18 @@
 #include "torus_frames.h"
 
 #include "picture/bmp_writer.h"
+#include "picture/gif_writer.h"
 #include "picture/headless_target.h"
+#include "picture/picture_file.h"
+#include "tools/animate.h"
 #include "tools/batch.h"
 #include "tools/conversion_job.h"
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <string>
@@ -102,6 +109,7 @@ void batch(benchmark::State& state, kovrel::convert::Format format)
     testing_support::TempFolder root;
     int run = 0;
     std::atomic<int> failures{0};
+    std::uintmax_t size = 0;  // of all the pictures together
     for (auto _ : state) {
         const std::string folder = root.file("out" + std::to_string(run++));
         const auto plan = kovrel::convert::plan_outputs(depth_maps, folder, format);
@@ -115,6 +123,9 @@ void batch(benchmark::State& state, kovrel::convert::Format format)
             }
         });
         state.PauseTiming();
+        size = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            size += entry.file_size();
         std::filesystem::remove_all(folder);
         state.ResumeTiming();
     }
@@ -122,6 +133,7 @@ void batch(benchmark::State& state, kovrel::convert::Format format)
         state.SkipWithError("a conversion failed");
     state.SetItemsProcessed(state.iterations() * frames);
     state.counters["threads"] = threads;
+    state.counters["bytes"] = double(size);
 }
 
 void BM_BatchPng(benchmark::State& state)
@@ -135,5 +147,84 @@ void BM_BatchBmp(benchmark::State& state)
     batch(state, kovrel::convert::Format::bmp);
 }
 BENCHMARK(BM_BatchBmp)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+stereo::Tile black_and_white_tile()
+{
+    stereo::Tile tile;
+    std::uint32_t state = 1;
+    for (auto& pixel : tile) {
+        state = state * 1103515245u + 12345u;
+        pixel = (state >> 16) % 2 == 0 ? 0xFF000000u : picture::white;
+    }
+    return tile;
+}
+
+std::size_t heap_in_use()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;  // small blocks and mapped ones
+}
+
+// Arguments: the rendering threads, 0 for one a core; the tile, 0 the
+// batch's dotted one of 2400 colours, 1 black and white dots. The tile's
+// palette (reduced for a GIF when there are too many colours), the frames
+// rendered and encoded, and the file saved, as kovrel-convert --animate
+// does. Items are frames; `bytes` is the file's size, `kept` what the
+// encoder holds on the heap once the last frame is in, the file so far
+// included.
+void animate(benchmark::State& state, kovrel::convert::Format format)
+{
+    const auto& depth_maps = torus_frames();
+    const int threads = state.range(0) > 0 ? static_cast<int>(state.range(0)) : kovrel::convert::usable_cores();
+    testing_support::TempFolder root;
+    const std::string output = root.file(format == kovrel::convert::Format::gif ? "torus.gif" : "torus.webp");
+    std::size_t size = 0;
+    std::size_t kept = 0;
+    bool failed = false;
+    for (auto _ : state) {
+        stereo::Tile tile = state.range(1) == 0 ? dotted_tile() : black_and_white_tile();
+        kovrel::convert::AnimationSettings settings{format, {}, stereo::picture_width, stereo::picture_height, {},
+                                                    threads};
+        if (format == kovrel::convert::Format::gif) {
+            const picture::ReducedColours colours = picture::gif_colours(tile);
+            std::copy(colours.pixels.begin(), colours.pixels.end(), tile.begin());
+            settings.gif_palette = colours.palette;
+        }
+        const std::size_t before = heap_in_use();
+        std::size_t done = 0;
+        const auto animation = kovrel::convert::make_animation(
+            depth_maps.size(), settings,
+            [&](std::size_t i) { return kovrel::convert::convert_depth_map(depth_maps[i], tile).picture; },
+            [&] {
+                if (++done == depth_maps.size())
+                    kept = heap_in_use() - before;
+            });
+        if (animation.failure) {
+            failed = true;
+            break;
+        }
+        const std::span<const std::uint8_t> piece(animation.bytes);
+        picture::save_file(output, std::span(&piece, 1));
+        size = animation.bytes.size();
+    }
+    if (failed)
+        state.SkipWithError("a frame failed");
+    state.SetItemsProcessed(state.iterations() * frames);
+    state.counters["threads"] = threads;
+    state.counters["bytes"] = double(size);
+    state.counters["kept"] = double(kept);
+}
+
+void BM_AnimateGif(benchmark::State& state)
+{
+    animate(state, kovrel::convert::Format::gif);
+}
+BENCHMARK(BM_AnimateGif)->ArgNames({"threads", "tile"})->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+void BM_AnimateWebp(benchmark::State& state)
+{
+    animate(state, kovrel::convert::Format::webp);
+}
+BENCHMARK(BM_AnimateWebp)->ArgNames({"threads", "tile"})->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "tools/command_line.h"
 
+#include "picture/animation.h"
+#include "picture/webp_writer.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -49,7 +52,26 @@ constexpr KnownOption known_options[]{
     {'j', "jobs", Value::needed},   {'p', "pattern", Value::needed}, {'o', "output", Value::needed},
     {0, "format", Value::needed},   {0, "fit", Value::optional},  {0, "size", Value::needed},
     {0, "smooth", Value::none},     {0, "invert", Value::none},   {0, "random-dot", Value::optional},
+    {0, "animate", Value::needed},  {0, "fps", Value::needed},    {0, "loop", Value::needed},
 };
+
+// The value as a whole number from low to high, or none.
+std::optional<int> whole_number(std::string_view value, int low, int high)
+{
+    int number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc{} || end != value.data() + value.size() || number < low || number > high)
+        return std::nullopt;
+    return number;
+}
+
+std::string lower_case(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
 
 class Parser {
 public:
@@ -138,12 +160,22 @@ private:
         } else if (name == "quiet") {
             options.quiet = true;
         } else if (name == "jobs") {
-            int jobs = 0;
-            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
-            if (error != std::errc{} || end != value.data() + value.size() || jobs < 1 || jobs > most_jobs)
+            options.jobs = whole_number(value, 1, most_jobs);
+            if (!options.jobs)
                 return complain("-j needs a whole number from 1 to " + std::to_string(most_jobs) + ", not '"
                                 + std::string(value) + "'");
-            options.jobs = jobs;
+        } else if (name == "animate") {
+            options.animation = std::string(value);
+        } else if (name == "fps") {
+            options.fps = whole_number(value, picture::min_fps, picture::max_fps);
+            if (!options.fps)
+                return complain("--fps needs a whole number of frames a second from " + std::to_string(picture::min_fps)
+                                + " to " + std::to_string(picture::max_fps) + ", not '" + std::string(value) + "'");
+        } else if (name == "loop") {
+            options.loop_count = whole_number(value, 0, picture::max_loop_count);
+            if (!options.loop_count)
+                return complain("--loop needs a whole number from 0 (for ever) to "
+                                + std::to_string(picture::max_loop_count) + ", not '" + std::string(value) + "'");
         } else if (name == "pattern") {
             options.pattern = std::string(value);
         } else if (name == "output") {
@@ -153,8 +185,12 @@ private:
                 options.format = Format::bmp;
             else if (value == "png")
                 options.format = Format::png;
+            else if (value == "gif")
+                options.format = Format::gif;
+            else if (value == "webp")
+                options.format = Format::webp;
             else
-                return complain("unknown format '" + std::string(value) + "' (bmp or png)");
+                return complain("unknown format '" + std::string(value) + "' (bmp, png, gif or webp)");
         } else if (name == "fit") {
             if (given && value != "stretch")
                 return complain("unknown fit '" + std::string(value) + "' (--fit keeps the aspect, --fit=stretch fills the output)");
@@ -188,6 +224,12 @@ private:
         const auto& operands = options.operands;
         if (options.random_dot_seed && options.pattern)
             return wrong_usage("--random-dot takes the pattern's place: give no pattern (-p) with it");
+        if (options.animate())
+            return check_animation();
+        if (options.fps || options.loop_count)
+            return wrong_usage("--fps and --loop belong to an animation (--animate OUTPUT)");
+        if (options.format == Format::gif || options.format == Format::webp)
+            return wrong_usage("GIF and WebP are written as animations only (--animate OUTPUT)");
         if (options.folder && options.random_dot_seed) {
             if (options.folder->empty() || std::ranges::any_of(operands, &std::string::empty))
                 return wrong_usage("an empty name");
@@ -239,10 +281,57 @@ private:
                                + ", and only BMP and PNG are written: name it .bmp or .png, or give --format");
     }
 
+    void check_animation()
+    {
+        const Options& options = result_.options;
+        const std::string& output = *options.animation;
+        if (options.folder)
+            return wrong_usage("--animate writes one file, and takes no output folder (-o)");
+        if (!options.pattern && !options.random_dot_seed)
+            return wrong_usage("an animation needs a pattern (-p PATTERN) or --random-dot");
+        if (output.empty() || (options.pattern && options.pattern->empty()))
+            return wrong_usage("an empty name");
+        if (options.operands.empty())
+            return wrong_usage("--animate needs at least one depth map");
+        for (const auto& operand : options.operands) {
+            if (operand.empty())
+                return wrong_usage("an empty name");
+            if (operand == "-")
+                return wrong_usage("standard input (-) cannot be a depth map of an animation");
+        }
+        if (options.format == Format::bmp || options.format == Format::png)
+            return wrong_usage("an animation is written as GIF or WebP (--format gif|webp), not as BMP or PNG");
+        if (!animation_format(output, options.format)) {
+            if (output == "-")
+                return wrong_usage("an animation to standard output (-) needs --format gif|webp");
+            return wrong_usage("'" + output + "' is no .gif or .webp name: rename it or give --format gif|webp");
+        }
+        // WebP stores its sides in 14 bits.
+        const stereo::OutputSize size = options.size.value_or(stereo::OutputSize{});
+        if (animation_format(output, options.format) == Format::webp
+            && (size.width > picture::webp_max_side || size.height > picture::webp_max_side))
+            return wrong_usage("a WebP is at most " + std::to_string(picture::webp_max_side) + " pixels a side, not "
+                               + std::to_string(size.width) + "x" + std::to_string(size.height) + ": make a GIF");
+    }
+
+    // Whether --animate is among the options, read so far or not.
+    bool animation_asked() const
+    {
+        for (const std::string_view argument : arguments_) {
+            if (argument == "--")
+                return false;
+            if (argument == "--animate" || argument.starts_with("--animate="))
+                return true;
+        }
+        return false;
+    }
+
     // The usage of the form the options belong to.
     const char* usage() const
     {
         const Options& options = result_.options;
+        if (options.animate() || animation_asked())
+            return animate_usage;
         if (options.random_dot_seed)
             return random_dot_usage;
         return options.pattern || options.folder ? batch_usage : single_usage;
@@ -274,6 +363,18 @@ private:
 
 } // namespace
 
+std::optional<Format> animation_format(const std::string& output, std::optional<Format> chosen)
+{
+    if (chosen)
+        return chosen == Format::gif || chosen == Format::webp ? chosen : std::nullopt;
+    const std::string name = lower_case(output);
+    if (name.ends_with(".gif"))
+        return Format::gif;
+    if (name.ends_with(".webp"))
+        return Format::webp;
+    return std::nullopt;
+}
+
 CommandLine parse_command_line(std::span<const char* const> arguments)
 {
     return Parser(arguments).parse();
@@ -284,6 +385,8 @@ std::string help_text()
     return std::string(single_usage) + "       kovrel-convert [OPTION]... -p PATTERN -o FOLDER DEPTHMAP...\n"
         "       kovrel-convert --random-dot[=SEED] [OPTION]... DEPTHMAP OUTPUT\n"
         "       kovrel-convert --random-dot[=SEED] [OPTION]... -o FOLDER DEPTHMAP...\n"
+        "       kovrel-convert [OPTION]... --animate OUTPUT (-p PATTERN | --random-dot[=SEED])\n"
+        "                      DEPTHMAP...\n"
         "Turns DEPTHMAP (a 640x480 depth map: an 8-bit gray BMP, or a gray PNG of 8 or\n"
         "16 bits; with --fit or --size any BMP or PNG) into a stereogram of the\n"
         "PATTERN's top-left 60x40 pixels (a BMP or a PNG) and writes it to OUTPUT: a\n"
@@ -291,13 +394,21 @@ std::string help_text()
         ".gif, .tif, .tiff or .webp needs --format).\n"
         "A batch writes one picture into FOLDER for each DEPTHMAP, named after it:\n"
         "a BMP unless --format png is given.\n"
+        "An animation writes one animated picture to OUTPUT, a frame for each DEPTHMAP\n"
+        "in order: a GIF when OUTPUT ends in .gif, a lossless WebP for .webp. A GIF\n"
+        "holds 256 colours: a pattern with more is reduced once, without dithering.\n"
         "\"-\" reads the depth map or the pattern from standard input, and as OUTPUT\n"
         "writes standard output (a BMP unless --format says otherwise).\n"
         "\n"
-        "  -p, --pattern PATTERN  the pattern of a batch\n"
+        "  -p, --pattern PATTERN  the pattern of a batch or an animation\n"
         "  -o, --output FOLDER    a batch's output folder, made when missing\n"
         "  -j, --jobs N           convert N pictures at a time (default: one a core)\n"
-        "      --format bmp|png   the output format, whatever the names\n"
+        "      --format FORMAT    the output format, whatever the names: bmp or png,\n"
+        "                         or for an animation gif or webp\n"
+        "      --animate OUTPUT   make one animated picture of the depth maps\n"
+        "      --fps N            an animation's frames a second, 1 to 100 (default 25;\n"
+        "                         a GIF's delay is rounded to hundredths of a second)\n"
+        "      --loop N           play an animation N times, 0 for ever (the default)\n"
         "  -q, --quiet            print errors only: no progress, summary or warnings\n"
         "  -h, --help             print this help and exit\n"
         "      --version          print the version and exit\n"

@@ -1,5 +1,6 @@
 // kovrel-convert's command line: the three-operand form of one picture, the
-// batch form with a pattern and an output folder, and the options of both.
+// batch form with a pattern and an output folder, the animation of a
+// depth-map sequence, and the options of them all.
 #pragma once
 
 #include "stereo/output_size.h"
@@ -12,7 +13,8 @@
 
 namespace kovrel::convert {
 
-enum class Format { bmp, png };
+// BMP and PNG for single pictures and batches, GIF and WebP for animations.
+enum class Format { bmp, png, gif, webp };
 
 struct Options {
     std::optional<Format> format;       // --format; otherwise by the output's name
@@ -20,7 +22,10 @@ struct Options {
     std::optional<std::string> folder;  // -o, a batch's output folder
     std::optional<int> jobs;            // -j; otherwise one a core
     bool quiet = false;                 // -q: errors only
-    std::vector<std::string> operands;  // DEPTHMAP PATTERN OUTPUT, or a batch's depth maps
+    std::vector<std::string> operands;  // DEPTHMAP PATTERN OUTPUT, or a batch's or an animation's depth maps
+    std::optional<std::string> animation = {}; // --animate, the animated picture's name
+    std::optional<int> fps = {};               // --fps, frames a second
+    std::optional<int> loop_count = {};        // --loop, 0 for ever
 
     // The depth map read as a picture of any size and colour and fitted to
     // the output: --fit, --fit=stretch, or implied by --size.
@@ -32,13 +37,14 @@ struct Options {
     std::optional<std::uint64_t> random_dot_seed = {};  // --random-dot[=SEED]: random dots for a pattern
 
     bool batch() const { return folder.has_value(); }
-    // The pattern's name: a batch's -p, or the middle operand; none for
-    // random dots.
+    bool animate() const { return animation.has_value(); }
+    // The pattern's name: a batch's or an animation's -p, or the middle
+    // operand; none for random dots.
     std::optional<std::string> pattern_name() const
     {
         if (random_dot_seed)
             return std::nullopt;
-        return batch() ? pattern : std::optional<std::string>(operands[1]);
+        return batch() || animate() ? pattern : std::optional<std::string>(operands[1]);
     }
     // The output of one picture: the last operand.
     const std::string& output() const { return operands.back(); }
@@ -57,6 +63,14 @@ inline constexpr const char* batch_usage =
     "usage: kovrel-convert [-q] [-j N] [--format bmp|png] -p PATTERN -o FOLDER DEPTHMAP...\n";
 inline constexpr const char* random_dot_usage = "usage: kovrel-convert --random-dot[=SEED] DEPTHMAP OUTPUT\n"
                                                 "       kovrel-convert --random-dot[=SEED] -o FOLDER DEPTHMAP...\n";
+
+inline constexpr const char* animate_usage =
+    "usage: kovrel-convert [-q] [-j N] [--format gif|webp] [--fps N] [--loop N] --animate OUTPUT\n"
+    "                      (-p PATTERN | --random-dot[=SEED]) DEPTHMAP...\n";
+
+// The format of an animated picture: the one chosen, or GIF for a name
+// ending in ".gif" and WebP for ".webp", in any case; none otherwise.
+std::optional<Format> animation_format(const std::string& output, std::optional<Format> chosen);
 
 // What the arguments after the program's name ask for. Options and operands
 // may come in any order until "--", after which all are operands; "-" is an

@@ -1,14 +1,19 @@
 // kovrel-convert: the Convert button without the window, for one picture
-// (DEPTHMAP PATTERN OUTPUT) or a batch of them (-p PATTERN -o FOLDER
+// (DEPTHMAP PATTERN OUTPUT), a batch of them (-p PATTERN -o FOLDER
+// DEPTHMAP...) or one animated picture of them (--animate OUTPUT -p PATTERN
 // DEPTHMAP...).
 #include "picture/errors.h"
+#include "picture/gif_writer.h"
+#include "picture/picture_file.h"
 #include "rtl/standard_streams.h"
+#include "tools/animate.h"
 #include "tools/batch.h"
 #include "tools/command_line.h"
 #include "tools/conversion_job.h"
 #include "tools/progress.h"
 #include "tools/stereogram.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -129,6 +134,91 @@ int convert_batch(const Options& options)
     return progress.failures() + unreported > 0 ? exit_failure : 0;
 }
 
+// A GIF holds 256 colours: the tile's, reduced once when there are more,
+// so that every frame is the exact stereogram of the reduced tile. The
+// palette is returned and the maker's tile changed.
+std::vector<std::uint32_t> gif_palette(StereogramMaker& maker, const std::string& pattern_shown, bool quiet)
+{
+    const std::span<const std::uint32_t> tile = maker.tile_pixels();
+    picture::ReducedColours colours = picture::gif_colours(tile);
+    if (colours.reduced) {
+        std::vector<std::uint32_t> distinct(tile.begin(), tile.end());
+        std::sort(distinct.begin(), distinct.end());
+        const auto count = std::unique(distinct.begin(), distinct.end()) - distinct.begin();
+        if (!quiet)
+            std::fprintf(stderr, "kovrel-convert: note: the tile of %s has %td colours, more than a GIF holds; "
+                         "reduced to %zu without dithering\n",
+                         pattern_shown.c_str(), count, colours.palette.size());
+        maker.set_tile_pixels(colours.pixels);
+    }
+    return std::move(colours.palette);
+}
+
+void write_bytes(const std::string& output, const std::vector<std::uint8_t>& bytes)
+{
+    const std::span<const std::uint8_t> piece(bytes);
+    if (output == standard_stream)
+        picture::write_all(STDOUT_FILENO, std::span(&piece, 1));
+    else
+        picture::save_file(output, std::span(&piece, 1));
+}
+
+int convert_animation(const Options& options)
+{
+    const std::string& output = *options.animation;
+    const std::string shown_output = shown_name(output, "standard output");
+    AnimationSettings settings;
+    settings.format = *animation_format(output, options.format);
+    settings.timing = {options.fps.value_or(picture::default_fps), options.loop_count.value_or(0)};
+    settings.threads = options.jobs.value_or(usable_cores());
+    std::optional<StereogramMaker> maker;
+    try {
+        maker.emplace(maker_for(options));
+        if (settings.format == Format::gif)
+            settings.gif_palette = gif_palette(*maker, pattern_shown(options), options.quiet);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error_line(pattern_shown(options), error).c_str());
+        return exit_failure;
+    }
+    settings.width = maker->width();
+    settings.height = maker->height();
+
+    const std::vector<std::string>& depth_maps = options.operands;
+    Progress progress(stderr, Progress::mode_for(STDERR_FILENO, options.quiet), depth_maps.size());
+    // One frame: the picture a single conversion of the depth map gives,
+    // with every option that shapes it.
+    const auto make_frame = [&](std::size_t i) {
+        Stereogram result = maker->make(depth_maps[i]);
+        if (result.header_problem)
+            progress.warning(header_warning(depth_maps[i], *result.header_problem));
+        return std::move(result.picture);
+    };
+    try {
+        const Animation animation =
+            make_animation(depth_maps.size(), settings, make_frame, [&] { progress.picture_done(false); });
+        if (animation.failure) {
+            const FrameFailure& failure = *animation.failure;
+            const std::string& concerned =
+                failure.stage == FrameFailure::Stage::render ? depth_maps[failure.frame] : shown_output;
+            try {
+                std::rethrow_exception(failure.error);
+            } catch (const std::exception& error) {
+                progress.error(error_line(concerned, error));
+            } catch (...) {
+                progress.error("kovrel-convert: " + concerned + ": an unknown error");
+            }
+            progress.finish();
+            return exit_failure;
+        }
+        progress.finish();
+        write_bytes(output, animation.bytes);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error_line(shown_output, error).c_str());
+        return exit_failure;
+    }
+    return 0;
+}
+
 // Prints to standard output; false when the text did not all get there.
 bool print(const std::string& text)
 {
@@ -155,6 +245,8 @@ try {
     case CommandLine::Action::run:
         break;
     }
+    if (command.options.animate())
+        return convert_animation(command.options);
     return command.options.batch() ? convert_batch(command.options) : convert_one(command.options);
 } catch (const std::exception& error) {
     // Short of memory before a conversion could report it, say.

@@ -9,6 +9,8 @@
 #include "stereo/random_dots.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace kovrel::convert {
 namespace {
@@ -56,6 +58,23 @@ StereogramMaker::StereogramMaker(const Options& options)
         classic_tile_ = picture::pattern_tile(pattern, picture::standard_button_face);
     else
         tile_ = picture::sized_pattern_tile(pattern, g, picture::standard_button_face);
+}
+
+std::span<const std::uint32_t> StereogramMaker::tile_pixels() const
+{
+    if (classic_)
+        return classic_tile_;
+    return tile_.pixels;
+}
+
+void StereogramMaker::set_tile_pixels(std::span<const std::uint32_t> pixels)
+{
+    const std::span<std::uint32_t> tile =
+        classic_ ? std::span<std::uint32_t>(classic_tile_) : std::span<std::uint32_t>(tile_.pixels);
+    if (pixels.size() != tile.size())
+        throw std::invalid_argument("a tile of " + std::to_string(pixels.size()) + " pixels for one of "
+                                    + std::to_string(tile.size()));
+    std::copy(pixels.begin(), pixels.end(), tile.begin());
 }
 
 Stereogram StereogramMaker::make(const std::string& depth_map) const

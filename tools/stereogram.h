@@ -7,7 +7,9 @@
 #include "tools/command_line.h"
 #include "tools/conversion_job.h"
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace kovrel::convert {
@@ -27,6 +29,14 @@ public:
     // samples turned over for --invert); with them it is read as a picture
     // and fitted. May be called from several threads at once.
     Stereogram make(const std::string& depth_map) const;
+
+    // The size of every stereogram made.
+    int width() const { return geometry_.width; }
+    int height() const { return geometry_.height; }
+    // The tile's pixels, row by row, and the same number in their place:
+    // for an animation whose palette holds fewer colours than the tile.
+    std::span<const std::uint32_t> tile_pixels() const;
+    void set_tile_pixels(std::span<const std::uint32_t> pixels);
 
 private:
     Options options_;

@@ -1,6 +1,7 @@
-// The README's recipes: a wallpaper from a depth estimator's PNG, and depth
-// maps for the window, run as they stand in a folder of their own, when
-// their tools are installed.
+// The README's recipes: a wallpaper from a depth estimator's PNG, depth
+// maps for the window, and animations from a sequence, run as they stand in
+// a folder of their own, when their tools are installed.
+#include "animations.h"
 #include "converter_run.h"
 #include "depth_maps.h"
 #include "pixels.h"
@@ -138,6 +139,49 @@ TEST(Recipes, BothDepthMapsAreReadAsMeantAndShowTheSamePicture)
     EXPECT_EQ(read_bytes(folder.file("depth.png.out.bmp")), read_bytes(folder.file("depth.bmp.out.bmp")));
     const auto levels = testing_support::depth_levels(bmp);
     EXPECT_LT(levels.front(), levels.back());  // dark top left, light bottom right, as the gradient
+}
+
+TEST(Recipes, TheAnimationRecipeMakesAGifAWebpAndTheFrames)
+{
+    std::string block = recipe_block("animation recipe");
+    ASSERT_NE(block.find("--animate"), std::string::npos) << "no animation recipe found in the README";
+    // The video needs ffmpeg; without it, the lines before it still run.
+    const bool have_ffmpeg = succeeds("ffmpeg -version");
+    if (!have_ffmpeg)
+        block = block.substr(0, block.find("ffmpeg "));
+    TempFolder folder;
+    // A pattern of 240 colours, which a GIF holds as they are.
+    picture::Raster pattern = picture::Raster::unset(60, 40);
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 60; ++x)
+            pattern.set_pixel(x, y, 0xFF000000u | std::uint32_t(x * 4) << 16 | std::uint32_t(y % 4 * 60));
+    }
+    folder.write("vzor.bmp", picture::encode_bmp(pattern));
+    std::filesystem::create_directory(folder.file("maps"));
+    constexpr int frames = 5;
+    for (int i = 1; i <= frames; ++i) {
+        const std::string name = "maps/000" + std::to_string(i) + ".png";
+        folder.write(name, testing_support::gray_png(testing_support::depth_levels(testing_support::depth_map_file(
+                                                         [i](int x, int y) {
+                                                             return static_cast<std::uint8_t>((x + 40 * i) % 256 > 200 ? 180 : y / 4);
+                                                         })),
+                                                     640, 480, 8));
+    }
+    ASSERT_TRUE(run_block(folder, block, std::filesystem::path(KOVREL_CONVERT).parent_path().string()));
+    const auto gif = testing_support::decode_gif(read_bytes(folder.file("torus.gif")));
+    const auto webp = testing_support::decode_webp(read_bytes(folder.file("torus.webp")));
+    ASSERT_EQ(gif.frames.size(), std::size_t{frames});
+    ASSERT_EQ(webp.frames.size(), std::size_t{frames});
+    EXPECT_EQ(webp.loop_count, 3);
+    for (int i = 1; i <= frames; ++i) {
+        const std::string frame = folder.file("out/000" + std::to_string(i) + ".png");
+        const picture::Raster png = testing_support::decode_rgb_png(read_bytes(frame));
+        EXPECT_TRUE(gif.frames[std::size_t(i - 1)] == png) << frame;
+        EXPECT_TRUE(webp.frames[std::size_t(i - 1)] == png) << frame;
+    }
+    if (have_ffmpeg) {
+        EXPECT_GT(std::filesystem::file_size(folder.file("torus.mkv")), 0u);
+    }
 }
 
 } // namespace

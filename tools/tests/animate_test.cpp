@@ -1,0 +1,545 @@
+// Animations: the window of frames between the renderers and the encoder,
+// and whole runs of the converter decoded by giflib and libwebp, frame by
+// frame against the pictures it makes of each depth map alone.
+#include "animations.h"
+#include "converter_run.h"
+#include "depth_maps.h"
+#include "pixels.h"
+#include "png_bytes.h"
+#include "temp_folder.h"
+
+#include "picture/animation.h"
+#include "picture/bmp_writer.h"
+#include "picture/colors.h"
+#include "picture/gif_writer.h"
+#include "picture/picture_file.h"
+#include "picture/stereo_view.h"
+#include "tools/animate.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using namespace converter_testing;
+using kovrel::convert::FrameFailure;
+using kovrel::convert::frame_window;
+using kovrel::convert::render_in_order;
+using testing_support::Bytes;
+using testing_support::DecodedAnimation;
+using testing_support::read_bytes;
+using testing_support::TempFolder;
+namespace fs = std::filesystem;
+
+// A frame that says which it is in its first pixel.
+picture::Raster numbered_frame(std::size_t frame)
+{
+    picture::Raster picture = picture::Raster::unset(4, 2);
+    picture.fill(static_cast<std::uint32_t>(frame));
+    return picture;
+}
+
+// Counts the frames alive: from the start of their rendering to the end of
+// their taking.
+struct AliveFrames {
+    std::atomic<int> alive{0};
+    std::atomic<int> most{0};
+
+    void born()
+    {
+        const int now = ++alive;
+        int before = most.load();
+        while (now > before && !most.compare_exchange_weak(before, now)) {
+        }
+    }
+    void gone() { --alive; }
+};
+
+TEST(FrameWindow, FramesComeInOrderAndNoMoreThanTheWindowAreAlive)
+{
+    for (const int threads : {1, 3, 8}) {
+        for (const std::size_t count : {std::size_t{1}, std::size_t{2}, std::size_t{40}}) {
+            AliveFrames frames;
+            std::vector<std::size_t> taken;
+            // Rendering takes a while for some frames and none for others,
+            // so that frames are finished out of order.
+            const auto failure = render_in_order(
+                count, threads,
+                [&](std::size_t frame) {
+                    frames.born();
+                    std::this_thread::sleep_for(std::chrono::microseconds(frame % 3 == 0 ? 900 : 0));
+                    return numbered_frame(frame);
+                },
+                [&](std::size_t frame, picture::Raster picture) {
+                    EXPECT_EQ(picture.pixel(0, 0), frame);
+                    taken.push_back(frame);
+                    frames.gone();
+                });
+            EXPECT_FALSE(failure);
+            std::vector<std::size_t> in_order(count);
+            for (std::size_t i = 0; i < count; ++i)
+                in_order[i] = i;
+            EXPECT_EQ(taken, in_order) << threads << " threads";
+            EXPECT_LE(frames.most.load(), frame_window(threads)) << threads << " threads";
+            EXPECT_EQ(frames.alive.load(), 0);
+        }
+    }
+}
+
+TEST(FrameWindow, ASlowEncoderFillsTheWindowAndNeverMore)
+{
+    for (const int threads : {1, 4}) {
+        AliveFrames frames;
+        std::size_t taken = 0;
+        const auto failure = render_in_order(
+            30, threads,
+            [&](std::size_t frame) {
+                frames.born();
+                return numbered_frame(frame);
+            },
+            [&](std::size_t, picture::Raster) {
+                // Long enough for the renderers to catch up every time.
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                ++taken;
+                frames.gone();
+            });
+        EXPECT_FALSE(failure);
+        EXPECT_EQ(taken, 30u);
+        EXPECT_EQ(frames.most.load(), frame_window(threads)) << threads << " threads";
+    }
+}
+
+TEST(FrameWindow, AFailureStopsNewFramesAndTheEarliestIsReported)
+{
+    for (const int threads : {1, 4}) {
+        std::atomic<std::size_t> begun{0};
+        std::vector<std::size_t> taken;
+        const auto failure = render_in_order(
+            200, threads,
+            [&](std::size_t frame) {
+                ++begun;
+                if (frame == 7 || frame == 9)
+                    throw std::runtime_error("frame " + std::to_string(frame));
+                return numbered_frame(frame);
+            },
+            [&](std::size_t frame, picture::Raster) { taken.push_back(frame); });
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->stage, FrameFailure::Stage::render);
+        EXPECT_EQ(failure->frame, 7u);
+        try {
+            std::rethrow_exception(failure->error);
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "frame 7");
+        }
+        // Nothing past the failing frame is taken, and frames stop being
+        // begun a window past it.
+        EXPECT_LE(taken.size(), 7u);
+        for (std::size_t i = 0; i < taken.size(); ++i)
+            EXPECT_EQ(taken[i], i);
+        EXPECT_LE(begun.load(), 7u + std::size_t(frame_window(threads)) + 1);
+
+        // A taker that throws stops it as well.
+        const auto encoder_failure = render_in_order(
+            200, threads, [](std::size_t frame) { return numbered_frame(frame); },
+            [](std::size_t frame, picture::Raster) {
+                if (frame == 3)
+                    throw std::runtime_error("full");
+            });
+        ASSERT_TRUE(encoder_failure);
+        EXPECT_EQ(encoder_failure->stage, FrameFailure::Stage::take);
+        EXPECT_EQ(encoder_failure->frame, 3u);
+    }
+}
+
+constexpr int sequence_length = 12;
+
+// Frame i of a sequence: a raised disc whose centre moves from left to
+// right, on a slope.
+std::uint8_t moving_disc(int frame, int x, int y)
+{
+    const double cx = 120 + 400.0 * frame / (sequence_length - 1);
+    const double r = std::hypot(x - cx, y - 240.0);
+    return r < 90 ? static_cast<std::uint8_t>(200 - r) : static_cast<std::uint8_t>(y / 8);
+}
+
+// A 60 x 40 pattern of 200 colours, fewer than a GIF's palette holds.
+picture::Raster few_colour_pattern()
+{
+    picture::Raster pattern = picture::Raster::unset(60, 40);
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            const auto c = static_cast<std::uint32_t>((x * 7 + y * 13) % 200);
+            pattern.set_pixel(x, y, 0xFF000000u | (c * 1) << 16 | (255 - c) << 8 | (c * 5 % 256));
+        }
+    }
+    return pattern;
+}
+
+class AnimationRun : public ::testing::Test {
+protected:
+    AnimationRun()
+    {
+        pattern_ = folder_.write("vzor.bmp", picture::encode_bmp(few_colour_pattern()));
+        for (int i = 0; i < sequence_length; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "maps/%04d.bmp", i);
+            fs::create_directories(folder_.file("maps"));
+            maps_.push_back(folder_.write(name, testing_support::depth_map_file([i](int x, int y) {
+                return moving_disc(i, x, y);
+            })));
+        }
+    }
+
+    // The picture kovrel-convert makes of the depth map alone.
+    picture::Raster single(const std::string& depth_map, const std::string& pattern)
+    {
+        const std::string out = folder_.file("single.bmp");
+        const Outcome outcome = run_converter({"-q", depth_map, pattern, out});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        return picture::load_bmp_file(out);
+    }
+
+    std::vector<std::string> animate(std::vector<std::string> arguments) const
+    {
+        arguments.insert(arguments.end(), {"-p", pattern_, "--"});
+        arguments.insert(arguments.end(), maps_.begin(), maps_.end());
+        return arguments;
+    }
+
+    TempFolder folder_;
+    std::string pattern_;
+    std::vector<std::string> maps_;
+};
+
+TEST_F(AnimationRun, EveryFrameIsTheSinglePictureOfItsMapWithTheTimingAsked)
+{
+    std::vector<picture::Raster> singles;
+    for (const auto& map : maps_)
+        singles.push_back(single(map, pattern_));
+    struct Case {
+        std::string name;
+        std::vector<std::string> options;
+        bool gif;
+        int loop_count;
+        int delay;  // hundredths of a second in a GIF, milliseconds in a WebP
+    };
+    const Case cases[]{
+        {"default.gif", {}, true, 0, 4},
+        {"slow.GIF", {"--fps", "12", "--loop=3", "-j", "4"}, true, 3, 8},
+        {"gif-named.webp", {"--format", "gif", "--fps=100", "-j1", "--loop", "65535"}, true, 65535, 1},
+        {"fast.gif", {"--fps", "67"}, true, 0, 1},
+        {"default.webp", {"-j", "3"}, false, 0, 40},
+        {"slow.WebP", {"--fps", "7", "--loop", "2", "-j", "8"}, false, 2, 143},
+        {"webp-named.gif", {"--format=webp", "--fps", "1"}, false, 0, 1000},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = c.options;
+        const std::string output = folder_.file(c.name);
+        arguments.insert(arguments.end(), {"--animate", output});
+        const Outcome outcome = run_converter(animate(arguments));
+        ASSERT_EQ(outcome.status, 0) << c.name << ": " << outcome.err;
+        EXPECT_EQ(outcome.err, "") << c.name;  // a pattern of 200 colours needs no reduction
+        const Bytes bytes = read_bytes(output);
+        const DecodedAnimation decoded = c.gif ? testing_support::decode_gif(bytes) : testing_support::decode_webp(bytes);
+        EXPECT_EQ(decoded.width, stereo::picture_width) << c.name;
+        EXPECT_EQ(decoded.height, stereo::picture_height) << c.name;
+        EXPECT_EQ(decoded.loop_count, c.loop_count) << c.name;
+        ASSERT_EQ(decoded.frames.size(), singles.size()) << c.name;
+        for (std::size_t i = 0; i < singles.size(); ++i)
+            EXPECT_TRUE(decoded.frames[i] == singles[i]) << c.name << ", frame " << i;
+        EXPECT_EQ(decoded.durations, std::vector<int>(singles.size(), c.delay)) << c.name;
+        if (c.gif) {
+            EXPECT_EQ(decoded.local_palettes, 0) << c.name;
+        }
+    }
+}
+
+TEST_F(AnimationRun, ToStandardOutputWithTheFormatNamed)
+{
+    for (const std::string format : {"gif", "webp"}) {
+        const Outcome outcome = run_converter(animate({"--animate", "-", "--format", format}));
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        const DecodedAnimation decoded =
+            format == "gif" ? testing_support::decode_gif(outcome.out) : testing_support::decode_webp(outcome.out);
+        ASSERT_EQ(decoded.frames.size(), maps_.size());
+        EXPECT_TRUE(decoded.frames.back() == single(maps_.back(), pattern_)) << format;
+    }
+}
+
+TEST_F(AnimationRun, AGifOfAPatternOfManyColoursHoldsTheStereogramsOfItsReducedTile)
+{
+    const picture::Raster many = testing_support::dotted_pattern(60, 40, 5);  // 2400 colours, near enough
+    const std::string pattern = folder_.write("many.bmp", picture::encode_bmp(many));
+    // The tile reduced as the note says, made a pattern of its own: each
+    // frame must be the single picture of that pattern.
+    const stereo::Tile tile = picture::pattern_tile(many, picture::standard_button_face);
+    const picture::ReducedColours reduced = picture::gif_colours(tile);
+    ASSERT_TRUE(reduced.reduced);
+    picture::Raster reduced_pattern = picture::Raster::unset(stereo::tile_width, stereo::tile_height);
+    std::copy(reduced.pixels.begin(), reduced.pixels.end(), reduced_pattern.data());
+    const std::string reduced_name = folder_.write("reduced.bmp", picture::encode_bmp(reduced_pattern));
+    std::vector<std::uint32_t> colours(tile.begin(), tile.end());
+    std::sort(colours.begin(), colours.end());
+    const auto distinct = std::unique(colours.begin(), colours.end()) - colours.begin();
+
+    const auto run = [&](const std::string& output, bool quiet) {
+        std::vector<std::string> arguments{"-j", "4", "--animate", output, "-p", pattern, "--"};
+        if (quiet)
+            arguments.insert(arguments.begin(), "-q");
+        arguments.insert(arguments.end(), maps_.begin(), maps_.end());
+        return run_converter(arguments);
+    };
+    const std::string output = folder_.file("many.gif");
+    Outcome outcome = run(output, false);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "kovrel-convert: note: the tile of " + pattern + " has " + std::to_string(distinct)
+                               + " colours, more than a GIF holds; reduced to " + std::to_string(reduced.palette.size())
+                               + " without dithering\n");
+    const DecodedAnimation decoded = testing_support::decode_gif(read_bytes(output));
+    EXPECT_LE(decoded.global_palette.size(), 256u);
+    ASSERT_EQ(decoded.frames.size(), maps_.size());
+    for (std::size_t i = 0; i < maps_.size(); ++i) {
+        const picture::Raster expected = single(maps_[i], reduced_name);
+        EXPECT_TRUE(decoded.frames[i] == expected) << "frame " << i;
+        EXPECT_FALSE(decoded.frames[i] == single(maps_[i], pattern)) << "frame " << i << " was not reduced";
+    }
+
+    // -q keeps the note back, and the file is the same.
+    outcome = run(folder_.file("quiet.gif"), true);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(read_bytes(folder_.file("quiet.gif")), read_bytes(output));
+
+    // A WebP keeps every colour: its frames are the pictures of the pattern itself.
+    outcome = run(folder_.file("many.webp"), true);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const DecodedAnimation webp = testing_support::decode_webp(read_bytes(folder_.file("many.webp")));
+    ASSERT_EQ(webp.frames.size(), maps_.size());
+    EXPECT_TRUE(webp.frames[5] == single(maps_[5], pattern));
+}
+
+TEST_F(AnimationRun, AFailingMapInTheMiddleWritesNothingAndKeepsAnOldOutput)
+{
+    const Bytes old{'o', 'l', 'd', ' ', 'b', 'y', 't', 'e', 's'};
+    const std::string middle = maps_[6];
+    const Bytes good_middle = read_bytes(middle);
+    struct Case {
+        std::string what;
+        Bytes middle;  // none: the map is missing
+        std::string error;
+    };
+    const Case cases[]{
+        {"missing", {}, "kovrel-convert: " + middle + ": File not found.\n"},
+        {"short", Bytes(good_middle.begin(), good_middle.begin() + 2000),
+         "kovrel-convert: " + middle + ": Read beyond end of file (the file ends in row 2 of 480).\n"},
+        // A PNG of another size is refused as in a batch.
+        {"small PNG",
+         testing_support::gray_png(std::vector<std::uint8_t>(320 * 240, 9), 320, 240, 8), ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove(middle);
+        if (!c.middle.empty())
+            testing_support::write_bytes(middle, c.middle);
+        for (const std::string name : {"kept.gif", "kept.webp", "new.gif"}) {
+            const std::string output = folder_.file(name);
+            if (name != "new.gif")
+                testing_support::write_bytes(output, old);
+            const auto before = folder_.entries();
+            for (const std::string jobs : {"1", "6"}) {
+                const Outcome outcome = run_converter(animate({"-j", jobs, "--animate", output}));
+                EXPECT_EQ(outcome.status, 1) << c.what << " " << name;
+                if (!c.error.empty()) {
+                    EXPECT_EQ(outcome.err, c.error) << c.what << " " << name;
+                } else {
+                    EXPECT_EQ(outcome.err.rfind("kovrel-convert: " + middle + ": ", 0), 0u) << outcome.err;
+                }
+                EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+                EXPECT_EQ(folder_.entries(), before) << c.what << " " << name;  // no temporary file either
+                if (name == "new.gif") {
+                    EXPECT_FALSE(fs::exists(output));
+                } else {
+                    EXPECT_EQ(read_bytes(output), old) << c.what << " " << name;
+                }
+            }
+        }
+    }
+    testing_support::write_bytes(middle, good_middle);
+}
+
+TEST_F(AnimationRun, WrongUsageNamesWhatIsWrongAndWritesNothing)
+{
+    const std::string out = folder_.file("out.gif");
+    const std::string map = maps_[0];
+    const std::string usage = kovrel::convert::animate_usage;
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string err;
+    };
+    const Case cases[]{
+        {{"--fps", "0", "--animate", out, "-p", pattern_, map},
+         "kovrel-convert: --fps needs a whole number of frames a second from 1 to 100, not '0'\n" + usage},
+        {{"--animate", out, "--fps=1000", "-p", pattern_, map},
+         "kovrel-convert: --fps needs a whole number of frames a second from 1 to 100, not '1000'\n" + usage},
+        {{"--animate", out, "--fps", "2x", "-p", pattern_, map},
+         "kovrel-convert: --fps needs a whole number of frames a second from 1 to 100, not '2x'\n" + usage},
+        {{"--animate", out, "--loop", "-1", "-p", pattern_, map},
+         "kovrel-convert: --loop needs a whole number from 0 (for ever) to 65535, not '-1'\n" + usage},
+        {{"--animate", out, "--loop=65536", "-p", pattern_, map},
+         "kovrel-convert: --loop needs a whole number from 0 (for ever) to 65535, not '65536'\n" + usage},
+        {{"--animate", out, "-p", pattern_}, "kovrel-convert: --animate needs at least one depth map\n" + usage},
+        {{"--animate", out, "-p", pattern_, "-o", folder_.file("frames"), map},
+         "kovrel-convert: --animate writes one file, and takes no output folder (-o)\n" + usage},
+        {{"--animate", folder_.file("out.png"), "-p", pattern_, map},
+         "kovrel-convert: '" + folder_.file("out.png") + "' is no .gif or .webp name: rename it or give --format gif|webp\n"
+             + usage},
+        {{"--animate", folder_.file("out"), "-p", pattern_, map},
+         "kovrel-convert: '" + folder_.file("out") + "' is no .gif or .webp name: rename it or give --format gif|webp\n"
+             + usage},
+        {{"--animate", "-", "-p", pattern_, map},
+         "kovrel-convert: an animation to standard output (-) needs --format gif|webp\n" + usage},
+        {{"--animate", out, "--format", "png", "-p", pattern_, map},
+         "kovrel-convert: an animation is written as GIF or WebP (--format gif|webp), not as BMP or PNG\n" + usage},
+        {{"--animate", out, "--format", "mng", "-p", pattern_, map},
+         "kovrel-convert: unknown format 'mng' (bmp, png, gif or webp)\n" + usage},
+        {{"--animate", out, map}, "kovrel-convert: an animation needs a pattern (-p PATTERN) or --random-dot\n" + usage},
+        {{"--animate", out, "--random-dot", "-p", pattern_, map},
+         "kovrel-convert: --random-dot takes the pattern's place: give no pattern (-p) with it\n" + usage},
+        {{"--animate", folder_.file("out.webp"), "--size", "16384x100", "-p", pattern_, map},
+         "kovrel-convert: a WebP is at most 16383 pixels a side, not 16384x100: make a GIF\n" + usage},
+        {{"--animate", folder_.file("out.webp"), "--size=320x16384", "--random-dot", map},
+         "kovrel-convert: a WebP is at most 16383 pixels a side, not 320x16384: make a GIF\n" + usage},
+        {{"--animate", out, "-p", pattern_, map, "-"},
+         "kovrel-convert: standard input (-) cannot be a depth map of an animation\n" + usage},
+        {{"--animate", "", "-p", pattern_, map}, "kovrel-convert: an empty name\n" + usage},
+        {{"--animate"}, "kovrel-convert: option '--animate' needs a value\n" + usage},
+        {{"--fps", "10", map, pattern_, out},
+         "kovrel-convert: --fps and --loop belong to an animation (--animate OUTPUT)\n"
+             + std::string(kovrel::convert::single_usage)},
+        {{"--loop", "1", "-p", pattern_, "-o", folder_.file("frames"), map},
+         "kovrel-convert: --fps and --loop belong to an animation (--animate OUTPUT)\n"
+             + std::string(kovrel::convert::batch_usage)},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = run_converter(c.arguments);
+        EXPECT_EQ(outcome.status, 2) << c.err;
+        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_TRUE(outcome.out.empty());
+        EXPECT_FALSE(fs::exists(out)) << c.err;
+        EXPECT_FALSE(fs::exists(folder_.file("frames"))) << c.err;
+    }
+}
+
+TEST_F(AnimationRun, EveryOptionThatShapesAPictureShapesEveryFrame)
+{
+    const std::vector<std::string> maps(maps_.begin(), maps_.begin() + 4);
+    struct Case {
+        std::string output;
+        std::vector<std::string> options;  // the pattern's -p among them, or --random-dot
+    };
+    const Case cases[]{
+        {"inverted.gif", {"--invert", "-p", pattern_}},
+        {"sized.webp", {"--size", "960x720", "--smooth", "-p", pattern_}},
+        {"stretched.gif", {"--size=800x400", "--fit=stretch", "-p", pattern_}},
+        {"fitted.webp", {"--fit", "--invert", "-p", pattern_}},
+        {"dots.gif", {"--random-dot=7"}},
+        {"dots.webp", {"--random-dot", "--size", "1280x960"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"-j", "3", "--animate", folder_.file(c.output), "--"});
+        arguments.insert(arguments.end(), maps.begin(), maps.end());
+        const Outcome outcome = run_converter(arguments);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        const Bytes bytes = read_bytes(folder_.file(c.output));
+        const DecodedAnimation decoded = c.output.ends_with(".gif") ? testing_support::decode_gif(bytes)
+                                                                    : testing_support::decode_webp(bytes);
+        ASSERT_EQ(decoded.frames.size(), maps.size());
+        for (std::size_t i = 0; i < maps.size(); ++i) {
+            // The same options for the map alone: with a pattern, it goes
+            // between the map and the output.
+            std::vector<std::string> alone;
+            std::string pattern;
+            for (std::size_t o = 0; o < c.options.size(); ++o) {
+                if (c.options[o] == "-p")
+                    pattern = c.options[++o];
+                else
+                    alone.push_back(c.options[o]);
+            }
+            const std::string out = folder_.file("alone.bmp");
+            alone.insert(alone.end(), {"-q", maps[i]});
+            if (!pattern.empty())
+                alone.push_back(pattern);
+            alone.push_back(out);
+            ASSERT_EQ(run_converter(alone).status, 0);
+            const picture::Raster expected = picture::load_bmp_file(out);
+            EXPECT_NE(expected.width(), 0);
+            EXPECT_TRUE(decoded.frames[i] == expected) << "frame " << i;
+        }
+    }
+}
+
+TEST_F(AnimationRun, RandomDotFramesKeepOneTileOfBlackAndWhite)
+{
+    std::vector<std::string> arguments{"--random-dot=3", "--animate", folder_.file("dots.gif"), "--"};
+    arguments.insert(arguments.end(), maps_.begin(), maps_.end());
+    const Outcome outcome = run_converter(arguments);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const DecodedAnimation decoded = testing_support::decode_gif(read_bytes(folder_.file("dots.gif")));
+    ASSERT_EQ(decoded.frames.size(), maps_.size());
+    // Inside the strip, columns 301 to 358, every frame shows the tile as
+    // it was seeded.
+    const picture::Raster& first = decoded.frames.front();
+    for (const picture::Raster& frame : decoded.frames) {
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = stereo::strip_start + 1; x < stereo::strip_end - 1; ++x) {
+                ASSERT_EQ(frame.pixel(x, y), first.pixel(x, y)) << x << ", " << y;
+                ASSERT_TRUE(frame.pixel(x, y) == 0xFF000000u || frame.pixel(x, y) == picture::white);
+            }
+        }
+    }
+    EXPECT_FALSE(decoded.frames[0] == decoded.frames[6]);  // the frames themselves differ
+}
+
+TEST_F(AnimationRun, WithoutThreadsTheSameFileIsMadeOnTheCallingThread)
+{
+    // Readable and writable by nobody, whom the thread limit runs as.
+    fs::permissions(folder_.path(), fs::perms::all);
+    for (const std::string name : {"threads.gif", "threads.webp"}) {
+        const Outcome threaded = run_converter(animate({"-q", "-j", "4", "--animate", folder_.file(name)}));
+        ASSERT_EQ(threaded.status, 0) << threaded.err;
+        const std::string alone = folder_.file("alone-" + name);
+        ConverterRun run{animate({"-q", "-j", "4", "--animate", alone}), std::nullopt, std::nullopt};
+        run.process_limit = 1;
+        const Outcome outcome = run_converter(run);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(read_bytes(alone), read_bytes(folder_.file(name))) << name;
+    }
+}
+
+TEST_F(AnimationRun, AMissingPatternOrAnUnwritableOutputFailsNamingIt)
+{
+    const std::string missing = folder_.file("missing.bmp");
+    Outcome outcome = run_converter({"--animate", folder_.file("out.gif"), "-p", missing, maps_[0]});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "kovrel-convert: Cannot open file " + missing + ".\n");
+    const std::string nowhere = folder_.file("no/such/folder/out.webp");
+    outcome = run_converter(animate({"-q", "--animate", nowhere}));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "kovrel-convert: Cannot create file " + nowhere + ".\n");
+    outcome = run_converter(ConverterRun{animate({"-q", "--animate", "-", "--format", "gif"}), std::nullopt,
+                                         std::nullopt, "/dev/full"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err.rfind("kovrel-convert: standard output: ", 0), 0u) << outcome.err;
+}
+
+} // namespace
