@@ -222,6 +222,10 @@ int convert_animation(const Options& options)
 // Prints to standard output; false when the text did not all get there.
 bool print(const std::string& text)
 {
+    // Standard output closed at the start now holds /dev/null: the text
+    // would not get anywhere.
+    if (rtl::was_closed_at_start(STDOUT_FILENO))
+        return false;
     return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
 }
 

@@ -268,6 +268,13 @@ TEST_F(FormatsTest, HelpVersionEndOfOptionsAndWrongUsage)
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(std::string(help.out.begin(), help.out.end()), kovrel::convert::help_text());
     EXPECT_EQ(help.err, "");
+    // Closed at the start, standard output takes no help or version: a
+    // failure, as the write to a closed stream was.
+    for (const std::string asked : {"--help", "--version"}) {
+        ConverterRun closed{{asked}, std::nullopt, std::nullopt};
+        closed.closed = {STDOUT_FILENO};
+        EXPECT_EQ(run_converter(closed).status, 1) << asked;
+    }
     for (const std::string option : {"--help", "--version"}) {
         const Outcome full = run_converter(ConverterRun{{option}, std::nullopt, std::nullopt, "/dev/full"});
         EXPECT_EQ(full.status, 1) << option;
