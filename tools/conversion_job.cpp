@@ -141,13 +141,6 @@ private:
     int next_ = 0;
 };
 
-picture::Raster converted(const stereo::Tile& tile, stereo::DepthRows& rows)
-{
-    HeadlessTarget target(tile);
-    stereo::convert(target, rows);
-    return target.take_output();
-}
-
 // Where a depth map's bytes come from, known from the descriptor and its
 // first bytes.
 enum class DepthSource {
@@ -190,6 +183,13 @@ picture::Raster converted_to_the_end(const RawRender& render, Rows& rows, std::s
 }
 
 } // namespace
+
+picture::Raster converted(const stereo::Tile& tile, stereo::DepthRows& rows)
+{
+    HeadlessTarget target(tile);
+    stereo::convert(target, rows);
+    return target.take_output();
+}
 
 picture::Raster load_pattern(const std::string& name)
 {

@@ -48,6 +48,9 @@ struct Stereogram {
 // window shows and the reason besides (picture::Exception::reason).
 Stereogram convert_depth_map(const std::string& name, const stereo::Tile& tile);
 
+// The window's own conversion of the rows with the tile, without a window.
+picture::Raster converted(const stereo::Tile& tile, stereo::DepthRows& rows);
+
 // What makes the picture of a depth map read raw: its 480 stored rows in,
 // the picture out.
 using RawRender = std::function<picture::Raster(stereo::DepthRows&)>;

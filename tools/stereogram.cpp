@@ -2,7 +2,6 @@
 
 #include "picture/colors.h"
 #include "picture/depth_map.h"
-#include "picture/headless_target.h"
 #include "picture/input.h"
 #include "picture/sized_view.h"
 #include "picture/stereo_view.h"
@@ -93,9 +92,7 @@ Stereogram StereogramMaker::make(const std::string& depth_map) const
         stereo::DepthRows& rows = options_.invert ? static_cast<stereo::DepthRows&>(inverted) : stored;
         if (!classic_)
             return picture::sized_stereogram(geometry_, tile_, raw_levels(rows));
-        kovrel::HeadlessTarget target(classic_tile_);
-        stereo::convert(target, rows);
-        return target.take_output();
+        return converted(classic_tile_, rows);
     });
 }
 
