@@ -40,12 +40,13 @@ Outcome run_converter(const ConverterRun& run)
     int in_pipe[2];
     int out_pipe[2];
     int err_pipe[2];
-    if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0)
-        return {};
-    // A terminal's two ends take the pipe's place: the converter writes to
+    // A terminal's two ends take a pipe's place: the converter writes to
     // the terminal, the test reads what it shows.
-    if (run.error_to_terminal ? ::openpty(&err_pipe[0], &err_pipe[1], nullptr, nullptr, nullptr) != 0
-                              : ::pipe(err_pipe) != 0)
+    const auto open_channel = [](int ends[2], bool terminal) {
+        return terminal ? ::openpty(&ends[0], &ends[1], nullptr, nullptr, nullptr) == 0 : ::pipe(ends) == 0;
+    };
+    if (::pipe(in_pipe) != 0 || !open_channel(out_pipe, run.output_to_terminal)
+        || !open_channel(err_pipe, run.error_to_terminal))
         return {};
     const pid_t child = ::fork();
     if (child == 0) {

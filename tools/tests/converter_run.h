@@ -35,6 +35,7 @@ struct ConverterRun {
     std::optional<rlim_t> address_space_limit = {};  // RLIMIT_AS
     // Set in the converter's environment besides what the test has.
     std::vector<std::pair<std::string, std::string>> environment = {};
+    bool output_to_terminal = false;  // standard output a terminal instead of a pipe
 };
 
 // Runs kovrel-convert and collects its exit status and output. Standard
