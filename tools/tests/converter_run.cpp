@@ -136,6 +136,30 @@ Outcome run_converter(const std::vector<std::string>& arguments)
     return run_converter(ConverterRun{arguments, std::nullopt, std::nullopt});
 }
 
+pid_t start_converter(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv{const_cast<char*>(KOVREL_CONVERT)};
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+            ::dup2(null, fd);
+        // A test started in the background may ignore SIGINT, and exec
+        // keeps what is ignored.
+        for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+            std::signal(signal_number, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::execv(argv[0], argv.data());
+        std::_Exit(127);
+    }
+    return child;
+}
+
 picture::Raster colourful_pattern(int width, int height)
 {
     auto image = picture::Raster::unset(width, height);

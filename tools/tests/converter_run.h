@@ -43,6 +43,11 @@ struct ConverterRun {
 Outcome run_converter(const ConverterRun& run);
 Outcome run_converter(const std::vector<std::string>& arguments);
 
+// Starts kovrel-convert without waiting for it: its standard streams are
+// /dev/null and every signal has its default action, whatever the test's
+// own are. The caller waits for the process.
+pid_t start_converter(const std::vector<std::string>& arguments);
+
 // A pattern of distinct colours.
 picture::Raster colourful_pattern(int width, int height);
 
