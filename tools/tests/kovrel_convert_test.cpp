@@ -444,6 +444,31 @@ TEST(HostileUse, NamedPipeAsTheOutputFeedsItsReader)
     EXPECT_TRUE(S_ISFIFO(status_of(fifo).st_mode));
 }
 
+// Run as nobody under a process limit, the converter of a build tree that
+// nobody cannot reach (a clone in root's own home, mode 700) still runs.
+TEST(RunAsNobody, AProgramInAFolderNobodyCannotReachStillRuns)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root runs the converter as nobody (65534)";
+    TempFolder hidden;  // made 700, as a home folder is
+    const std::string program = hidden.file("kovrel-convert");
+    fs::copy_file(KOVREL_CONVERT, program);
+    TempFolder work;
+    fs::permissions(work.path(), fs::perms::all);
+    if (const auto why = why_nobody_cannot_run_in(work.path()))
+        GTEST_SKIP() << *why;
+    const std::string depth = work.write("depth.bmp", testing_support::sample_depth_map());
+    const std::string pattern = work.write("vzor.bmp", picture::encode_bmp(colourful_pattern(60, 40)));
+    ConverterRun run{{"-j", "4", "-p", pattern, "-o", work.file("out"), depth}, std::nullopt, std::nullopt};
+    run.process_limit = 1;
+    run.program = program;
+    const Outcome outcome = run_converter(run);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(read_bytes(work.file("out/depth.bmp")), picture::encode_bmp(expected_output(pattern, depth)));
+    // Written by nobody: the run was made as that user.
+    EXPECT_EQ(status_of(work.file("out/depth.bmp")).st_uid, 65534u);
+}
+
 // The hidden temporary files of the saves under way in a folder.
 std::vector<std::string> temporary_files(const fs::path& folder)
 {
