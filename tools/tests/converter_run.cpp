@@ -82,8 +82,9 @@ private:
     std::string path_;
 };
 
-// The program itself when nobody can run it, otherwise a copy (empty when
-// none could be made). Asked from the test's thread only.
+// The program itself when the user nobody may run it where it is,
+// otherwise a copy (empty when none could be made). Asked from the test's
+// thread only.
 const std::string& program_for_nobody(const std::string& program)
 {
     static std::map<std::string, std::unique_ptr<ProgramCopy>> copies;
