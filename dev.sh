@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Kovrel's two everyday commands, each installing what is missing first:
-#   ./dev.sh run    build and start the program in samples/
+#   ./dev.sh run    build the program alone and start it in samples/
 #   ./dev.sh test   build without the tests, then build and run every test:
 #                   plain (the Debian package's included), under
 #                   AddressSanitizer and UndefinedBehaviorSanitizer, the
@@ -29,11 +29,15 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-build() {  # build DIR [cmake options...]
+configure() {  # configure DIR [cmake options...]
     local dir=$1
     shift
     cmake -S "$root" -B "$dir" -G Ninja "$@"
-    cmake --build "$dir" -j "$jobs"
+}
+
+build() {  # build DIR [cmake options...]
+    configure "$@"
+    cmake --build "$1" -j "$jobs"
 }
 
 run_tests() {  # run_tests DIR [ctest options...]
@@ -45,7 +49,9 @@ run_tests() {  # run_tests DIR [ctest options...]
 case "${1:-}" in
 run)
     install_missing "${build_packages[@]}"
-    build "$root/build"
+    # The program alone: the tests and benchmarks are for ./dev.sh test.
+    configure "$root/build"
+    cmake --build "$root/build" -j "$jobs" --target kovrel
     cd "$root/samples"
     exec "$root/build/app/kovrel"
     ;;

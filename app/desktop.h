@@ -13,8 +13,9 @@ inline constexpr const char* application_id = "cz.kovrel.Kovrel";
 // installed program does; else the icon built into the program.
 QIcon program_icon();
 
-// Every window of the program shows its icon and belongs to its desktop
-// entry. Once the application object is there.
+// Every window of the program belongs to its desktop entry and shows its
+// icon, given once the first window is on the screen, so that the window's
+// start does not wait for it. Once the application object is there.
 void show_as_desktop_program();
 
 } // namespace kovrel

@@ -48,7 +48,9 @@ Raster load_picture_file(const std::string& file_name);
 // Throws EFCreateError when the file cannot be made or opened (a missing
 // folder, a folder of that name, a loop of links) and EWriteError when a
 // write fails; either way a regular file is left as it was, byte for byte,
-// and no temporary file is left behind.
+// and no temporary file is left behind. SIGINT, SIGTERM or SIGHUP during a
+// save (those the program leaves to their default action) removes the
+// temporary files being written before the signal ends the program.
 void save_bmp_file(const std::string& file_name, const Raster& picture);
 
 // Writes the picture as an 8-bit RGB PNG, as save_bmp_file saves.

@@ -8,20 +8,25 @@
 #include "rtl/paths.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <cstdint>
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <pthread.h>
 #include <random>
 #include <span>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -157,9 +162,162 @@ std::uint64_t name_seed() noexcept
         ^ reinterpret_cast<std::uintptr_t>(&seed) ^ static_cast<std::uint64_t>(getpid());
 }
 
+// ---------------------------------------------------------------------------
+// Temporary files removed when an interrupt ends the program.
+//
+// A save that SIGINT, SIGTERM or SIGHUP cuts short would leave its hidden
+// temporary file behind, as large as the picture. The names of the files
+// being written are kept where a signal handler can reach them without a
+// lock or an allocation: a list of slots, each holding a name or nothing,
+// that only grows, and whose slots are reused. The handler unlinks every
+// name it finds (unlink is async-signal-safe) and ends the program as the
+// signal would have.
+//
+// Other threads go on while the handler runs, and one of them may be making
+// its file just then: the handler waits until every file being made is
+// there and named (a handful of system calls), and no file is begun once
+// the handler has. A thread making its file holds these signals meanwhile,
+// so that the handler never waits for the thread it runs on.
+
+struct PendingSlot {
+    std::atomic<const char*> name{nullptr};
+    std::atomic<bool> taken{false};
+    PendingSlot* next = nullptr;  // set before the slot is published, never changed after
+};
+
+std::atomic<PendingSlot*> pending_slots{nullptr};
+std::atomic<int> handlers_begun{0};
+std::atomic<int> files_being_made{0};
+
+constexpr int interrupting_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+sigset_t interrupting_set()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal_number : interrupting_signals)
+        sigaddset(&set, signal_number);
+    return set;
+}
+
+extern "C" void remove_pending_files(int signal_number)
+{
+    const int saved = errno;
+    handlers_begun.fetch_add(1);
+    while (files_being_made.load() != 0) {
+    }
+    for (PendingSlot* slot = pending_slots.load(); slot != nullptr; slot = slot->next) {
+        if (const char* name = slot->name.load())
+            ::unlink(name);
+    }
+    errno = saved;
+    // The disposition is the default again (SA_RESETHAND): once the handler
+    // returns, the signal raised again ends the program with its usual
+    // status.
+    ::raise(signal_number);
+}
+
+// Installed once, for the signals that would end the program by default;
+// one that is ignored (nohup) or handled by the program stays as it is.
+void install_interrupt_handlers()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        for (const int signal_number : interrupting_signals) {
+            struct sigaction old {};
+            if (sigaction(signal_number, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) != 0
+                || old.sa_handler != SIG_DFL)
+                continue;
+            struct sigaction action {};
+            action.sa_handler = remove_pending_files;
+            action.sa_mask = interrupting_set();  // one handler at a time
+            action.sa_flags = SA_RESETHAND;
+            sigaction(signal_number, &action, nullptr);
+        }
+    });
+}
+
+bool interrupt_begun()
+{
+    return handlers_begun.load() != 0;
+}
+
+// The time in which a temporary file is named and made: the interrupt
+// handler waits for its end. Once the handler has begun no file is made:
+// the thread waits for the end of the program instead.
+class FileBeingMade {
+public:
+    FileBeingMade()
+    {
+        const sigset_t held = interrupting_set();
+        pthread_sigmask(SIG_BLOCK, &held, &old_mask_);
+        files_being_made.fetch_add(1);
+        if (interrupt_begun()) {
+            files_being_made.fetch_sub(1);
+            pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
+            for (;;)
+                ::pause();
+        }
+    }
+    ~FileBeingMade()
+    {
+        files_being_made.fetch_sub(1);
+        pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
+    }
+    FileBeingMade(const FileBeingMade&) = delete;
+    FileBeingMade& operator=(const FileBeingMade&) = delete;
+
+private:
+    sigset_t old_mask_;
+};
+
+// A temporary file's name, held where the interrupt handler finds it for as
+// long as the object lives.
+class PendingName {
+public:
+    explicit PendingName(const std::string& name) : name_(name)
+    {
+        install_interrupt_handlers();
+        slot_ = free_slot();
+        slot_->name.store(name_.c_str());
+    }
+    ~PendingName()
+    {
+        slot_->name.store(nullptr);
+        // A handler that began before the store may still read the name:
+        // it ends the program, so waiting for it costs nothing.
+        while (interrupt_begun())
+            std::this_thread::yield();
+        slot_->taken.store(false);
+    }
+    PendingName(const PendingName&) = delete;
+    PendingName& operator=(const PendingName&) = delete;
+
+private:
+    static PendingSlot* free_slot()
+    {
+        for (PendingSlot* slot = pending_slots.load(); slot != nullptr; slot = slot->next) {
+            bool taken = false;
+            if (slot->taken.compare_exchange_strong(taken, true))
+                return slot;
+        }
+        // As many slots as saves ever ran at once: kept for the program's life.
+        auto* slot = new PendingSlot;
+        slot->taken.store(true);
+        slot->next = pending_slots.load();
+        while (!pending_slots.compare_exchange_weak(slot->next, slot)) {
+        }
+        return slot;
+    }
+
+    std::string name_;
+    PendingSlot* slot_ = nullptr;
+};
+
 // A file beside the target under a name of its own, made with the mode a
 // new file gets (the process's umask applies). Not made when the folder
-// takes no new file. Whatever ends the save, a file made here goes with it.
+// takes no new file. Whatever ends the save, a file made here goes with it,
+// an interrupt included.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const std::string& target)
@@ -172,9 +330,17 @@ public:
             char suffix[17];
             std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
             path_ = rtl::joined(folder, "." + base + ".kovrel-" + suffix);
-            file_ = rtl::open_file(path_, O_WRONLY | O_CREAT | O_EXCL, 0666);
-            if (!file_.is_open() && errno != EEXIST)
-                break;
+            {
+                // Known to the interrupt handler before the file can exist.
+                const FileBeingMade making;
+                pending_.emplace(path_);
+                file_ = rtl::open_file(path_, O_WRONLY | O_CREAT | O_EXCL, 0666);
+            }
+            if (!file_.is_open()) {
+                pending_.reset();  // the name is someone else's, or nothing
+                if (errno != EEXIST)
+                    break;
+            }
         }
         if (!file_.is_open())
             path_.clear();
@@ -199,12 +365,16 @@ public:
         if (::rename(path_.c_str(), target.c_str()) != 0)
             return false;
         path_.clear();
+        pending_.reset();
         return true;
     }
 
 private:
     rtl::FileDescriptor file_;
     std::string path_;
+    // Given back after the rename, or after the destructor's unlink: an
+    // interrupt in between unlinks a name that is gone, never leaves a file.
+    std::optional<PendingName> pending_;
 };
 
 // Gives the new file the old one's owner, group and mode. False when the

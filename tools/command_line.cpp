@@ -398,7 +398,7 @@ std::string help_text()
         "in order: a GIF when OUTPUT ends in .gif, a lossless WebP for .webp. A GIF\n"
         "holds 256 colours: a pattern with more is reduced once, without dithering.\n"
         "\"-\" reads the depth map or the pattern from standard input, and as OUTPUT\n"
-        "writes standard output (a BMP unless --format says otherwise).\n"
+        "writes standard output (a BMP unless --format says otherwise), not a terminal.\n"
         "\n"
         "  -p, --pattern PATTERN  the pattern of a batch or an animation\n"
         "  -o, --output FOLDER    a batch's output folder, made when missing\n"

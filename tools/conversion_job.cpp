@@ -10,8 +10,8 @@
 #include "rtl/file_descriptor.h"
 #include "rtl/file_io.h"
 #include "rtl/in_out_error.h"
-#include "rtl/standard_streams.h"
 #include "tools/depth_header.h"
+#include "tools/standard_output.h"
 
 #include <array>
 #include <cctype>
@@ -290,12 +290,7 @@ void write_output(const std::string& name, const picture::Raster& picture, Forma
 {
     const auto write = [&](picture::FilePieces pieces) {
         if (name == standard_stream) {
-            // Closed when the program started, standard output is /dev/null
-            // only so that no file takes its number: the picture would go
-            // nowhere, and the write fails as one to a closed stream does.
-            if (rtl::was_closed_at_start(STDOUT_FILENO))
-                throw picture::EWriteError();
-            picture::write_all(STDOUT_FILENO, pieces);
+            write_standard_output(pieces);
         } else {
             picture::save_file(name, pieces);
         }

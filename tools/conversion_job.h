@@ -62,7 +62,7 @@ Stereogram convert_depth_map(const std::string& name, const RawRender& render);
 Format format_for(const std::string& output, std::optional<Format> chosen);
 
 // Saves the picture safely under the name, or writes it to standard output
-// for "-" (an EWriteError when standard output was closed at the start).
+// for "-" (see write_standard_output).
 // Throws EFCreateError and EWriteError.
 void write_output(const std::string& name, const picture::Raster& picture, Format format);
 

@@ -11,6 +11,7 @@
 #include "tools/command_line.h"
 #include "tools/conversion_job.h"
 #include "tools/progress.h"
+#include "tools/standard_output.h"
 #include "tools/stereogram.h"
 
 #include <algorithm>
@@ -158,7 +159,7 @@ void write_bytes(const std::string& output, const std::vector<std::uint8_t>& byt
 {
     const std::span<const std::uint8_t> piece(bytes);
     if (output == standard_stream)
-        picture::write_all(STDOUT_FILENO, std::span(&piece, 1));
+        write_standard_output(std::span(&piece, 1));
     else
         picture::save_file(output, std::span(&piece, 1));
 }
@@ -219,6 +220,15 @@ int convert_animation(const Options& options)
     return 0;
 }
 
+// Whether the run's picture or animation goes to standard output (a batch's
+// never does).
+bool writes_standard_output(const Options& options)
+{
+    if (options.animate())
+        return *options.animation == standard_stream;
+    return !options.batch() && options.output() == standard_stream;
+}
+
 // Prints to standard output; false when the text did not all get there.
 bool print(const std::string& text)
 {
@@ -248,6 +258,13 @@ try {
         return exit_usage;
     case CommandLine::Action::run:
         break;
+    }
+    // Refused before any work: a picture's bytes on a terminal.
+    if (writes_standard_output(command.options)) {
+        if (const auto refusal = standard_output_refusal()) {
+            std::fprintf(stderr, "kovrel-convert: %s\n", refusal->c_str());
+            return exit_failure;
+        }
     }
     if (command.options.animate())
         return convert_animation(command.options);

@@ -28,7 +28,13 @@ public:
         const QRect area = option->rect;
         painter->save();
         painter->setClipRect(area.adjusted(0, 0, 0, -2), Qt::IntersectClip);
-        QProxyStyle::drawControl(element, option, painter, widget);
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option); item && marked_from_keyboard(*item, widget)) {
+            QStyleOptionMenuItem shown = *item;
+            shown.state |= State_Sunken;
+            QProxyStyle::drawControl(element, &shown, painter, widget);
+        } else {
+            QProxyStyle::drawControl(element, option, painter, widget);
+        }
         painter->restore();
         const QColor face = option->palette.color(QPalette::Window);
         painter->fillRect(QRect(area.left(), area.bottom() - 1, area.width(), 1), face);
@@ -48,6 +54,15 @@ public:
 
 private:
     static constexpr int line_darkness = 112;  // the shade of the desktop style's own line
+
+    // The item that Alt or F10 moved to, while the bar has the keyboard:
+    // drawn as the item of an open menu, highlighted, since the desktop
+    // style draws a selected item that is not open as any other (a mouse
+    // over the bar, which never takes the focus, stays undrawn as before).
+    static bool marked_from_keyboard(const QStyleOptionMenuItem& item, const QWidget* bar)
+    {
+        return (item.state & State_Selected) && !(item.state & State_Sunken) && bar != nullptr && bar->hasFocus();
+    }
 };
 
 // F10 does what Alt alone does. Qt knows no such key for its bar, so F10

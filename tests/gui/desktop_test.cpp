@@ -4,7 +4,9 @@
 #include "main_window_fixture.h"
 
 #include "app/desktop.h"
+#include "app/lazy_icon.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -59,6 +61,53 @@ TEST_F(DesktopTest, TheWindowShowsTheProgramsOwnIconInTheInstalledSizes)
         EXPECT_EQ(at_size(icon, size), installed) << size;
     }
     EXPECT_EQ(QGuiApplication::desktopFileName(), "cz.kovrel.Kovrel");
+}
+
+// The icon is given once the window is on the screen, not before: the
+// window's start does not wait for it.
+TEST_F(DesktopTest, TheIconComesOnceTheWindowIsShown)
+{
+    kovrel::show_as_desktop_program();
+    form = std::make_unique<ui::TForm1>(nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QGuiApplication::windowIcon().isNull());
+    form.reset();
+    open_window();
+    const QIcon icon = QGuiApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(at_size(form->window()->windowIcon(), 48), at_size(icon, 48));
+}
+
+// An icon of picture files reads each one the first time its size is asked
+// for, and only then: a file changed before that shows, one changed after
+// does not.
+TEST_F(DesktopTest, AnIconOfFilesReadsEachSizeWhenFirstDrawn)
+{
+    testing_support::TempFolder folder;
+    const auto plain = [](int side, QColor colour) {
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(colour);
+        return image;
+    };
+    const auto put = [&](int side, QColor colour) {
+        const QString sized = QString::fromStdString(folder.path().string()) + QString("/%1x%1").arg(side);
+        ASSERT_TRUE(QDir().mkpath(sized));
+        ASSERT_TRUE(plain(side, colour).save(sized + "/icon.png"));
+    };
+    put(16, Qt::blue);
+    put(48, Qt::blue);
+    const QIcon icon = kovrel::lazy_icon(QString::fromStdString(folder.path().string()), "icon.png");
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {48, 48}}));
+    put(48, Qt::green);  // after the icon was made: still unread
+    EXPECT_EQ(at_size(icon, 48), plain(48, Qt::green));
+    put(48, Qt::red);  // read already
+    EXPECT_EQ(at_size(icon, 48), plain(48, Qt::green));
+    // Between the sizes, the larger one scaled down; above them, the largest.
+    EXPECT_EQ(at_size(icon, 32), plain(32, Qt::green));
+    EXPECT_EQ(icon.actualSize({32, 32}), QSize(32, 32));
+    EXPECT_EQ(at_size(icon, 100), plain(48, Qt::green));
+    EXPECT_EQ(at_size(icon, 16), plain(16, Qt::blue));
+    EXPECT_TRUE(kovrel::lazy_icon(QString::fromStdString(folder.path().string()), "other.png").isNull());
 }
 
 TEST_F(DesktopTest, AnIconThemeWithTheProgramsIconGoesFirst)

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QImage>
 
 namespace {
 
@@ -75,6 +76,34 @@ TEST_F(MenuKeyboardTest, AltOrF10ThenDownThenEnterOpensTheDepthMapDialog)
         EXPECT_FALSE(file_menu()->isVisible());
         EXPECT_EQ(bar()->activeAction(), nullptr);
         stereo::bmp_name.clear();
+        activate_with_focus_on_convert();
+    }
+}
+
+// The item the keyboard is on in the bar is drawn so: highlighted as long
+// as it is the bar's active one, and as before once the bar is left.
+TEST_F(MenuKeyboardTest, TheItemMovedToIsDrawnMarked)
+{
+    const auto drawn = [this](vcl::TMenuItem* item) {
+        return bar()->grab(bar()->actionGeometry(item->action())).toImage();
+    };
+    const QImage soubor = drawn(form->Soubor1);
+    const QImage info = drawn(form->Info1);
+    for (const Qt::Key into_bar : {Qt::Key_Alt, Qt::Key_F10}) {
+        SCOPED_TRACE(into_bar == Qt::Key_Alt ? "Alt" : "F10");
+        press(into_bar);
+        ASSERT_EQ(bar()->activeAction(), form->Soubor1->action());
+        EXPECT_NE(drawn(form->Soubor1), soubor);
+        EXPECT_EQ(drawn(form->Info1), info);
+
+        press(Qt::Key_Right);
+        EXPECT_EQ(drawn(form->Soubor1), soubor);
+        EXPECT_NE(drawn(form->Info1), info);
+
+        press(Qt::Key_Escape);
+        ASSERT_EQ(bar()->activeAction(), nullptr);
+        EXPECT_EQ(drawn(form->Soubor1), soubor);
+        EXPECT_EQ(drawn(form->Info1), info);
         activate_with_focus_on_convert();
     }
 }

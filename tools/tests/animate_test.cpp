@@ -513,6 +513,8 @@ TEST_F(AnimationRun, WithoutThreadsTheSameFileIsMadeOnTheCallingThread)
 {
     // Readable and writable by nobody, whom the thread limit runs as.
     fs::permissions(folder_.path(), fs::perms::all);
+    if (const auto why = why_nobody_cannot_run_in(folder_.path()))
+        GTEST_SKIP() << *why;
     for (const std::string name : {"threads.gif", "threads.webp"}) {
         const Outcome threaded = run_converter(animate({"-q", "-j", "4", "--animate", folder_.file(name)}));
         ASSERT_EQ(threaded.status, 0) << threaded.err;

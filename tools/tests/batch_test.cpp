@@ -316,10 +316,17 @@ TEST_F(BatchRun, UnderLimitsEveryMapIsWrittenWholeOrNamed)
         expected.push_back(expected_output(pattern_, real.back()));
     }
     int made = 0;
+    std::string skipped;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (sanitized && !c.sanitizers_allow)
             continue;
+        if (c.run.process_limit) {
+            if (const auto why = why_nobody_cannot_run_in(folder_.path())) {
+                skipped += "\"" + c.what + "\" skipped: " + *why + "\n";
+                continue;
+            }
+        }
         const std::string out = folder_.file("out" + std::to_string(made++));
         fs::create_directory(out);
         fs::permissions(out, fs::perms::all);
@@ -369,6 +376,8 @@ TEST_F(BatchRun, UnderLimitsEveryMapIsWrittenWholeOrNamed)
         for (const auto& name : outputs(out))
             EXPECT_EQ(name.find(".kovrel-"), std::string::npos) << name;
     }
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
 }
 
 // On a terminal a batch shows its progress on one line and ends with a

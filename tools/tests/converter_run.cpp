@@ -9,6 +9,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <grp.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -18,7 +21,87 @@
 namespace converter_testing {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr uid_t nobody = 65534;
+
+// Whether nobody may do what access() is asked, as a child that becomes
+// nobody finds.
+bool nobody_may(const std::string& path, int mode)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+            std::_Exit(2);
+        std::_Exit(::access(path.c_str(), mode) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+constexpr fs::perms everyone_reads_and_runs = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+    | fs::perms::others_read | fs::perms::others_exec;
+
+// A copy of a program in a folder of its own that everyone reaches, removed
+// when the tests end.
+class ProgramCopy {
+public:
+    explicit ProgramCopy(const std::string& program)
+    {
+        std::error_code ignored;
+        for (const fs::path& base : {fs::temp_directory_path(ignored), fs::path("/tmp"), fs::path("/var/tmp")}) {
+            std::string pattern = (base / "kovrel-program-XXXXXX").string();
+            if (base.empty() || ::mkdtemp(pattern.data()) == nullptr)
+                continue;
+            fs::permissions(pattern, everyone_reads_and_runs, ignored);
+            const fs::path copy = fs::path(pattern) / fs::path(program).filename();
+            if (fs::copy_file(program, copy, ignored)) {
+                fs::permissions(copy, everyone_reads_and_runs, ignored);
+                if (nobody_may(copy, X_OK)) {
+                    folder_ = pattern;
+                    path_ = copy.string();
+                    return;
+                }
+            }
+            fs::remove_all(pattern, ignored);
+        }
+    }
+    ~ProgramCopy()
+    {
+        std::error_code ignored;
+        if (!folder_.empty())
+            fs::remove_all(folder_, ignored);
+    }
+    ProgramCopy(const ProgramCopy&) = delete;
+    ProgramCopy& operator=(const ProgramCopy&) = delete;
+
+    const std::string& path() const { return path_; }  // empty when no folder would do
+
+private:
+    fs::path folder_;
+    std::string path_;
+};
+
+// The program itself when the user nobody may run it where it is,
+// otherwise a copy (empty when none could be made). Asked from the test's
+// thread only.
+const std::string& program_for_nobody(const std::string& program)
+{
+    static std::map<std::string, std::unique_ptr<ProgramCopy>> copies;
+    static std::map<std::string, std::string> chosen;
+    if (const auto known = chosen.find(program); known != chosen.end())
+        return known->second;
+    if (nobody_may(program, X_OK))
+        return chosen[program] = program;
+    auto& copy = copies[program];
+    copy = std::make_unique<ProgramCopy>(program);
+    return chosen[program] = copy->path();
+}
+
+bool runs_as_nobody(const ConverterRun& run)
+{
+    return run.process_limit && ::geteuid() == 0;
+}
 
 Bytes slurp(int fd)
 {
@@ -40,13 +123,17 @@ Outcome run_converter(const ConverterRun& run)
     int in_pipe[2];
     int out_pipe[2];
     int err_pipe[2];
-    if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0)
-        return {};
-    // A terminal's two ends take the pipe's place: the converter writes to
+    // A terminal's two ends take a pipe's place: the converter writes to
     // the terminal, the test reads what it shows.
-    if (run.error_to_terminal ? ::openpty(&err_pipe[0], &err_pipe[1], nullptr, nullptr, nullptr) != 0
-                              : ::pipe(err_pipe) != 0)
+    const auto open_channel = [](int ends[2], bool terminal) {
+        return terminal ? ::openpty(&ends[0], &ends[1], nullptr, nullptr, nullptr) == 0 : ::pipe(ends) == 0;
+    };
+    if (::pipe(in_pipe) != 0 || !open_channel(out_pipe, run.output_to_terminal)
+        || !open_channel(err_pipe, run.error_to_terminal))
         return {};
+    std::string program = run.program.value_or(KOVREL_CONVERT);
+    if (runs_as_nobody(run))
+        program = program_for_nobody(program);
     const pid_t child = ::fork();
     if (child == 0) {
         if (run.input) {
@@ -98,7 +185,7 @@ Outcome run_converter(const ConverterRun& run)
 #endif
         for (const int fd : run.closed)
             ::close(fd);
-        std::vector<char*> argv{const_cast<char*>(KOVREL_CONVERT)};
+        std::vector<char*> argv{program.data()};
         for (const auto& argument : run.arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
@@ -133,6 +220,41 @@ Outcome run_converter(const ConverterRun& run)
 Outcome run_converter(const std::vector<std::string>& arguments)
 {
     return run_converter(ConverterRun{arguments, std::nullopt, std::nullopt});
+}
+
+std::optional<std::string> why_nobody_cannot_run_in(const std::string& folder)
+{
+    if (::geteuid() != 0)
+        return std::nullopt;  // the run is made as the test's own user
+    if (program_for_nobody(KOVREL_CONVERT).empty())
+        return std::string("no folder that nobody (65534) reaches takes a copy of ") + KOVREL_CONVERT;
+    if (!nobody_may(folder, W_OK | X_OK))
+        return "nobody (65534) cannot write in " + folder + ", where the run works";
+    return std::nullopt;
+}
+
+pid_t start_converter(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv{const_cast<char*>(KOVREL_CONVERT)};
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+            ::dup2(null, fd);
+        // A test started in the background may ignore SIGINT, and exec
+        // keeps what is ignored.
+        for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+            std::signal(signal_number, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::execv(argv[0], argv.data());
+        std::_Exit(127);
+    }
+    return child;
 }
 
 picture::Raster colourful_pattern(int width, int height)

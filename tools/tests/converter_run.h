@@ -35,12 +35,26 @@ struct ConverterRun {
     std::optional<rlim_t> address_space_limit = {};  // RLIMIT_AS
     // Set in the converter's environment besides what the test has.
     std::vector<std::pair<std::string, std::string>> environment = {};
+    bool output_to_terminal = false;  // standard output a terminal instead of a pipe
+    std::optional<std::string> program = {};  // another copy of kovrel-convert to run
 };
+
+// As root, the runs under a process limit are made as nobody (65534), who
+// must reach the program and the folder the run works in. A build tree
+// nobody cannot reach (a clone in root's own home) is no reason to fail:
+// the program is then run from a copy in a folder that nobody reaches. Why
+// such a run cannot be made, or nothing when it can: the tests skip it then.
+std::optional<std::string> why_nobody_cannot_run_in(const std::string& folder);
 
 // Runs kovrel-convert and collects its exit status and output. Standard
 // output is read to its end before standard error, which stays short.
 Outcome run_converter(const ConverterRun& run);
 Outcome run_converter(const std::vector<std::string>& arguments);
+
+// Starts kovrel-convert without waiting for it: its standard streams are
+// /dev/null and every signal has its default action, whatever the test's
+// own are. The caller waits for the process.
+pid_t start_converter(const std::vector<std::string>& arguments);
 
 // A pattern of distinct colours.
 picture::Raster colourful_pattern(int width, int height);

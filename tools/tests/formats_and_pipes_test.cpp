@@ -244,18 +244,43 @@ TEST_F(FormatsTest, StandardInputAndOutputThroughPipes)
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, "kovrel-convert: standard input: Read beyond end of file (the stream ends in row 2 of 480).\n");
     EXPECT_FALSE(fs::exists(file("out.bmp")));
-    for (const std::string format : {"bmp", "png"}) {
-        outcome = run_converter(ConverterRun{{"--format", format, depth_, pattern_, "-"}, std::nullopt, std::nullopt, "/dev/full"});
+    // Every kind of output that can go to standard output, single pictures
+    // and animations alike.
+    const std::vector<std::string> to_standard_output[]{
+        {"--format", "bmp", depth_, pattern_, "-"},
+        {"--format", "png", depth_, pattern_, "-"},
+        {"-q", "--animate", "-", "--format", "gif", "-p", pattern_, depth_, depth_},
+        {"-q", "--animate", "-", "--format", "webp", "-p", pattern_, depth_},
+    };
+    for (const auto& arguments : to_standard_output) {
+        SCOPED_TRACE(arguments[1] + " " + arguments[3]);
+        outcome = run_converter(ConverterRun{arguments, std::nullopt, std::nullopt, "/dev/full"});
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.err, "kovrel-convert: standard output: Stream write error.\n");
         // Closed standard output holds /dev/null, so that no file takes its
         // number; the picture asked for it would go nowhere.
-        ConverterRun closed{{"--format", format, depth_, pattern_, "-"}, std::nullopt, std::nullopt};
+        ConverterRun closed{arguments, std::nullopt, std::nullopt};
         closed.closed = {STDOUT_FILENO};
         outcome = run_converter(closed);
-        EXPECT_EQ(outcome.status, 1) << format;
+        EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.err, "kovrel-convert: standard output: Stream write error.\n");
+        // A terminal takes no picture: refused before any work, with
+        // nothing shown on it but the way out.
+        ConverterRun terminal{arguments, std::nullopt, std::nullopt};
+        terminal.output_to_terminal = true;
+        outcome = run_converter(terminal);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, "kovrel-convert: a picture is not written to a terminal: redirect standard output "
+                               "(> FILE) or name a file instead of -\n");
+        EXPECT_TRUE(outcome.out.empty()) << outcome.out.size() << " bytes on the terminal";
     }
+    // Standard error on a terminal changes nothing: only where the picture
+    // goes counts.
+    ConverterRun piped{{"--format", "png", depth_, pattern_, "-"}, std::nullopt, std::nullopt};
+    piped.error_to_terminal = true;
+    outcome = run_converter(piped);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(picture::load_picture_file(folder_.write("piped.png", outcome.out)), expected_);
     outcome = run_converter(ConverterRun{{"-", "-", file("out.bmp")}, depth_bytes_, std::nullopt});
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.err, std::string("kovrel-convert: standard input (-) cannot be both the depth map and the pattern\n")

@@ -444,4 +444,105 @@ TEST(HostileUse, NamedPipeAsTheOutputFeedsItsReader)
     EXPECT_TRUE(S_ISFIFO(status_of(fifo).st_mode));
 }
 
+// Run as nobody under a process limit, the converter of a build tree that
+// nobody cannot reach (a clone in root's own home, mode 700) still runs.
+TEST(RunAsNobody, AProgramInAFolderNobodyCannotReachStillRuns)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root runs the converter as nobody (65534)";
+    TempFolder hidden;  // made 700, as a home folder is
+    const std::string program = hidden.file("kovrel-convert");
+    fs::copy_file(KOVREL_CONVERT, program);
+    TempFolder work;
+    fs::permissions(work.path(), fs::perms::all);
+    if (const auto why = why_nobody_cannot_run_in(work.path()))
+        GTEST_SKIP() << *why;
+    const std::string depth = work.write("depth.bmp", testing_support::sample_depth_map());
+    const std::string pattern = work.write("vzor.bmp", picture::encode_bmp(colourful_pattern(60, 40)));
+    ConverterRun run{{"-j", "4", "-p", pattern, "-o", work.file("out"), depth}, std::nullopt, std::nullopt};
+    run.process_limit = 1;
+    run.program = program;
+    const Outcome outcome = run_converter(run);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(read_bytes(work.file("out/depth.bmp")), picture::encode_bmp(expected_output(pattern, depth)));
+    // Written by nobody: the run was made as that user.
+    EXPECT_EQ(status_of(work.file("out/depth.bmp")).st_uid, 65534u);
+}
+
+// The hidden temporary files of the saves under way in a folder.
+std::vector<std::string> temporary_files(const fs::path& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".kovrel-") != std::string::npos)
+            found.push_back(name);
+    }
+    return found;
+}
+
+// Starts the converter, waits until a save of it has its temporary file
+// and interrupts it then. The converter's status as waitpid gives it; -1
+// when it ended before any temporary file was seen.
+int interrupted_while_saving(const std::vector<std::string>& arguments, const fs::path& folder, int signal_number)
+{
+    const pid_t child = start_converter(arguments);
+    int status = 0;
+    bool seen = false;
+    while (!seen && ::waitpid(child, &status, WNOHANG) == 0) {
+        seen = !temporary_files(folder).empty();
+        if (!seen)
+            std::this_thread::yield();
+    }
+    if (!seen)
+        return -1;
+    ::kill(child, signal_number);
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+// An interrupt in the middle of a save leaves the old file as it was and
+// no temporary file, and ends the converter as the signal does; with
+// several pictures being saved at once too.
+TEST(Interrupted, ASaveCutShortLeavesNoTemporaryFile)
+{
+    struct Case {
+        int signal_number;
+        const char* name;
+        bool batch;
+    };
+    const Case cases[]{
+        {SIGINT, "SIGINT", false},
+        {SIGTERM, "SIGTERM", false},
+        {SIGHUP, "SIGHUP", false},
+        {SIGINT, "SIGINT in a batch on 4 threads", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string depth = folder.write("depth.bmp", testing_support::sample_depth_map());
+        // Large enough that the file takes a while to write.
+        std::vector<std::string> arguments{"-q", "--size", "4096x4096", "--random-dot"};
+        if (c.batch) {
+            arguments.insert(arguments.end(), {"-j", "4", "-o", folder.file("out")});
+            for (int i = 0; i < 8; ++i) {
+                const std::string name = "map" + std::to_string(i) + ".bmp";
+                arguments.push_back(folder.write(name, testing_support::sample_depth_map()));
+            }
+            fs::create_directory(folder.file("out"));
+        } else {
+            arguments.insert(arguments.end(), {depth, folder.file("out.bmp")});
+            folder.write("out.bmp", Bytes{'o', 'l', 'd'});
+        }
+        const fs::path saved_into = c.batch ? fs::path(folder.file("out")) : folder.path();
+        const int status = interrupted_while_saving(arguments, saved_into, c.signal_number);
+        ASSERT_NE(status, -1) << "the converter ended before its save was under way";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal_number) << "status " << status;
+        EXPECT_EQ(temporary_files(saved_into), std::vector<std::string>{});
+        if (!c.batch) {
+            EXPECT_EQ(read_bytes(folder.file("out.bmp")), (Bytes{'o', 'l', 'd'}));
+        }
+    }
+}
+
 } // namespace
