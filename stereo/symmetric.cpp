@@ -1,0 +1,248 @@
+#include "stereo/symmetric.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace stereo {
+namespace {
+
+// floor(numerator / denominator + 1/2) for a positive denominator and a
+// numerator that is not negative.
+std::int64_t rounded_quotient(std::int64_t numerator, std::int64_t denominator)
+{
+    return (2 * numerator + denominator) / (2 * denominator);
+}
+
+void require(bool condition, const std::string& what)
+{
+    if (!condition)
+        throw std::invalid_argument(what);
+}
+
+// A line of sight no surface reaches: far above any separation plus the
+// row's width of steps, and far below where adding to it overflows.
+constexpr std::int64_t out_of_sight = std::int64_t{1} << 60;
+
+// The scratch of one row, kept for the rows of a band.
+struct RowWork {
+    explicit RowWork(const SymmetricGeometry& g)
+        : hidden_left(std::size_t(g.width)), hidden_right(std::size_t(g.width)),
+          same(std::size_t(g.virtual_width())), colours(std::size_t(g.virtual_width())),
+          column_colours(std::size_t(g.width))
+    {
+    }
+    // How many of each output column's virtual pixels, from its left and
+    // from its right end, the left and the right eye cannot see.
+    std::vector<int> hidden_left;
+    std::vector<int> hidden_right;
+    // Each virtual pixel's next pixel to the right in its chain; itself for
+    // the chain's rightmost.
+    std::vector<int> same;
+    std::vector<std::uint32_t> colours;
+    std::vector<std::uint32_t> column_colours;  // the colour chosen in each output column
+};
+
+// The hidden-surface test in separations, for all the row at once.
+//
+// From the left: L(x) = min over u < x of e(u) + 2 (x - u) is the lowest
+// line of sight from x to the left eye that a surface reaches, and x is
+// hidden from it when L(x) <= e(x). L(x + 1) = min(L(x), e(x)) + 2, so one
+// running value does. Within an output column e is one value E, and the
+// column's first virtual pixel's A = L(qc) gives the others:
+// L(qc + j) = min(A + 2j, E + 2) for j >= 1, never at most E; so the
+// hidden ones are the j with A + 2j <= E, from the column's left end, and
+// the next column starts from min(A + 2q, E + 2). From the right it is
+// the same, mirrored. (Separations here are in units of 1 / separation_unit.)
+void find_hidden(const SymmetricGeometry& g, const std::uint8_t* depth, RowWork& work)
+{
+    const std::int64_t step = 2 * g.separation_unit;
+    const int q = g.oversample;
+    const auto hidden_count = [&](std::int64_t sight, std::int64_t separation) {
+        if (sight > separation)
+            return 0;
+        return static_cast<int>(std::min<std::int64_t>(q, (separation - sight) / step + 1));
+    };
+    std::int64_t sight = out_of_sight;
+    for (int c = 0; c < g.width; ++c) {
+        const std::int64_t separation = g.exact_separation[depth[c]];
+        work.hidden_left[std::size_t(c)] = hidden_count(sight, separation);
+        sight = std::min(sight + q * step, separation + step);
+    }
+    sight = out_of_sight;
+    for (int c = g.width - 1; c >= 0; --c) {
+        const std::int64_t separation = g.exact_separation[depth[c]];
+        work.hidden_right[std::size_t(c)] = hidden_count(sight, separation);
+        sight = std::min(sight + q * step, separation + step);
+    }
+}
+
+// Puts left and right (left < right) into one chain. Chains are kept as
+// trees whose every link leads to a pixel further right, so that the end
+// of each is its rightmost pixel; two are joined by walking both towards
+// their ends and interleaving them, as two sorted lists are merged. In a
+// depth map's smooth stretches the left pixel is still alone and this is
+// one step.
+void link(int* same, int left, int right)
+{
+    for (;;) {
+        const int next = same[left];
+        if (next == right)
+            return;
+        if (next == left) {
+            same[left] = right;
+            return;
+        }
+        if (next < right) {
+            left = next;
+        } else {
+            same[left] = right;
+            left = right;
+            right = next;
+        }
+    }
+}
+
+// Links every visible pair of the row.
+void link_row(const SymmetricGeometry& g, const std::uint8_t* depth, RowWork& work)
+{
+    const int q = g.oversample;
+    const int virtual_width = g.virtual_width();
+    int* const same = work.same.data();
+    for (int x = 0; x < virtual_width; ++x)
+        same[x] = x;
+    for (int c = 0; c < g.width; ++c) {
+        const int separation = g.separation[depth[c]];
+        const int first = c * q + work.hidden_left[std::size_t(c)];
+        const int end = c * q + q - work.hidden_right[std::size_t(c)];
+        // Pairs whose ends fall off the row are left out: no wrap.
+        const int low = std::max(first, separation / 2);
+        const int high = std::min(end, virtual_width - separation + separation / 2);
+        for (int x = low; x < high; ++x) {
+            const int left = x - separation / 2;
+            link(same, left, left + separation);
+        }
+    }
+}
+
+void colour_row(const SymmetricGeometry& g, const TilePicture& tile, int y, RowWork& work, std::uint32_t* out)
+{
+    const int q = g.oversample;
+    // Column c mod T of the tile, its row moved down by 7 (c div T).
+    for (int c = 0, column = 0, shift = 0; c < g.width; ++c) {
+        work.column_colours[std::size_t(c)] = tile.pixel(column, (y + shift) % tile.height);
+        if (++column == tile.width) {
+            column = 0;
+            shift = (shift + tile_row_step) % tile.height;
+        }
+    }
+    const int* const same = work.same.data();
+    std::uint32_t* const colours = work.colours.data();
+    const std::uint32_t* const chosen = work.column_colours.data();
+    // Right to left, so that every chain's colour is known at its end before
+    // its other pixels take it; each output pixel's channels are summed as
+    // its virtual pixels are made, two channels to a word.
+    const std::uint64_t divisor = 2 * std::uint64_t(q);
+    for (int c = g.width - 1; c >= 0; --c) {
+        std::uint32_t blue_red = 0;     // 0x00RR00BB summed
+        std::uint32_t alpha_green = 0;  // 0x00AA00GG summed
+        for (int x = c * q + q - 1; x >= c * q; --x) {
+            const int end = same[x];
+            const std::uint32_t colour = end == x ? chosen[c] : colours[end];
+            colours[x] = colour;
+            blue_red += colour & 0x00FF00FFu;
+            alpha_green += colour >> 8 & 0x00FF00FFu;
+        }
+        const auto mean = [&](std::uint32_t sum) { return std::uint32_t((2 * std::uint64_t(sum) + q) / divisor); };
+        out[c] = mean(alpha_green >> 16) << 24 | mean(blue_red >> 16) << 16 | mean(alpha_green & 0xFFFFu) << 8
+            | mean(blue_red & 0xFFFFu);
+    }
+}
+
+void require_matching(const SymmetricGeometry& g, const TilePicture& tile, const DepthLevels& depth)
+{
+    require(depth.width == g.width && depth.height == g.height
+                && depth.samples.size() == std::size_t(depth.width) * std::size_t(depth.height),
+            "the depth map must have the geometry's size");
+    require(tile.width == g.tile_width && tile.height == g.tile_height
+                && tile.pixels.size() == std::size_t(tile.width) * std::size_t(tile.height),
+            "the tile must have the geometry's size");
+}
+
+} // namespace
+
+double SymmetricGeometry::far_separation() const
+{
+    return double(base_separation) * double(scale_numerator) / double(scale_denominator);
+}
+
+SymmetricGeometry symmetric_geometry(OutputSize size, int oversample, std::optional<int> dpi)
+{
+    if (const auto problem = output_size_problem(size.width, size.height))
+        throw std::invalid_argument(*problem);
+    require(oversample >= min_oversample && oversample <= max_oversample,
+            "the oversampling must be " + std::to_string(min_oversample) + " to " + std::to_string(max_oversample));
+    require(!dpi || (*dpi >= min_dpi && *dpi <= max_dpi),
+            "the dpi must be " + std::to_string(min_dpi) + " to " + std::to_string(max_dpi));
+    SymmetricGeometry g;
+    g.width = size.width;
+    g.height = size.height;
+    g.oversample = oversample;
+    // f = W / 640, or 1.25 D / 68 = 5 D / 272.
+    g.scale_numerator = dpi ? 5 * std::int64_t{*dpi} : size.width;
+    g.scale_denominator = dpi ? 272 : picture_width;
+    g.tile_width = int(rounded_quotient(tile_width * g.scale_numerator, g.scale_denominator));
+    g.tile_height = int(rounded_quotient(tile_height * g.scale_numerator, g.scale_denominator));
+    // q f (68 - d / 16) = q n (68 * 16 - d) / (16 m) for f = n / m.
+    constexpr int levels_per_sample = 1 << depth_level_shift;
+    g.separation_unit = levels_per_sample * g.scale_denominator;
+    for (int sample = 0; sample < 256; ++sample) {
+        g.exact_separation[std::size_t(sample)] =
+            oversample * g.scale_numerator * (base_separation * levels_per_sample - sample);
+        g.separation[std::size_t(sample)] = int(rounded_quotient(g.exact_separation[std::size_t(sample)], g.separation_unit));
+    }
+    return g;
+}
+
+void render_symmetric_rows(const Raster& picture, const SymmetricGeometry& geometry, const TilePicture& tile,
+                           const DepthLevels& depth, int first_row, int end_row)
+{
+    require(picture.pixels != nullptr && picture.width == geometry.width && picture.height == geometry.height,
+            "the output picture must have the geometry's size");
+    require_matching(geometry, tile, depth);
+    require(first_row >= 0 && first_row <= end_row && end_row <= geometry.height, "rows outside the picture");
+    RowWork work(geometry);
+    for (int y = first_row; y < end_row; ++y) {
+        find_hidden(geometry, depth.row(y), work);
+        link_row(geometry, depth.row(y), work);
+        colour_row(geometry, tile, y, work, picture.row(y));
+    }
+}
+
+std::vector<bool> hidden_virtual_pixels(const SymmetricGeometry& geometry, const std::uint8_t* depth)
+{
+    RowWork work(geometry);
+    find_hidden(geometry, depth, work);
+    const int q = geometry.oversample;
+    std::vector<bool> hidden(std::size_t(geometry.virtual_width()));
+    for (int x = 0; x < geometry.virtual_width(); ++x) {
+        const int c = x / q;
+        const int j = x % q;
+        hidden[std::size_t(x)] = j < work.hidden_left[std::size_t(c)] || j >= q - work.hidden_right[std::size_t(c)];
+    }
+    return hidden;
+}
+
+std::vector<int> chain_ends(const SymmetricGeometry& geometry, const std::uint8_t* depth)
+{
+    RowWork work(geometry);
+    find_hidden(geometry, depth, work);
+    link_row(geometry, depth, work);
+    std::vector<int> ends(work.same.begin(), work.same.end());
+    for (int x = geometry.virtual_width() - 1; x >= 0; --x)
+        ends[std::size_t(x)] = ends[std::size_t(x)] == x ? x : ends[std::size_t(ends[std::size_t(x)])];
+    return ends;
+}
+
+} // namespace stereo
