@@ -2,6 +2,7 @@
 
 #include "picture/animation.h"
 #include "picture/webp_writer.h"
+#include "stereo/symmetric.h"
 
 #include <algorithm>
 #include <cctype>
@@ -53,6 +54,8 @@ constexpr KnownOption known_options[]{
     {0, "format", Value::needed},   {0, "fit", Value::optional},  {0, "size", Value::needed},
     {0, "smooth", Value::none},     {0, "invert", Value::none},   {0, "random-dot", Value::optional},
     {0, "animate", Value::needed},  {0, "fps", Value::needed},    {0, "loop", Value::needed},
+    {0, "symmetric", Value::none},  {0, "oversample", Value::needed}, {0, "dpi", Value::needed},
+    {0, "dots", Value::none},       {0, "scale-pattern", Value::none},
 };
 
 // The value as a whole number from low to high, or none.
@@ -207,6 +210,24 @@ private:
             options.smooth = true;
         } else if (name == "invert") {
             options.invert = true;
+        } else if (name == "symmetric") {
+            options.symmetric = true;
+            options.fit = true;
+        } else if (name == "oversample") {
+            options.oversample = whole_number(value, stereo::min_oversample, stereo::max_oversample);
+            if (!options.oversample)
+                return complain("--oversample needs a whole number of virtual pixels an output pixel from "
+                                + std::to_string(stereo::min_oversample) + " to " + std::to_string(stereo::max_oversample)
+                                + ", not '" + std::string(value) + "'");
+        } else if (name == "dpi") {
+            options.dpi = whole_number(value, stereo::min_dpi, stereo::max_dpi);
+            if (!options.dpi)
+                return complain("--dpi needs a whole number of pixels an inch from " + std::to_string(stereo::min_dpi)
+                                + " to " + std::to_string(stereo::max_dpi) + ", not '" + std::string(value) + "'");
+        } else if (name == "dots") {
+            options.dots = true;
+        } else if (name == "scale-pattern") {
+            options.scale_pattern = true;
         } else if (name == "random-dot") {
             std::uint64_t seed = 1;
             if (given) {
@@ -224,6 +245,9 @@ private:
         const auto& operands = options.operands;
         if (options.random_dot_seed && options.pattern)
             return wrong_usage("--random-dot takes the pattern's place: give no pattern (-p) with it");
+        if ((options.oversample || options.dpi) && !options.symmetric)
+            return wrong_usage(std::string(options.oversample ? "--oversample" : "--dpi")
+                               + " belongs to the symmetric rendering: give --symmetric with it");
         if (options.animate())
             return check_animation();
         if (options.fps || options.loop_count)

@@ -79,7 +79,9 @@ int convert_one(const Options& options)
     const std::string& output = options.output();
     std::string concerned = pattern_shown(options);  // what the next step reads or writes
     try {
-        const StereogramMaker maker = maker_for(options);
+        StereogramMaker maker = maker_for(options);
+        // One picture: its rows are drawn on every core it may use.
+        maker.set_row_threads(options.jobs.value_or(usable_cores()));
         concerned = shown_name(depth_map, "standard input");
         const Stereogram result = maker.make(depth_map);
         if (result.header_problem && !options.quiet)
