@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace stereo {
 namespace {
 
@@ -30,8 +34,11 @@ struct RowWork {
     explicit RowWork(const SymmetricGeometry& g)
         : hidden_left(std::size_t(g.width)), hidden_right(std::size_t(g.width)),
           same(std::size_t(g.virtual_width())), colours(std::size_t(g.virtual_width())),
-          column_colours(std::size_t(g.width))
+          column_colours(std::size_t(g.width)), means(std::size_t(255 * g.oversample + 1))
     {
+        // round(sum / q) = floor((2 sum + q) / 2q), looked up.
+        for (std::size_t sum = 0; sum < means.size(); ++sum)
+            means[sum] = std::uint8_t((2 * sum + std::size_t(g.oversample)) / (2 * std::size_t(g.oversample)));
     }
     // How many of each output column's virtual pixels, from its left and
     // from its right end, the left and the right eye cannot see.
@@ -42,6 +49,7 @@ struct RowWork {
     std::vector<int> same;
     std::vector<std::uint32_t> colours;
     std::vector<std::uint32_t> column_colours;  // the colour chosen in each output column
+    std::vector<std::uint8_t> means;            // each channel's sum over an output pixel's virtual pixels, rounded
 };
 
 // The hidden-surface test in separations, for all the row at once.
@@ -64,17 +72,17 @@ void find_hidden(const SymmetricGeometry& g, const std::uint8_t* depth, RowWork&
             return 0;
         return static_cast<int>(std::min<std::int64_t>(q, (separation - sight) / step + 1));
     };
-    std::int64_t sight = out_of_sight;
-    for (int c = 0; c < g.width; ++c) {
-        const std::int64_t separation = g.exact_separation[depth[c]];
-        work.hidden_left[std::size_t(c)] = hidden_count(sight, separation);
-        sight = std::min(sight + q * step, separation + step);
-    }
-    sight = out_of_sight;
-    for (int c = g.width - 1; c >= 0; --c) {
-        const std::int64_t separation = g.exact_separation[depth[c]];
-        work.hidden_right[std::size_t(c)] = hidden_count(sight, separation);
-        sight = std::min(sight + q * step, separation + step);
+    // Both sides in one loop: each running value waits on its last, and
+    // the two wait side by side.
+    std::int64_t from_left = out_of_sight;
+    std::int64_t from_right = out_of_sight;
+    for (int c = 0, mirror = g.width - 1; c < g.width; ++c, --mirror) {
+        const std::int64_t left = g.exact_separation[depth[c]];
+        const std::int64_t right = g.exact_separation[depth[mirror]];
+        work.hidden_left[std::size_t(c)] = hidden_count(from_left, left);
+        work.hidden_right[std::size_t(mirror)] = hidden_count(from_right, right);
+        from_left = std::min(from_left + q * step, left + step);
+        from_right = std::min(from_right + q * step, right + step);
     }
 }
 
@@ -110,7 +118,14 @@ void link_row(const SymmetricGeometry& g, const std::uint8_t* depth, RowWork& wo
     const int q = g.oversample;
     const int virtual_width = g.virtual_width();
     int* const same = work.same.data();
-    for (int x = 0; x < virtual_width; ++x)
+    int start = 0;
+#if defined(__SSE2__)
+    for (__m128i ids = _mm_setr_epi32(0, 1, 2, 3); start + 4 <= virtual_width; start += 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(same + start), ids);
+        ids = _mm_add_epi32(ids, _mm_set1_epi32(4));
+    }
+#endif
+    for (int x = start; x < virtual_width; ++x)
         same[x] = x;
     for (int c = 0; c < g.width; ++c) {
         const int separation = g.separation[depth[c]];
@@ -119,10 +134,72 @@ void link_row(const SymmetricGeometry& g, const std::uint8_t* depth, RowWork& wo
         // Pairs whose ends fall off the row are left out: no wrap.
         const int low = std::max(first, separation / 2);
         const int high = std::min(end, virtual_width - separation + separation / 2);
-        for (int x = low; x < high; ++x) {
+        int x = low;
+#if defined(__SSE2__)
+        // Four pairs at once where their left pixels are all still alone,
+        // as they are across a smooth stretch: each then just links to its
+        // right pixel.
+        const __m128i steps = _mm_setr_epi32(0, 1, 2, 3);
+        for (; x + 4 <= high; x += 4) {
+            const int left = x - separation / 2;
+            const __m128i lefts = _mm_add_epi32(_mm_set1_epi32(left), steps);
+            const __m128i found = _mm_loadu_si128(reinterpret_cast<const __m128i*>(same + left));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(found, lefts)) != 0xFFFF)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(same + left), _mm_add_epi32(lefts, _mm_set1_epi32(separation)));
+        }
+#endif
+        for (; x < high; ++x) {
             const int left = x - separation / 2;
             link(same, left, left + separation);
         }
+    }
+}
+
+// Each output pixel the mean of its q virtual pixels, rounded per channel.
+void average(const std::uint32_t* colours, int q, int width, const std::uint8_t* mean, std::uint32_t* out)
+{
+    if (q == 1) {
+        std::copy(colours, colours + width, out);
+        return;
+    }
+    int c = 0;
+#if defined(__SSE2__)
+    // With q a power of two, round(sum / q) is (sum + q / 2) >> log2 q:
+    // four channels summed and divided at once in 16-bit lanes.
+    if (q == 2 || q == 4 || q == 8) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i half = _mm_set1_epi16(short(q / 2));
+        const __m128i shift = _mm_cvtsi32_si128(q == 2 ? 1 : q == 4 ? 2 : 3);
+        for (; c < width; ++c) {
+            const std::uint32_t* from = colours + std::ptrdiff_t(c) * q;
+            __m128i sums;  // the low four lanes end up as the channels' sums
+            if (q == 2) {
+                sums = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from)), zero);
+            } else {
+                const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+                sums = _mm_add_epi16(_mm_unpacklo_epi8(first, zero), _mm_unpackhi_epi8(first, zero));
+                if (q == 8) {
+                    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 4));
+                    sums = _mm_add_epi16(sums, _mm_add_epi16(_mm_unpacklo_epi8(second, zero), _mm_unpackhi_epi8(second, zero)));
+                }
+            }
+            sums = _mm_add_epi16(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(1, 0, 3, 2)));
+            const __m128i means = _mm_srl_epi16(_mm_add_epi16(sums, half), shift);
+            out[c] = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(means, zero)));
+        }
+        return;
+    }
+#endif
+    for (; c < width; ++c) {
+        std::uint32_t blue_red = 0;     // 0x00RR00BB summed
+        std::uint32_t alpha_green = 0;  // 0x00AA00GG summed
+        for (int x = c * q; x < c * q + q; ++x) {
+            blue_red += colours[x] & 0x00FF00FFu;
+            alpha_green += colours[x] >> 8 & 0x00FF00FFu;
+        }
+        out[c] = std::uint32_t(mean[alpha_green >> 16]) << 24 | std::uint32_t(mean[blue_red >> 16]) << 16
+            | std::uint32_t(mean[alpha_green & 0xFFFFu]) << 8 | mean[blue_red & 0xFFFFu];
     }
 }
 
@@ -130,34 +207,23 @@ void colour_row(const SymmetricGeometry& g, const TilePicture& tile, int y, RowW
 {
     const int q = g.oversample;
     // Column c mod T of the tile, its row moved down by 7 (c div T).
-    for (int c = 0, column = 0, shift = 0; c < g.width; ++c) {
-        work.column_colours[std::size_t(c)] = tile.pixel(column, (y + shift) % tile.height);
-        if (++column == tile.width) {
-            column = 0;
-            shift = (shift + tile_row_step) % tile.height;
-        }
+    for (int first = 0, shift = 0; first < g.width; first += tile.width) {
+        const std::uint32_t* from = &tile.pixels[std::size_t((y + shift) % tile.height) * std::size_t(tile.width)];
+        std::copy(from, from + std::min(tile.width, g.width - first), work.column_colours.begin() + first);
+        shift = (shift + tile_row_step) % tile.height;
     }
     const int* const same = work.same.data();
     std::uint32_t* const colours = work.colours.data();
     const std::uint32_t* const chosen = work.column_colours.data();
     // Right to left, so that every chain's colour is known at its end before
-    // its other pixels take it; each output pixel's channels are summed as
-    // its virtual pixels are made, two channels to a word.
-    const std::uint64_t divisor = 2 * std::uint64_t(q);
+    // its other pixels take it.
     for (int c = g.width - 1; c >= 0; --c) {
-        std::uint32_t blue_red = 0;     // 0x00RR00BB summed
-        std::uint32_t alpha_green = 0;  // 0x00AA00GG summed
         for (int x = c * q + q - 1; x >= c * q; --x) {
             const int end = same[x];
-            const std::uint32_t colour = end == x ? chosen[c] : colours[end];
-            colours[x] = colour;
-            blue_red += colour & 0x00FF00FFu;
-            alpha_green += colour >> 8 & 0x00FF00FFu;
+            colours[x] = end == x ? chosen[c] : colours[end];
         }
-        const auto mean = [&](std::uint32_t sum) { return std::uint32_t((2 * std::uint64_t(sum) + q) / divisor); };
-        out[c] = mean(alpha_green >> 16) << 24 | mean(blue_red >> 16) << 16 | mean(alpha_green & 0xFFFFu) << 8
-            | mean(blue_red & 0xFFFFu);
     }
+    average(colours, q, g.width, work.means.data(), out);
 }
 
 void require_matching(const SymmetricGeometry& g, const TilePicture& tile, const DepthLevels& depth)

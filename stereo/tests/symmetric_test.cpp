@@ -100,7 +100,7 @@ TEST(SymmetricRows, FollowThePlainRules)
         int width;
         int q;
     };
-    for (const Size size : {Size{640, 1}, Size{640, 4}, Size{1280, 3}}) {
+    for (const Size size : {Size{640, 1}, Size{640, 2}, Size{640, 4}, Size{640, 8}, Size{1280, 3}}) {
         const SymmetricGeometry g = symmetric_geometry({size.width, 32}, size.q);
         const TilePicture tile = hashed_tile(g.tile_width, g.tile_height);
         const double f = size.width / 640.0;
