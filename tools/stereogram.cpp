@@ -153,6 +153,49 @@ void StereogramMaker::add_dots(picture::Raster& picture) const
                                   stereo::convergence_dots(picture.width(), far, tile_height));
 }
 
+std::optional<std::vector<std::uint32_t>> StereogramMaker::drawn_colours(std::size_t most) const
+{
+    const std::span<const std::uint32_t> tile = tile_pixels();
+    std::vector<std::uint32_t> distinct(tile.begin(), tile.end());
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    std::vector<std::uint32_t> colours;
+    if (blends_colours()) {
+        // Each choice of q colours, repeats allowed, as a list of indices
+        // that never falls: the mean of those colours, rounded per channel.
+        const int q = symmetric_->oversample;
+        std::vector<std::size_t> chosen(std::size_t(q), 0);
+        for (;;) {
+            std::uint32_t mean = 0;
+            for (int channel = 0; channel < 4; ++channel) {
+                std::uint32_t sum = 0;
+                for (const std::size_t i : chosen)
+                    sum += distinct[i] >> (8 * channel) & 0xFFu;
+                mean |= (2 * sum + std::uint32_t(q)) / (2 * std::uint32_t(q)) << (8 * channel);
+            }
+            colours.push_back(mean);
+            if (colours.size() > 4 * most)
+                return std::nullopt;
+            std::size_t k = chosen.size();
+            while (k > 0 && chosen[k - 1] + 1 == distinct.size())
+                --k;
+            if (k == 0)
+                break;
+            ++chosen[k - 1];
+            std::fill(chosen.begin() + std::ptrdiff_t(k), chosen.end(), chosen[k - 1]);
+        }
+    } else {
+        colours = distinct;
+    }
+    if (options_.dots)
+        colours.insert(colours.end(), {stereo::dot_black, stereo::dot_white});
+    std::sort(colours.begin(), colours.end());
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+    if (colours.size() > most)
+        return std::nullopt;
+    return colours;
+}
+
 Stereogram StereogramMaker::make(const std::string& depth_map) const
 {
     if (options_.fit) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kovrel::convert {
 
@@ -45,6 +46,14 @@ public:
     // for an animation whose palette holds fewer colours than the tile.
     std::span<const std::uint32_t> tile_pixels() const;
     void set_tile_pixels(std::span<const std::uint32_t> pixels);
+    // Every colour a picture can hold, once each in increasing order, when
+    // there are at most `most`: the tile's, under --symmetric the rounded
+    // means of each choice of q of them, and the dots' black and white.
+    // None when there are more.
+    std::optional<std::vector<std::uint32_t>> drawn_colours(std::size_t most) const;
+    // Whether pictures hold means of the tile's colours besides them.
+    bool blends_colours() const { return symmetric_ && symmetric_->oversample > 1; }
+    bool draws_dots() const { return options_.dots; }
 
 private:
     picture::Raster rendered(const stereo::DepthLevels& depth) const;
