@@ -1,6 +1,7 @@
 #include "stereo/symmetric.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,9 +26,10 @@ void require(bool condition, const std::string& what)
         throw std::invalid_argument(what);
 }
 
-// A line of sight no surface reaches: far above any separation plus the
-// row's width of steps, and far below where adding to it overflows.
-constexpr std::int64_t out_of_sight = std::int64_t{1} << 60;
+// A line of sight no surface reaches: above any separation (at most
+// 8 * 16384 * 1088 units, under 2^28) plus a step, and far below where
+// adding a column's steps to it overflows 32 bits.
+constexpr std::int32_t out_of_sight = std::int32_t{1} << 30;
 
 // The scratch of one row, kept for the rows of a band.
 struct RowWork {
@@ -36,6 +38,8 @@ struct RowWork {
           same(std::size_t(g.virtual_width())), colours(std::size_t(g.virtual_width())),
           column_colours(std::size_t(g.width)), means(std::size_t(255 * g.oversample + 1))
     {
+        for (std::size_t sample = 0; sample < exact_separation.size(); ++sample)
+            exact_separation[sample] = std::int32_t(g.exact_separation[sample]);
         // round(sum / q) = floor((2 sum + q) / 2q), looked up.
         for (std::size_t sum = 0; sum < means.size(); ++sum)
             means[sum] = std::uint8_t((2 * sum + std::size_t(g.oversample)) / (2 * std::size_t(g.oversample)));
@@ -49,6 +53,7 @@ struct RowWork {
     std::vector<int> same;
     std::vector<std::uint32_t> colours;
     std::vector<std::uint32_t> column_colours;  // the colour chosen in each output column
+    std::array<std::int32_t, 256> exact_separation{};  // the geometry's, in 32 bits
     std::vector<std::uint8_t> means;            // each channel's sum over an output pixel's virtual pixels, rounded
 };
 
@@ -65,20 +70,21 @@ struct RowWork {
 // the same, mirrored. (Separations here are in units of 1 / separation_unit.)
 void find_hidden(const SymmetricGeometry& g, const std::uint8_t* depth, RowWork& work)
 {
-    const std::int64_t step = 2 * g.separation_unit;
+    const std::int32_t step = std::int32_t(2 * g.separation_unit);
     const int q = g.oversample;
-    const auto hidden_count = [&](std::int64_t sight, std::int64_t separation) {
+    const auto hidden_count = [&](std::int32_t sight, std::int32_t separation) {
         if (sight > separation)
             return 0;
-        return static_cast<int>(std::min<std::int64_t>(q, (separation - sight) / step + 1));
+        return std::min(q, (separation - sight) / step + 1);
     };
+    const std::int32_t* const exact = work.exact_separation.data();
     // Both sides in one loop: each running value waits on its last, and
     // the two wait side by side.
-    std::int64_t from_left = out_of_sight;
-    std::int64_t from_right = out_of_sight;
+    std::int32_t from_left = out_of_sight;
+    std::int32_t from_right = out_of_sight;
     for (int c = 0, mirror = g.width - 1; c < g.width; ++c, --mirror) {
-        const std::int64_t left = g.exact_separation[depth[c]];
-        const std::int64_t right = g.exact_separation[depth[mirror]];
+        const std::int32_t left = exact[depth[c]];
+        const std::int32_t right = exact[depth[mirror]];
         work.hidden_left[std::size_t(c)] = hidden_count(from_left, left);
         work.hidden_right[std::size_t(mirror)] = hidden_count(from_right, right);
         from_left = std::min(from_left + q * step, left + step);
@@ -151,7 +157,10 @@ void link_row(const SymmetricGeometry& g, const std::uint8_t* depth, RowWork& wo
 #endif
         for (; x < high; ++x) {
             const int left = x - separation / 2;
-            link(same, left, left + separation);
+            if (same[left] == left)
+                same[left] = left + separation;
+            else
+                link(same, left, left + separation);
         }
     }
 }
