@@ -38,6 +38,8 @@ struct RowWork {
           same(std::size_t(g.virtual_width())), colours(std::size_t(g.virtual_width())),
           column_colours(std::size_t(g.width)), means(std::size_t(255 * g.oversample + 1))
     {
+        for (std::size_t x = 0; x < same.size(); ++x)
+            same[x] = int(x);
         for (std::size_t sample = 0; sample < exact_separation.size(); ++sample)
             exact_separation[sample] = std::int32_t(g.exact_separation[sample]);
         // round(sum / q) = floor((2 sum + q) / 2q), looked up.
@@ -49,7 +51,8 @@ struct RowWork {
     std::vector<int> hidden_left;
     std::vector<int> hidden_right;
     // Each virtual pixel's next pixel to the right in its chain; itself for
-    // the chain's rightmost.
+    // the chain's rightmost. Every pixel is itself again once a row is
+    // coloured, ready for the next.
     std::vector<int> same;
     std::vector<std::uint32_t> colours;
     std::vector<std::uint32_t> column_colours;  // the colour chosen in each output column
@@ -124,15 +127,6 @@ void link_row(const SymmetricGeometry& g, const std::uint8_t* depth, RowWork& wo
     const int q = g.oversample;
     const int virtual_width = g.virtual_width();
     int* const same = work.same.data();
-    int start = 0;
-#if defined(__SSE2__)
-    for (__m128i ids = _mm_setr_epi32(0, 1, 2, 3); start + 4 <= virtual_width; start += 4) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(same + start), ids);
-        ids = _mm_add_epi32(ids, _mm_set1_epi32(4));
-    }
-#endif
-    for (int x = start; x < virtual_width; ++x)
-        same[x] = x;
     for (int c = 0; c < g.width; ++c) {
         const int separation = g.separation[depth[c]];
         const int first = c * q + work.hidden_left[std::size_t(c)];
@@ -221,15 +215,21 @@ void colour_row(const SymmetricGeometry& g, const TilePicture& tile, int y, RowW
         std::copy(from, from + std::min(tile.width, g.width - first), work.column_colours.begin() + first);
         shift = (shift + tile_row_step) % tile.height;
     }
-    const int* const same = work.same.data();
+    int* const same = work.same.data();
     std::uint32_t* const colours = work.colours.data();
     const std::uint32_t* const chosen = work.column_colours.data();
     // Right to left, so that every chain's colour is known at its end before
     // its other pixels take it.
     for (int c = g.width - 1; c >= 0; --c) {
+        const std::uint32_t own = chosen[c];
         for (int x = c * q + q - 1; x >= c * q; --x) {
+            // Read whether or not the pixel ends its chain (it then reads a
+            // colour of the row before, unused): a choice, not a branch, since
+            // the ends lie where the depth map changes and cannot be foreseen.
             const int end = same[x];
-            colours[x] = end == x ? chosen[c] : colours[end];
+            const std::uint32_t linked = colours[end];
+            colours[x] = end == x ? own : linked;
+            same[x] = x;
         }
     }
     average(colours, q, g.width, work.means.data(), out);
