@@ -14,7 +14,9 @@ PlainSymmetricRow plain_symmetric_row(const std::vector<std::uint8_t>& depth, in
     PlainSymmetricRow row;
     row.hidden.assign(std::size_t(v), false);
     for (int x = 0; x < v; ++x) {
-        for (int t = 1; x - t >= 0 || x + t < v; ++t) {
+        // Past t = e(x) / 2 the line of sight is below the far plane, which
+        // no surface reaches: every separation is positive.
+        for (int t = 1; (x - t >= 0 || x + t < v) && 2 * t <= exact(x); ++t) {
             const bool left = x - t >= 0 && exact(x - t) <= exact(x) - 2 * t;
             const bool right = x + t < v && exact(x + t) <= exact(x) - 2 * t;
             if (left || right) {
