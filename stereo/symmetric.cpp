@@ -71,10 +71,12 @@ struct RowWork {
 // hidden ones are the j with A + 2j <= E, from the column's left end, and
 // the next column starts from min(A + 2q, E + 2). From the right it is
 // the same, mirrored. (Separations here are in units of 1 / separation_unit.)
+// Q is the oversampling when known as the code is compiled (0: take it from g).
+template <int Q>
 void find_hidden(const SymmetricGeometry& g, const std::uint8_t* depth, RowWork& work)
 {
     const std::int32_t step = std::int32_t(2 * g.separation_unit);
-    const int q = g.oversample;
+    const int q = Q != 0 ? Q : g.oversample;
     const auto hidden_count = [&](std::int32_t sight, std::int32_t separation) {
         if (sight > separation)
             return 0;
@@ -122,9 +124,10 @@ void link(int* same, int left, int right)
 }
 
 // Links every visible pair of the row.
+template <int Q>
 void link_row(const SymmetricGeometry& g, const std::uint8_t* depth, RowWork& work)
 {
-    const int q = g.oversample;
+    const int q = Q != 0 ? Q : g.oversample;
     const int virtual_width = g.virtual_width();
     int* const same = work.same.data();
     for (int c = 0; c < g.width; ++c) {
@@ -206,9 +209,10 @@ void average(const std::uint32_t* colours, int q, int width, const std::uint8_t*
     }
 }
 
+template <int Q>
 void colour_row(const SymmetricGeometry& g, const TilePicture& tile, int y, RowWork& work, std::uint32_t* out)
 {
-    const int q = g.oversample;
+    const int q = Q != 0 ? Q : g.oversample;
     // Column c mod T of the tile, its row moved down by 7 (c div T).
     for (int first = 0, shift = 0; first < g.width; first += tile.width) {
         const std::uint32_t* from = &tile.pixels[std::size_t((y + shift) % tile.height) * std::size_t(tile.width)];
@@ -288,17 +292,25 @@ void render_symmetric_rows(const Raster& picture, const SymmetricGeometry& geome
     require_matching(geometry, tile, depth);
     require(first_row >= 0 && first_row <= end_row && end_row <= geometry.height, "rows outside the picture");
     RowWork work(geometry);
-    for (int y = first_row; y < end_row; ++y) {
-        find_hidden(geometry, depth.row(y), work);
-        link_row(geometry, depth.row(y), work);
-        colour_row(geometry, tile, y, work, picture.row(y));
-    }
+    // The default oversampling compiled on its own, its loops of four
+    // unrolled.
+    const auto draw = [&]<int Q>() {
+        for (int y = first_row; y < end_row; ++y) {
+            find_hidden<Q>(geometry, depth.row(y), work);
+            link_row<Q>(geometry, depth.row(y), work);
+            colour_row<Q>(geometry, tile, y, work, picture.row(y));
+        }
+    };
+    if (geometry.oversample == default_oversample)
+        draw.template operator()<default_oversample>();
+    else
+        draw.template operator()<0>();
 }
 
 std::vector<bool> hidden_virtual_pixels(const SymmetricGeometry& geometry, const std::uint8_t* depth)
 {
     RowWork work(geometry);
-    find_hidden(geometry, depth, work);
+    find_hidden<0>(geometry, depth, work);
     const int q = geometry.oversample;
     std::vector<bool> hidden(std::size_t(geometry.virtual_width()));
     for (int x = 0; x < geometry.virtual_width(); ++x) {
@@ -312,8 +324,8 @@ std::vector<bool> hidden_virtual_pixels(const SymmetricGeometry& geometry, const
 std::vector<int> chain_ends(const SymmetricGeometry& geometry, const std::uint8_t* depth)
 {
     RowWork work(geometry);
-    find_hidden(geometry, depth, work);
-    link_row(geometry, depth, work);
+    find_hidden<0>(geometry, depth, work);
+    link_row<0>(geometry, depth, work);
     std::vector<int> ends(work.same.begin(), work.same.end());
     for (int x = geometry.virtual_width() - 1; x >= 0; --x)
         ends[std::size_t(x)] = ends[std::size_t(x)] == x ? x : ends[std::size_t(ends[std::size_t(x)])];
