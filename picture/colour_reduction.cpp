@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace picture {
 namespace {
@@ -144,6 +145,32 @@ ReducedColours reduce_colours(std::span<const std::uint32_t> pixels, std::size_t
     result.palette.erase(std::unique(result.palette.begin(), result.palette.end()), result.palette.end());
     result.reduced = true;
     return result;
+}
+
+void nearest_colours(std::span<std::uint32_t> pixels, std::span<const std::uint32_t> palette)
+{
+    if (palette.empty())
+        throw std::invalid_argument("no colours to choose from");
+    // A picture's colours are few next to its pixels: each is matched once.
+    std::unordered_map<std::uint32_t, std::uint32_t> matches;
+    for (std::uint32_t& pixel : pixels) {
+        const auto [at, added] = matches.try_emplace(pixel, 0u);
+        if (added) {
+            long best = -1;
+            for (const std::uint32_t colour : palette) {
+                long distance = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const long d = long(channel(pixel, c)) - long(channel(colour, c));
+                    distance += d * d;
+                }
+                if (best < 0 || distance < best) {
+                    best = distance;
+                    at->second = colour;
+                }
+            }
+        }
+        pixel = at->second;
+    }
 }
 
 } // namespace picture

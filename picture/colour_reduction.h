@@ -30,4 +30,10 @@ struct ReducedColours {
 // same pixels always give the same result. max_colours must be at least 1.
 ReducedColours reduce_colours(std::span<const std::uint32_t> pixels, std::size_t max_colours = gif_palette_size);
 
+// Replaces each pixel of the picture by the palette's colour nearest to it
+// (by the squared differences of its channels; of two as near, the first):
+// for pictures whose colours the palette does not all hold. The palette
+// must not be empty.
+void nearest_colours(std::span<std::uint32_t> pixels, std::span<const std::uint32_t> palette);
+
 } // namespace picture

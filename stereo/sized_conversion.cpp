@@ -66,19 +66,24 @@ TilePicture tile_picture(const Tile& tile)
 
 TilePicture sized_tile(const PatternView& pattern, const Geometry& geometry, std::uint32_t background)
 {
-    TilePicture tile{geometry.tile_width, geometry.tile_height,
-                     std::vector<std::uint32_t>(std::size_t(geometry.tile_width) * std::size_t(geometry.tile_height),
-                                                background)};
+    return sized_tile(pattern, geometry.tile_width, geometry.tile_height, geometry.width, picture_width, background);
+}
+
+TilePicture sized_tile(const PatternView& pattern, int width, int height, std::int64_t scale_numerator,
+                       std::int64_t scale_denominator, std::uint32_t background)
+{
+    TilePicture tile{width, height, std::vector<std::uint32_t>(std::size_t(width) * std::size_t(height), background)};
     const bool large = pattern.width >= tile.width && pattern.height >= tile.height;
     // The pattern's pixel for the tile's (x, y): as it is, or enlarged by f,
-    // where floor(x / f) = floor(x * 640 / W).
-    const auto source = [&](int x) { return large ? x : int(std::int64_t{x} * picture_width / geometry.width); };
-    const int width = std::min(tile.width, large ? pattern.width : scaled_length(pattern.width, geometry.width));
-    const int height = std::min(tile.height, large ? pattern.height : scaled_length(pattern.height, geometry.width));
-    for (int y = 0; y < height; ++y) {
+    // where floor(x / f) = floor(x * scale_denominator / scale_numerator).
+    const auto source = [&](int x) { return large ? x : int(std::int64_t{x} * scale_denominator / scale_numerator); };
+    const auto enlarged = [&](int length) { return int(rounded_quotient(length * scale_numerator, scale_denominator)); };
+    const int used_width = std::min(tile.width, large ? pattern.width : enlarged(pattern.width));
+    const int used_height = std::min(tile.height, large ? pattern.height : enlarged(pattern.height));
+    for (int y = 0; y < used_height; ++y) {
         const std::uint32_t* from = pattern.pixels + source(y) * pattern.stride;
         std::uint32_t* to = tile.pixels.data() + std::size_t(y) * std::size_t(tile.width);
-        for (int x = 0; x < width; ++x)
+        for (int x = 0; x < used_width; ++x)
             to[x] = from[source(x)];
     }
     return tile;
@@ -189,6 +194,12 @@ void render_row(const Raster& picture, int y, const std::uint8_t* depth, const G
 void render_stereogram(const Raster& picture, const Geometry& geometry, const TilePicture& tile,
                        const DepthLevels& depth)
 {
+    render_stereogram_rows(picture, geometry, tile, depth, 0, geometry.height);
+}
+
+void render_stereogram_rows(const Raster& picture, const Geometry& geometry, const TilePicture& tile,
+                            const DepthLevels& depth, int first_row, int end_row)
+{
     require(picture.pixels != nullptr && picture.width == geometry.width && picture.height == geometry.height,
             "the output picture must have the geometry's size");
     require(depth.width == geometry.width && depth.height == geometry.height
@@ -197,14 +208,15 @@ void render_stereogram(const Raster& picture, const Geometry& geometry, const Ti
     require(tile.width == geometry.tile_width && tile.height == geometry.tile_height
                 && tile.pixels.size() == std::size_t(tile.width) * std::size_t(tile.height),
             "the tile must have the geometry's size");
+    require(first_row >= 0 && first_row <= end_row && end_row <= geometry.height, "rows outside the picture");
     // Each row is seeded and drawn in a row of its own and then written out:
     // the same picture as seeding the whole strip first and drawing in
     // place, since a row's rendering reads only its own row.
     std::vector<std::uint32_t> row(std::size_t(geometry.width));
-    for (int y = 0; y < geometry.height; ++y) {
+    for (int y = first_row; y < end_row; ++y) {
         // The passes read the depth row from both ends, which the processor
         // does not foresee: the next row is fetched while this one is drawn.
-        if (y + 1 < geometry.height) {
+        if (y + 1 < end_row) {
             const std::uint8_t* next = depth.row(y + 1);
             for (int x = 0; x < geometry.width; x += 64)
                 __builtin_prefetch(next + x);

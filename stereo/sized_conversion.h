@@ -78,6 +78,9 @@ struct PatternView {
 // cut; where it is still smaller than the tile, the tile holds the
 // background. At W = 640 this is the tile the pattern view shows.
 TilePicture sized_tile(const PatternView& pattern, const Geometry& geometry, std::uint32_t background);
+// The same for a width x height tile and f = scale_numerator / scale_denominator.
+TilePicture sized_tile(const PatternView& pattern, int width, int height, std::int64_t scale_numerator,
+                       std::int64_t scale_denominator, std::uint32_t background);
 
 // The classic 60 x 40 tile as a tile picture.
 TilePicture tile_picture(const Tile& tile);
@@ -95,6 +98,10 @@ void render_row(const Raster& picture, int y, const std::uint8_t* depth, const G
 // size; throws std::invalid_argument when they do not.
 void render_stereogram(const Raster& picture, const Geometry& geometry, const TilePicture& tile,
                        const DepthLevels& depth);
+// The same for rows first_row to end_row - 1 alone: rows are independent,
+// so bands of them may be drawn on several threads at once.
+void render_stereogram_rows(const Raster& picture, const Geometry& geometry, const TilePicture& tile,
+                            const DepthLevels& depth, int first_row, int end_row);
 
 // Depth rows from another source, each sample turned over (255 - sample):
 // for depth maps where near is dark.

@@ -2,6 +2,7 @@
 
 #include "picture/animation.h"
 #include "picture/webp_writer.h"
+#include "stereo/symmetric.h"
 
 #include <algorithm>
 #include <cctype>
@@ -53,6 +54,8 @@ constexpr KnownOption known_options[]{
     {0, "format", Value::needed},   {0, "fit", Value::optional},  {0, "size", Value::needed},
     {0, "smooth", Value::none},     {0, "invert", Value::none},   {0, "random-dot", Value::optional},
     {0, "animate", Value::needed},  {0, "fps", Value::needed},    {0, "loop", Value::needed},
+    {0, "symmetric", Value::none},  {0, "oversample", Value::needed}, {0, "dpi", Value::needed},
+    {0, "dots", Value::none},       {0, "scale-pattern", Value::none},
 };
 
 // The value as a whole number from low to high, or none.
@@ -207,6 +210,24 @@ private:
             options.smooth = true;
         } else if (name == "invert") {
             options.invert = true;
+        } else if (name == "symmetric") {
+            options.symmetric = true;
+            options.fit = true;
+        } else if (name == "oversample") {
+            options.oversample = whole_number(value, stereo::min_oversample, stereo::max_oversample);
+            if (!options.oversample)
+                return complain("--oversample needs a whole number of virtual pixels an output pixel from "
+                                + std::to_string(stereo::min_oversample) + " to " + std::to_string(stereo::max_oversample)
+                                + ", not '" + std::string(value) + "'");
+        } else if (name == "dpi") {
+            options.dpi = whole_number(value, stereo::min_dpi, stereo::max_dpi);
+            if (!options.dpi)
+                return complain("--dpi needs a whole number of pixels an inch from " + std::to_string(stereo::min_dpi)
+                                + " to " + std::to_string(stereo::max_dpi) + ", not '" + std::string(value) + "'");
+        } else if (name == "dots") {
+            options.dots = true;
+        } else if (name == "scale-pattern") {
+            options.scale_pattern = true;
         } else if (name == "random-dot") {
             std::uint64_t seed = 1;
             if (given) {
@@ -224,6 +245,9 @@ private:
         const auto& operands = options.operands;
         if (options.random_dot_seed && options.pattern)
             return wrong_usage("--random-dot takes the pattern's place: give no pattern (-p) with it");
+        if ((options.oversample || options.dpi) && !options.symmetric)
+            return wrong_usage(std::string(options.oversample ? "--oversample" : "--dpi")
+                               + " belongs to the symmetric rendering: give --symmetric with it");
         if (options.animate())
             return check_animation();
         if (options.fps || options.loop_count)
@@ -402,7 +426,8 @@ std::string help_text()
         "\n"
         "  -p, --pattern PATTERN  the pattern of a batch or an animation\n"
         "  -o, --output FOLDER    a batch's output folder, made when missing\n"
-        "  -j, --jobs N           convert N pictures at a time (default: one a core)\n"
+        "  -j, --jobs N           convert N pictures at a time, or draw a single\n"
+        "                         picture's rows on N threads (default: one a core)\n"
         "      --format FORMAT    the output format, whatever the names: bmp or png,\n"
         "                         or for an animation gif or webp\n"
         "      --animate OUTPUT   make one animated picture of the depth maps\n"
@@ -430,6 +455,26 @@ std::string help_text()
         "                         cross-eyed viewing\n"
         "      --random-dot[=SEED]  black and white random dots in the pattern's place,\n"
         "                         the same for the same SEED (default 1)\n"
+        "\n"
+        "For the eyes:\n"
+        "      --symmetric        the symmetric rendering (implies --fit): sub-pixel\n"
+        "                         separations, no pattern copied across occlusions,\n"
+        "                         no band repeating at the tile's width, the scene\n"
+        "                         where the map has it\n"
+        "      --oversample Q     with --symmetric, Q virtual pixels to an output\n"
+        "                         pixel, 1 to 8 (default 4)\n"
+        "      --dpi D            with --symmetric, separations for a picture seen at\n"
+        "                         D pixels an inch, 50 to 1200: the far plane 31.75 mm\n"
+        "                         apart. A screen's D is its pixels across over its\n"
+        "                         width in inches (a 24-inch 1920x1080 screen: 92); a\n"
+        "                         print's, the picture's pixels across over the\n"
+        "                         print's width in inches (300 for 3000 over 10)\n"
+        "      --dots             two convergence dots above the middle, one far\n"
+        "                         plane's separation apart, to help the eyes fuse it\n"
+        "      --scale-pattern    scale the whole pattern to the tile (averaged when\n"
+        "                         shrinking, bilinear when growing), for seamless\n"
+        "                         textures; otherwise a larger pattern gives its\n"
+        "                         top-left block, with a warning\n"
         "\n"
         "Exit status: 0 when every picture was written, 1 when any failed, 2 for\n"
         "wrong usage.\n";

@@ -36,6 +36,14 @@ struct Options {
     bool invert = false;                          // --invert: 255 - level
     std::optional<std::uint64_t> random_dot_seed = {};  // --random-dot[=SEED]: random dots for a pattern
 
+    // The symmetric rendering, and what helps the eyes; every mode takes
+    // --dots and --scale-pattern.
+    bool symmetric = false;              // --symmetric: sub-pixel separations, hidden surfaces, chains (implies --fit)
+    std::optional<int> oversample = {};  // --oversample Q, 1 to 8: virtual pixels an output pixel (4 by default)
+    std::optional<int> dpi = {};         // --dpi D, 50 to 1200: separations for a picture of D pixels an inch
+    bool dots = false;                   // --dots: two convergence dots above the picture
+    bool scale_pattern = false;          // --scale-pattern: the whole pattern scaled to the tile
+
     bool batch() const { return folder.has_value(); }
     bool animate() const { return animation.has_value(); }
     // The pattern's name: a batch's or an animation's -p, or the middle

@@ -5,6 +5,7 @@
 #include "picture/errors.h"
 #include "picture/gif_writer.h"
 #include "picture/picture_file.h"
+#include "stereo/convergence_dots.h"
 #include "rtl/standard_streams.h"
 #include "tools/animate.h"
 #include "tools/batch.h"
@@ -80,7 +81,9 @@ int convert_one(const Options& options)
     const std::string& output = options.output();
     std::string concerned = pattern_shown(options);  // what the next step reads or writes
     try {
-        const StereogramMaker maker = maker_for(options);
+        StereogramMaker maker = maker_for(options);
+        // One picture: its rows are drawn on every core it may use.
+        maker.set_row_threads(options.jobs.value_or(usable_cores()));
         concerned = shown_name(depth_map, "standard input");
         const Stereogram result = maker.make(depth_map);
         if (result.header_problem && !options.quiet)
@@ -137,22 +140,47 @@ int convert_batch(const Options& options)
 
 // A GIF holds 256 colours: the tile's, reduced once when there are more,
 // so that every frame is the exact stereogram of the reduced tile. The
-// palette is returned and the maker's tile changed.
-std::vector<std::uint32_t> gif_palette(StereogramMaker& maker, const std::string& pattern_shown, bool quiet)
+// palette is returned and the maker's tile changed. Frames with the
+// symmetric rendering's blends or the convergence dots hold more colours
+// than the tile's: all of them when they fit, and otherwise the reduced
+// tile's with black and white for the dots, the blends then drawn in the
+// nearest of them (`map_frames`).
+std::vector<std::uint32_t> gif_palette(StereogramMaker& maker, const std::string& pattern_shown, bool quiet,
+                                       bool& map_frames)
 {
-    const std::span<const std::uint32_t> tile = maker.tile_pixels();
-    picture::ReducedColours colours = picture::gif_colours(tile);
-    if (colours.reduced) {
-        std::vector<std::uint32_t> distinct(tile.begin(), tile.end());
-        std::sort(distinct.begin(), distinct.end());
-        const auto count = std::unique(distinct.begin(), distinct.end()) - distinct.begin();
-        if (!quiet)
-            std::fprintf(stderr, "kovrel-convert: note: the tile of %s has %td colours, more than a GIF holds; "
-                         "reduced to %zu without dithering\n",
-                         pattern_shown.c_str(), count, colours.palette.size());
-        maker.set_tile_pixels(colours.pixels);
+    map_frames = false;
+    const bool more_than_the_tile = maker.blends_colours() || maker.draws_dots();
+    if (more_than_the_tile) {
+        if (auto drawn = maker.drawn_colours(picture::gif_palette_size))
+            return std::move(*drawn);
     }
-    return std::move(colours.palette);
+    const std::span<const std::uint32_t> tile = maker.tile_pixels();
+    const std::size_t dot_colours = maker.draws_dots() ? 2 : 0;
+    picture::ReducedColours colours = more_than_the_tile
+        ? picture::reduce_colours(tile, picture::gif_palette_size - 1 - dot_colours)
+        : picture::gif_colours(tile);
+    std::vector<std::uint32_t> distinct(tile.begin(), tile.end());
+    std::sort(distinct.begin(), distinct.end());
+    const auto count = std::unique(distinct.begin(), distinct.end()) - distinct.begin();
+    if (colours.reduced && !quiet)
+        std::fprintf(stderr, "kovrel-convert: note: the tile of %s has %td colours, more than a GIF holds; "
+                     "reduced to %zu without dithering\n",
+                     pattern_shown.c_str(), count, colours.palette.size());
+    if (colours.reduced)
+        maker.set_tile_pixels(colours.pixels);
+    std::vector<std::uint32_t> palette = std::move(colours.palette);
+    if (maker.draws_dots()) {
+        palette.insert(palette.end(), {stereo::dot_black, stereo::dot_white});
+        std::sort(palette.begin(), palette.end());
+        palette.erase(std::unique(palette.begin(), palette.end()), palette.end());
+    }
+    if (maker.blends_colours()) {
+        map_frames = true;
+        if (!quiet)
+            std::fprintf(stderr, "kovrel-convert: note: the means of the tile's colours that --symmetric draws are "
+                         "more than a GIF holds; each is drawn in the nearest of %zu colours\n", palette.size());
+    }
+    return palette;
 }
 
 void write_bytes(const std::string& output, const std::vector<std::uint8_t>& bytes)
@@ -173,10 +201,11 @@ int convert_animation(const Options& options)
     settings.timing = {options.fps.value_or(picture::default_fps), options.loop_count.value_or(0)};
     settings.threads = options.jobs.value_or(usable_cores());
     std::optional<StereogramMaker> maker;
+    bool map_frames = false;
     try {
         maker.emplace(maker_for(options));
         if (settings.format == Format::gif)
-            settings.gif_palette = gif_palette(*maker, pattern_shown(options), options.quiet);
+            settings.gif_palette = gif_palette(*maker, pattern_shown(options), options.quiet, map_frames);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error_line(pattern_shown(options), error).c_str());
         return exit_failure;
@@ -192,6 +221,8 @@ int convert_animation(const Options& options)
         Stereogram result = maker->make(depth_maps[i]);
         if (result.header_problem)
             progress.warning(header_warning(depth_maps[i], *result.header_problem));
+        if (map_frames)
+            picture::nearest_colours({result.picture.data(), result.picture.pixel_count()}, settings.gif_palette);
         return std::move(result.picture);
     };
     try {

@@ -3,13 +3,18 @@
 #include "picture/colors.h"
 #include "picture/depth_map.h"
 #include "picture/input.h"
-#include "picture/sized_view.h"
 #include "picture/stereo_view.h"
+#include "stereo/convergence_dots.h"
+#include "stereo/pattern_scaling.h"
 #include "stereo/random_dots.h"
+#include "tools/batch.h"
 
 #include <algorithm>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace kovrel::convert {
 namespace {
@@ -36,27 +41,55 @@ StereogramMaker::StereogramMaker(const Options& options)
       classic_(!options.fit && !options.smooth)
 {
     const stereo::Geometry& g = geometry_;
+    if (options.symmetric)
+        symmetric_ = stereo::symmetric_geometry({g.width, g.height}, options.oversample.value_or(stereo::default_oversample),
+                                                options.dpi);
+    // The tile follows f: W / 640, or the one --dpi gives.
+    const int tile_width = symmetric_ ? symmetric_->tile_width : g.tile_width;
+    const int tile_height = symmetric_ ? symmetric_->tile_height : g.tile_height;
+    const std::int64_t scale_numerator = symmetric_ ? symmetric_->scale_numerator : g.width;
+    const std::int64_t scale_denominator = symmetric_ ? symmetric_->scale_denominator : stereo::picture_width;
     if (options.random_dot_seed) {
-        tile_ = stereo::random_dot_tile(g.tile_width, g.tile_height, *options.random_dot_seed);
+        tile_ = stereo::random_dot_tile(tile_width, tile_height, *options.random_dot_seed);
         if (classic_)
             std::copy(tile_.pixels.begin(), tile_.pixels.end(), classic_tile_.begin());
         return;
     }
     const std::string name = *options.pattern_name();
     const picture::Raster pattern = load_pattern(name);
+    const stereo::PatternView view{pattern.data(), pattern.width(), pattern.height(), pattern.width()};
+    if (options.scale_pattern) {
+        tile_ = stereo::scaled_tile(view, tile_width, tile_height);
+        if (classic_)
+            std::copy(tile_.pixels.begin(), tile_.pixels.end(), classic_tile_.begin());
+        return;
+    }
     // A pattern smaller than the tile is enlarged by f first; only what is
-    // still bare after that is background.
-    const bool bare = (pattern.width() < g.tile_width || pattern.height() < g.tile_height)
-        && (stereo::scaled_length(pattern.width(), g.width) < g.tile_width
-            || stereo::scaled_length(pattern.height(), g.width) < g.tile_height);
-    if (bare)
-        pattern_warning_ = (name == standard_stream ? std::string("standard input") : name) + " is "
-            + std::to_string(pattern.width()) + " x " + std::to_string(pattern.height()) + ", smaller than the "
-            + std::to_string(g.tile_width) + " x " + std::to_string(g.tile_height) + " tile; the rest is background";
+    // still bare after that is background. One larger than the tile, as it
+    // is or once enlarged, gives its top-left block.
+    const auto enlarged = [&](int length) {
+        return int((2 * length * scale_numerator + scale_denominator) / (2 * scale_denominator));
+    };
+    const bool large = pattern.width() >= tile_width && pattern.height() >= tile_height;
+    const int placed_width = large ? pattern.width() : enlarged(pattern.width());
+    const int placed_height = large ? pattern.height() : enlarged(pattern.height());
+    const std::string shown = name == standard_stream ? std::string("standard input") : name;
+    const std::string sizes = shown + " is " + std::to_string(pattern.width()) + " x " + std::to_string(pattern.height())
+        + ", " ;
+    const std::string tile_size = std::to_string(tile_width) + " x " + std::to_string(tile_height) + " tile";
+    std::vector<std::string> said;
+    if (placed_width < tile_width || placed_height < tile_height)
+        said.push_back("smaller than the " + tile_size + "; the rest is background");
+    if (placed_width > tile_width || placed_height > tile_height)
+        said.push_back(std::string(said.empty() ? "larger than the " + tile_size : "and larger in part")
+                       + "; only its top-left block is used (--scale-pattern scales the whole pattern to the tile)");
+    if (!said.empty())
+        pattern_warning_ = sizes + (said.size() == 1 ? said[0] : said[0] + ", " + said[1]);
     if (classic_)
         classic_tile_ = picture::pattern_tile(pattern, picture::standard_button_face);
     else
-        tile_ = picture::sized_pattern_tile(pattern, g, picture::standard_button_face);
+        tile_ = stereo::sized_tile(view, tile_width, tile_height, scale_numerator, scale_denominator,
+                                   picture::standard_button_face);
 }
 
 std::span<const std::uint32_t> StereogramMaker::tile_pixels() const
@@ -76,6 +109,93 @@ void StereogramMaker::set_tile_pixels(std::span<const std::uint32_t> pixels)
     std::copy(pixels.begin(), pixels.end(), tile.begin());
 }
 
+picture::Raster StereogramMaker::rendered(const stereo::DepthLevels& depth) const
+{
+    picture::Raster picture = picture::Raster::unset(geometry_.width, geometry_.height);
+    const stereo::Raster raster = picture::stereo_raster(picture);
+    const auto draw = [&](int first_row, int end_row) {
+        if (symmetric_)
+            stereo::render_symmetric_rows(raster, *symmetric_, tile_, depth, first_row, end_row);
+        else
+            stereo::render_stereogram_rows(raster, geometry_, tile_, depth, first_row, end_row);
+    };
+    if (row_threads_ <= 1) {
+        draw(0, geometry_.height);
+        return picture;
+    }
+    // Rows are independent: bands of them go to the threads as each is free.
+    constexpr int band = 16;
+    const int bands = (geometry_.height + band - 1) / band;
+    std::mutex failure_guard;
+    std::exception_ptr failure;
+    run_parallel(std::size_t(bands), row_threads_, [&](std::size_t i) {
+        try {
+            draw(int(i) * band, std::min(geometry_.height, int(i + 1) * band));
+        } catch (...) {
+            const std::lock_guard lock(failure_guard);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+    return picture;
+}
+
+void StereogramMaker::add_dots(picture::Raster& picture) const
+{
+    if (!options_.dots)
+        return;
+    // The far plane as it is drawn: its exact separation, or its whole one.
+    const double far = symmetric_ ? symmetric_->far_separation() : double(geometry_.separation[0]);
+    const int tile_height = symmetric_ ? symmetric_->tile_height : geometry_.tile_height;
+    stereo::draw_convergence_dots(picture::stereo_raster(picture),
+                                  stereo::convergence_dots(picture.width(), far, tile_height));
+}
+
+std::optional<std::vector<std::uint32_t>> StereogramMaker::drawn_colours(std::size_t most) const
+{
+    const std::span<const std::uint32_t> tile = tile_pixels();
+    std::vector<std::uint32_t> distinct(tile.begin(), tile.end());
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    std::vector<std::uint32_t> colours;
+    if (blends_colours()) {
+        // Each choice of q colours, repeats allowed, as a list of indices
+        // that never falls: the mean of those colours, rounded per channel.
+        const int q = symmetric_->oversample;
+        std::vector<std::size_t> chosen(std::size_t(q), 0);
+        for (;;) {
+            std::uint32_t mean = 0;
+            for (int channel = 0; channel < 4; ++channel) {
+                std::uint32_t sum = 0;
+                for (const std::size_t i : chosen)
+                    sum += distinct[i] >> (8 * channel) & 0xFFu;
+                mean |= (2 * sum + std::uint32_t(q)) / (2 * std::uint32_t(q)) << (8 * channel);
+            }
+            colours.push_back(mean);
+            if (colours.size() > 4 * most)
+                return std::nullopt;
+            std::size_t k = chosen.size();
+            while (k > 0 && chosen[k - 1] + 1 == distinct.size())
+                --k;
+            if (k == 0)
+                break;
+            ++chosen[k - 1];
+            std::fill(chosen.begin() + std::ptrdiff_t(k), chosen.end(), chosen[k - 1]);
+        }
+    } else {
+        colours = distinct;
+    }
+    if (options_.dots)
+        colours.insert(colours.end(), {stereo::dot_black, stereo::dot_white});
+    std::sort(colours.begin(), colours.end());
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+    if (colours.size() > most)
+        return std::nullopt;
+    return colours;
+}
+
 Stereogram StereogramMaker::make(const std::string& depth_map) const
 {
     if (options_.fit) {
@@ -85,15 +205,19 @@ Stereogram StereogramMaker::make(const std::string& depth_map) const
         const OpenDepthMap map = open_depth_map(depth_map);
         picture::FileInput input(map.fd);
         const stereo::DepthLevels depth = picture::read_depth_map(input, how);
-        return {picture::sized_stereogram(geometry_, tile_, depth), std::nullopt};
+        Stereogram result{rendered(depth), std::nullopt};
+        add_dots(result.picture);
+        return result;
     }
-    return convert_depth_map(depth_map, [&](stereo::DepthRows& stored) {
+    Stereogram result = convert_depth_map(depth_map, [&](stereo::DepthRows& stored) {
         stereo::InvertedDepthRows inverted(stored);
         stereo::DepthRows& rows = options_.invert ? static_cast<stereo::DepthRows&>(inverted) : stored;
         if (!classic_)
-            return picture::sized_stereogram(geometry_, tile_, raw_levels(rows));
+            return rendered(raw_levels(rows));
         return converted(classic_tile_, rows);
     });
+    add_dots(result.picture);
+    return result;
 }
 
 } // namespace kovrel::convert

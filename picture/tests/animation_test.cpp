@@ -479,3 +479,28 @@ TEST(AnimationTiming, FrameTimesRoundToTheNearestUnit)
 
 } // namespace
 } // namespace picture::testing
+
+TEST(ColourReduction, NearestColoursKeepTheirOwnAndTakeTheClosest)
+{
+    const std::vector<std::uint32_t> palette{0xFF000000u, 0xFF808080u, 0xFFFFFFFFu, 0xFFFF0000u};
+    struct Case {
+        std::uint32_t pixel;
+        std::uint32_t nearest;
+    };
+    const std::vector<Case> cases{
+        {0xFF000000u, 0xFF000000u}, {0xFF808080u, 0xFF808080u}, {0xFF404040u, 0xFF000000u}, {0xFF414141u, 0xFF808080u},
+        {0xFFC00000u, 0xFFFF0000u}, {0xFFF0F0F0u, 0xFFFFFFFFu},
+        {0xFF404040u, 0xFF000000u},  // the same colour again, from what was found the first time
+    };
+    std::vector<std::uint32_t> pixels;
+    for (const Case& c : cases)
+        pixels.push_back(c.pixel);
+    picture::nearest_colours(pixels, palette);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(pixels[i], cases[i].nearest) << std::hex << cases[i].pixel;
+    // Of two as near, the first: 0x40 is as far from 0x00 as 0x80 is from it.
+    std::vector<std::uint32_t> tie{0xFF400000u};
+    picture::nearest_colours(tie, std::vector<std::uint32_t>{0xFF000000u, 0xFF800000u});
+    EXPECT_EQ(tie[0], 0xFF000000u);
+    EXPECT_THROW(picture::nearest_colours(tie, std::vector<std::uint32_t>{}), std::invalid_argument);
+}

@@ -88,11 +88,16 @@ TEST_F(ConverterTest, WritesTheStereogramUnderTheNameGiven)
         const auto output = in_folder("result");
         const Outcome outcome = run_converter({depth_map(), pattern, output});
         ASSERT_EQ(outcome.status, 0) << outcome.err;
-        // A pattern smaller than the tile is said to be, and made as it is.
+        // A pattern smaller or larger than the tile is said to be, and made
+        // as it is.
         const bool small = width < stereo::tile_width || height < stereo::tile_height;
+        const bool large = width > stereo::tile_width || height > stereo::tile_height;
         EXPECT_EQ(outcome.err, small ? "kovrel-convert: warning: " + pattern + " is 30 x 20, smaller than the 60 x 40 tile; "
                                        "the rest is background\n"
-                                     : "");
+                                     : large ? "kovrel-convert: warning: " + pattern + " is 100 x 100, larger than the 60 x 40 "
+                                               "tile; only its top-left block is used (--scale-pattern scales the whole "
+                                               "pattern to the tile)\n"
+                                             : "");
         EXPECT_EQ(run_converter({"-q", depth_map(), pattern, in_folder("quiet.bmp")}).err, "");
         EXPECT_FALSE(fs::exists(output + ".bmp"));
         const picture::Raster expected = expected_output(pattern, depth_map());

@@ -1,0 +1,335 @@
+#include "stereo/symmetric.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace stereo {
+namespace {
+
+// floor(numerator / denominator + 1/2) for a positive denominator and a
+// numerator that is not negative.
+std::int64_t rounded_quotient(std::int64_t numerator, std::int64_t denominator)
+{
+    return (2 * numerator + denominator) / (2 * denominator);
+}
+
+void require(bool condition, const std::string& what)
+{
+    if (!condition)
+        throw std::invalid_argument(what);
+}
+
+// A line of sight no surface reaches: above any separation (at most
+// 8 * 16384 * 1088 units, under 2^28) plus a step, and far below where
+// adding a column's steps to it overflows 32 bits.
+constexpr std::int32_t out_of_sight = std::int32_t{1} << 30;
+
+// The scratch of one row, kept for the rows of a band.
+struct RowWork {
+    explicit RowWork(const SymmetricGeometry& g)
+        : hidden_left(std::size_t(g.width)), hidden_right(std::size_t(g.width)),
+          same(std::size_t(g.virtual_width())), colours(std::size_t(g.virtual_width())),
+          column_colours(std::size_t(g.width)), means(std::size_t(255 * g.oversample + 1))
+    {
+        for (std::size_t x = 0; x < same.size(); ++x)
+            same[x] = int(x);
+        for (std::size_t sample = 0; sample < exact_separation.size(); ++sample)
+            exact_separation[sample] = std::int32_t(g.exact_separation[sample]);
+        // round(sum / q) = floor((2 sum + q) / 2q), looked up.
+        for (std::size_t sum = 0; sum < means.size(); ++sum)
+            means[sum] = std::uint8_t((2 * sum + std::size_t(g.oversample)) / (2 * std::size_t(g.oversample)));
+    }
+    // How many of each output column's virtual pixels, from its left and
+    // from its right end, the left and the right eye cannot see.
+    std::vector<int> hidden_left;
+    std::vector<int> hidden_right;
+    // Each virtual pixel's next pixel to the right in its chain; itself for
+    // the chain's rightmost. Every pixel is itself again once a row is
+    // coloured, ready for the next.
+    std::vector<int> same;
+    std::vector<std::uint32_t> colours;
+    std::vector<std::uint32_t> column_colours;  // the colour chosen in each output column
+    std::array<std::int32_t, 256> exact_separation{};  // the geometry's, in 32 bits
+    std::vector<std::uint8_t> means;            // each channel's sum over an output pixel's virtual pixels, rounded
+};
+
+// The hidden-surface test in separations, for all the row at once.
+//
+// From the left: L(x) = min over u < x of e(u) + 2 (x - u) is the lowest
+// line of sight from x to the left eye that a surface reaches, and x is
+// hidden from it when L(x) <= e(x). L(x + 1) = min(L(x), e(x)) + 2, so one
+// running value does. Within an output column e is one value E, and the
+// column's first virtual pixel's A = L(qc) gives the others:
+// L(qc + j) = min(A + 2j, E + 2) for j >= 1, never at most E; so the
+// hidden ones are the j with A + 2j <= E, from the column's left end, and
+// the next column starts from min(A + 2q, E + 2). From the right it is
+// the same, mirrored. (Separations here are in units of 1 / separation_unit.)
+// Q is the oversampling when known as the code is compiled (0: take it from g).
+template <int Q>
+void find_hidden(const SymmetricGeometry& g, const std::uint8_t* depth, RowWork& work)
+{
+    const std::int32_t step = std::int32_t(2 * g.separation_unit);
+    const int q = Q != 0 ? Q : g.oversample;
+    const auto hidden_count = [&](std::int32_t sight, std::int32_t separation) {
+        if (sight > separation)
+            return 0;
+        return std::min(q, (separation - sight) / step + 1);
+    };
+    const std::int32_t* const exact = work.exact_separation.data();
+    // Both sides in one loop: each running value waits on its last, and
+    // the two wait side by side.
+    std::int32_t from_left = out_of_sight;
+    std::int32_t from_right = out_of_sight;
+    for (int c = 0, mirror = g.width - 1; c < g.width; ++c, --mirror) {
+        const std::int32_t left = exact[depth[c]];
+        const std::int32_t right = exact[depth[mirror]];
+        work.hidden_left[std::size_t(c)] = hidden_count(from_left, left);
+        work.hidden_right[std::size_t(mirror)] = hidden_count(from_right, right);
+        from_left = std::min(from_left + q * step, left + step);
+        from_right = std::min(from_right + q * step, right + step);
+    }
+}
+
+// Puts left and right (left < right) into one chain. Chains are kept as
+// trees whose every link leads to a pixel further right, so that the end
+// of each is its rightmost pixel; two are joined by walking both towards
+// their ends and interleaving them, as two sorted lists are merged. In a
+// depth map's smooth stretches the left pixel is still alone and this is
+// one step.
+void link(int* same, int left, int right)
+{
+    for (;;) {
+        const int next = same[left];
+        if (next == right)
+            return;
+        if (next == left) {
+            same[left] = right;
+            return;
+        }
+        if (next < right) {
+            left = next;
+        } else {
+            same[left] = right;
+            left = right;
+            right = next;
+        }
+    }
+}
+
+// Links every visible pair of the row.
+template <int Q>
+void link_row(const SymmetricGeometry& g, const std::uint8_t* depth, RowWork& work)
+{
+    const int q = Q != 0 ? Q : g.oversample;
+    const int virtual_width = g.virtual_width();
+    int* const same = work.same.data();
+    for (int c = 0; c < g.width; ++c) {
+        const int separation = g.separation[depth[c]];
+        const int first = c * q + work.hidden_left[std::size_t(c)];
+        const int end = c * q + q - work.hidden_right[std::size_t(c)];
+        // Pairs whose ends fall off the row are left out: no wrap.
+        const int low = std::max(first, separation / 2);
+        const int high = std::min(end, virtual_width - separation + separation / 2);
+        int x = low;
+#if defined(__SSE2__)
+        // Four pairs at once where their left pixels are all still alone,
+        // as they are across a smooth stretch: each then just links to its
+        // right pixel.
+        const __m128i steps = _mm_setr_epi32(0, 1, 2, 3);
+        for (; x + 4 <= high; x += 4) {
+            const int left = x - separation / 2;
+            const __m128i lefts = _mm_add_epi32(_mm_set1_epi32(left), steps);
+            const __m128i found = _mm_loadu_si128(reinterpret_cast<const __m128i*>(same + left));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(found, lefts)) != 0xFFFF)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(same + left), _mm_add_epi32(lefts, _mm_set1_epi32(separation)));
+        }
+#endif
+        for (; x < high; ++x) {
+            const int left = x - separation / 2;
+            if (same[left] == left)
+                same[left] = left + separation;
+            else
+                link(same, left, left + separation);
+        }
+    }
+}
+
+// Each output pixel the mean of its q virtual pixels, rounded per channel.
+void average(const std::uint32_t* colours, int q, int width, const std::uint8_t* mean, std::uint32_t* out)
+{
+    if (q == 1) {
+        std::copy(colours, colours + width, out);
+        return;
+    }
+    int c = 0;
+#if defined(__SSE2__)
+    // With q a power of two, round(sum / q) is (sum + q / 2) >> log2 q:
+    // four channels summed and divided at once in 16-bit lanes.
+    if (q == 2 || q == 4 || q == 8) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i half = _mm_set1_epi16(short(q / 2));
+        const __m128i shift = _mm_cvtsi32_si128(q == 2 ? 1 : q == 4 ? 2 : 3);
+        for (; c < width; ++c) {
+            const std::uint32_t* from = colours + std::ptrdiff_t(c) * q;
+            __m128i sums;  // the low four lanes end up as the channels' sums
+            if (q == 2) {
+                sums = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from)), zero);
+            } else {
+                const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+                sums = _mm_add_epi16(_mm_unpacklo_epi8(first, zero), _mm_unpackhi_epi8(first, zero));
+                if (q == 8) {
+                    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 4));
+                    sums = _mm_add_epi16(sums, _mm_add_epi16(_mm_unpacklo_epi8(second, zero), _mm_unpackhi_epi8(second, zero)));
+                }
+            }
+            sums = _mm_add_epi16(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(1, 0, 3, 2)));
+            const __m128i means = _mm_srl_epi16(_mm_add_epi16(sums, half), shift);
+            out[c] = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(means, zero)));
+        }
+        return;
+    }
+#endif
+    for (; c < width; ++c) {
+        std::uint32_t blue_red = 0;     // 0x00RR00BB summed
+        std::uint32_t alpha_green = 0;  // 0x00AA00GG summed
+        for (int x = c * q; x < c * q + q; ++x) {
+            blue_red += colours[x] & 0x00FF00FFu;
+            alpha_green += colours[x] >> 8 & 0x00FF00FFu;
+        }
+        out[c] = std::uint32_t(mean[alpha_green >> 16]) << 24 | std::uint32_t(mean[blue_red >> 16]) << 16
+            | std::uint32_t(mean[alpha_green & 0xFFFFu]) << 8 | mean[blue_red & 0xFFFFu];
+    }
+}
+
+template <int Q>
+void colour_row(const SymmetricGeometry& g, const TilePicture& tile, int y, RowWork& work, std::uint32_t* out)
+{
+    const int q = Q != 0 ? Q : g.oversample;
+    // Column c mod T of the tile, its row moved down by 7 (c div T).
+    for (int first = 0, shift = 0; first < g.width; first += tile.width) {
+        const std::uint32_t* from = &tile.pixels[std::size_t((y + shift) % tile.height) * std::size_t(tile.width)];
+        std::copy(from, from + std::min(tile.width, g.width - first), work.column_colours.begin() + first);
+        shift = (shift + tile_row_step) % tile.height;
+    }
+    int* const same = work.same.data();
+    std::uint32_t* const colours = work.colours.data();
+    const std::uint32_t* const chosen = work.column_colours.data();
+    // Right to left, so that every chain's colour is known at its end before
+    // its other pixels take it.
+    for (int c = g.width - 1; c >= 0; --c) {
+        const std::uint32_t own = chosen[c];
+        for (int x = c * q + q - 1; x >= c * q; --x) {
+            // Read whether or not the pixel ends its chain (it then reads a
+            // colour of the row before, unused): a choice, not a branch, since
+            // the ends lie where the depth map changes and cannot be foreseen.
+            const int end = same[x];
+            const std::uint32_t linked = colours[end];
+            colours[x] = end == x ? own : linked;
+            same[x] = x;
+        }
+    }
+    average(colours, q, g.width, work.means.data(), out);
+}
+
+void require_matching(const SymmetricGeometry& g, const TilePicture& tile, const DepthLevels& depth)
+{
+    require(depth.width == g.width && depth.height == g.height
+                && depth.samples.size() == std::size_t(depth.width) * std::size_t(depth.height),
+            "the depth map must have the geometry's size");
+    require(tile.width == g.tile_width && tile.height == g.tile_height
+                && tile.pixels.size() == std::size_t(tile.width) * std::size_t(tile.height),
+            "the tile must have the geometry's size");
+}
+
+} // namespace
+
+double SymmetricGeometry::far_separation() const
+{
+    return double(base_separation) * double(scale_numerator) / double(scale_denominator);
+}
+
+SymmetricGeometry symmetric_geometry(OutputSize size, int oversample, std::optional<int> dpi)
+{
+    if (const auto problem = output_size_problem(size.width, size.height))
+        throw std::invalid_argument(*problem);
+    require(oversample >= min_oversample && oversample <= max_oversample,
+            "the oversampling must be " + std::to_string(min_oversample) + " to " + std::to_string(max_oversample));
+    require(!dpi || (*dpi >= min_dpi && *dpi <= max_dpi),
+            "the dpi must be " + std::to_string(min_dpi) + " to " + std::to_string(max_dpi));
+    SymmetricGeometry g;
+    g.width = size.width;
+    g.height = size.height;
+    g.oversample = oversample;
+    // f = W / 640, or 1.25 D / 68 = 5 D / 272.
+    g.scale_numerator = dpi ? 5 * std::int64_t{*dpi} : size.width;
+    g.scale_denominator = dpi ? 272 : picture_width;
+    g.tile_width = int(rounded_quotient(tile_width * g.scale_numerator, g.scale_denominator));
+    g.tile_height = int(rounded_quotient(tile_height * g.scale_numerator, g.scale_denominator));
+    // q f (68 - d / 16) = q n (68 * 16 - d) / (16 m) for f = n / m.
+    constexpr int levels_per_sample = 1 << depth_level_shift;
+    g.separation_unit = levels_per_sample * g.scale_denominator;
+    for (int sample = 0; sample < 256; ++sample) {
+        g.exact_separation[std::size_t(sample)] =
+            oversample * g.scale_numerator * (base_separation * levels_per_sample - sample);
+        g.separation[std::size_t(sample)] = int(rounded_quotient(g.exact_separation[std::size_t(sample)], g.separation_unit));
+    }
+    return g;
+}
+
+void render_symmetric_rows(const Raster& picture, const SymmetricGeometry& geometry, const TilePicture& tile,
+                           const DepthLevels& depth, int first_row, int end_row)
+{
+    require(picture.pixels != nullptr && picture.width == geometry.width && picture.height == geometry.height,
+            "the output picture must have the geometry's size");
+    require_matching(geometry, tile, depth);
+    require(first_row >= 0 && first_row <= end_row && end_row <= geometry.height, "rows outside the picture");
+    RowWork work(geometry);
+    // The default oversampling compiled on its own, its loops of four
+    // unrolled.
+    const auto draw = [&]<int Q>() {
+        for (int y = first_row; y < end_row; ++y) {
+            find_hidden<Q>(geometry, depth.row(y), work);
+            link_row<Q>(geometry, depth.row(y), work);
+            colour_row<Q>(geometry, tile, y, work, picture.row(y));
+        }
+    };
+    if (geometry.oversample == default_oversample)
+        draw.template operator()<default_oversample>();
+    else
+        draw.template operator()<0>();
+}
+
+std::vector<bool> hidden_virtual_pixels(const SymmetricGeometry& geometry, const std::uint8_t* depth)
+{
+    RowWork work(geometry);
+    find_hidden<0>(geometry, depth, work);
+    const int q = geometry.oversample;
+    std::vector<bool> hidden(std::size_t(geometry.virtual_width()));
+    for (int x = 0; x < geometry.virtual_width(); ++x) {
+        const int c = x / q;
+        const int j = x % q;
+        hidden[std::size_t(x)] = j < work.hidden_left[std::size_t(c)] || j >= q - work.hidden_right[std::size_t(c)];
+    }
+    return hidden;
+}
+
+std::vector<int> chain_ends(const SymmetricGeometry& geometry, const std::uint8_t* depth)
+{
+    RowWork work(geometry);
+    find_hidden<0>(geometry, depth, work);
+    link_row<0>(geometry, depth, work);
+    std::vector<int> ends(work.same.begin(), work.same.end());
+    for (int x = geometry.virtual_width() - 1; x >= 0; --x)
+        ends[std::size_t(x)] = ends[std::size_t(x)] == x ? x : ends[std::size_t(ends[std::size_t(x)])];
+    return ends;
+}
+
+} // namespace stereo
