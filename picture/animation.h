@@ -53,6 +53,9 @@ struct EncodedFrame {
     // bytes say it themselves).
     int left = 0;
     int top = 0;
+    // Whether the rectangle's transparent pixels leave the frame before
+    // showing through (a WebP's).
+    bool blend = false;
     // Nothing stored: the frame equals the one before, which shows longer.
     bool same_as_before = false;
 };

@@ -7,12 +7,17 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
 
 namespace picture {
 namespace {
+
+// From this many pixels (a 64 MiB raster) on, a frame's memory counts more
+// than its file's size and than encoding several frames at once.
+constexpr std::int64_t large_frame_pixels = std::int64_t{1} << 24;
 
 // The encoder's reasons for failing, by its error code.
 const char* encoder_error(WebPEncodingError code)
@@ -112,6 +117,11 @@ private:
     std::vector<Stored> stored_;
     int frame_count_ = 0;
     bool done_ = false;
+    // Frames of many pixels are stored as they are, without the copy that
+    // blending takes, and encoded one at a time: libwebp's own working
+    // memory for a frame is about two rasters of it.
+    bool large_ = false;
+    mutable std::mutex one_large_frame_;
 };
 
 WebpWriter::WebpWriter(int width, int height, AnimationTiming timing, WebpSettings settings)
@@ -120,6 +130,7 @@ WebpWriter::WebpWriter(int width, int height, AnimationTiming timing, WebpSettin
     check_timing(timing);
     duration_ = frame_milliseconds(timing.fps);
     loop_count_ = timing.loop_count;
+    large_ = std::int64_t{width} * height > large_frame_pixels;
     if (width < 1 || height < 1 || width > webp_max_side || height > webp_max_side)
         throw EAnimationError("a WebP picture is 1 to " + std::to_string(webp_max_side) + " pixels a side, not "
                               + std::to_string(width) + " x " + std::to_string(height));
@@ -151,23 +162,45 @@ EncodedFrame WebpWriter::encode(std::size_t frame, const PreparedFrame* before, 
     if (before != nullptr) {
         const std::optional<Rectangle> changed = changed_rectangle(before->pixels, pixels);
         if (!changed)
-            return EncodedFrame{{}, 0, 0, true};
+            return EncodedFrame{{}, 0, 0, false, true};
         rect = *changed;
     }
-    // The rectangle in the frame's own pixels, not a copy: libwebp's ARGB
-    // is 0xAARRGGBB in a 32-bit word, as a raster's pixels are, and with
-    // exact colours the encoder leaves the pixels as they are.
+    // Inside the rectangle, pixels left as the frame before had them become
+    // transparent in a copy, blended over it: runs of one value, which the
+    // encoder packs tightly (a third smaller files). The first frame and
+    // large ones are stored as they are, from their own pixels: libwebp's
+    // ARGB is 0xAARRGGBB in a 32-bit word, as a raster's pixels are, and
+    // with exact colours the encoder leaves the pixels as they are. No
+    // frame pixel is 0: they are all opaque.
     WebPPicture picture;
     if (!WebPPictureInit(&picture))
         throw EAnimationError("WebP encoder: the library does not match its headers");
     EncodedFrame encoded{{}, rect.left, rect.top, false};
+    encoded.blend = before != nullptr && !large_;
+    std::vector<std::uint32_t> changes;
     picture.use_argb = 1;
     picture.width = rect.width;
     picture.height = rect.height;
-    picture.argb = const_cast<std::uint32_t*>(pixels.row(rect.top) + rect.left);
-    picture.argb_stride = width_;
+    if (encoded.blend) {
+        changes.resize(std::size_t(rect.width) * std::size_t(rect.height));
+        for (int y = 0; y < rect.height; ++y) {
+            const std::uint32_t* was = before->pixels.row(rect.top + y) + rect.left;
+            const std::uint32_t* is = pixels.row(rect.top + y) + rect.left;
+            std::uint32_t* out = changes.data() + std::size_t(y) * std::size_t(rect.width);
+            for (int x = 0; x < rect.width; ++x)
+                out[x] = is[x] == was[x] ? 0u : is[x];
+        }
+        picture.argb = changes.data();
+        picture.argb_stride = rect.width;
+    } else {
+        picture.argb = const_cast<std::uint32_t*>(pixels.row(rect.top) + rect.left);
+        picture.argb_stride = width_;
+    }
     picture.writer = keep_bytes;
     picture.custom_ptr = &encoded.bytes;
+    std::unique_lock<std::mutex> alone(one_large_frame_, std::defer_lock);
+    if (large_)
+        alone.lock();
     const bool made = WebPEncode(&config_, &picture) != 0;
     const WebPEncodingError error = picture.error_code;
     WebPPictureFree(&picture);  // the encoder's own buffers; the pixels stay the frame's
@@ -218,7 +251,7 @@ std::vector<std::uint8_t> WebpWriter::finish()
         info.duration = stored.duration;
         info.id = WEBP_CHUNK_ANMF;
         info.dispose_method = WEBP_MUX_DISPOSE_NONE;
-        info.blend_method = WEBP_MUX_NO_BLEND;
+        info.blend_method = stored.frame.blend ? WEBP_MUX_BLEND : WEBP_MUX_NO_BLEND;
         check(WebPMuxPushFrame(mux.get(), &info, 0), "a frame");  // the mux refers to the frame's bytes
     }
     WebPData data;

@@ -13,7 +13,7 @@ inline constexpr int webp_max_side = 16383;
 struct WebpSettings {
     // libwebp's lossless preset, 0 (fastest) to 9 (smallest); the default
     // is measured by kovrel-bench's BM_AnimateWebp.
-    int effort = 2;
+    int effort = 0;
 };
 
 // A width x height animated WebP. Every frame is encoded losslessly as the
