@@ -1,5 +1,7 @@
 #include "picture/gif_writer.h"
 
+#include "picture/gif_lzw.h"
+
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -19,7 +21,7 @@ constexpr std::size_t max_sub_block = 255;  // bytes of image data in one sub-bl
 constexpr std::uint8_t extension_introducer = 0x21;
 constexpr std::uint8_t image_separator = 0x2C;
 
-// Looks a colour's palette index up: open addressing in a table four times
+// Looks a colour's palette index up: open addressing in a table sixteen times
 // the largest palette, so probes stay short.
 class PaletteIndex {
 public:
@@ -47,10 +49,10 @@ public:
     }
 
 private:
-    static constexpr std::size_t size = 4 * 256;
+    static constexpr std::size_t size = 16 * 256;
     static constexpr std::size_t mask = size - 1;
     static constexpr std::int16_t empty = -1;
-    static std::size_t first_slot(std::uint32_t colour) { return (colour * 0x9E3779B1u) >> 22; }
+    static std::size_t first_slot(std::uint32_t colour) { return (colour * 0x9E3779B1u) >> 20; }
 
     std::array<std::uint32_t, size> keys_{};
     std::array<std::int16_t, size> slots_{};
@@ -92,107 +94,6 @@ Rectangle changed_rectangle(const std::vector<std::uint8_t>& before, const std::
         return {0, 0, 1, 1};
     return {left, top, right - left + 1, bottom - top + 1};
 }
-
-// The variable-length LZW codes of one frame's image data, as GIF packs
-// them: least significant bit first, the code width growing from one more
-// than the minimum to 12 bits, and a clear code once the 4095th code would
-// be made. The codes are giflib's own, made by the same greedy longest
-// match; the dictionary is a small hash table, so that a frame costs few
-// cache misses, probed inline.
-class LzwEncoder {
-public:
-    explicit LzwEncoder(int minimum_bits)
-        : minimum_bits_(minimum_bits),
-          clear_(1u << minimum_bits),
-          table_(std::make_unique<std::uint32_t[]>(table_size))
-    {
-        restart();
-        put(clear_);
-    }
-
-    void add(const std::uint8_t* indices, std::size_t count)
-    {
-        std::size_t i = 0;
-        if (prefix_ == no_prefix) {
-            if (count == 0)
-                return;
-            prefix_ = indices[i++];
-        }
-        std::uint32_t prefix = prefix_;
-        for (; i < count; ++i) {
-            const std::uint32_t index = indices[i];
-            // An entry packs its key (prefix and index, 20 bits) above its
-            // code (12 bits); 0 is an empty slot, as no code made is 0.
-            const std::uint32_t key = prefix << 8 | index;
-            std::size_t slot = (key * 0x9E3779B1u) >> (32 - table_bits);
-            std::uint32_t entry;
-            while ((entry = table_[slot]) != 0 && entry >> 12 != key)
-                slot = (slot + 1) & (table_size - 1);
-            if (entry != 0) {
-                prefix = entry & 0xFFFu;
-                continue;
-            }
-            put(prefix);
-            if (next_ >= last_code) {
-                put(clear_);
-                restart();
-            } else {
-                table_[slot] = key << 12 | next_++;
-            }
-            prefix = index;
-        }
-        prefix_ = prefix;
-    }
-
-    // The codes packed into bytes, the end-of-information code last.
-    std::vector<std::uint8_t> finish()
-    {
-        if (prefix_ != no_prefix)
-            put(prefix_);
-        put(clear_ + 1);
-        if (pending_bits_ > 0)
-            bytes_.push_back(static_cast<std::uint8_t>(pending_));
-        return std::move(bytes_);
-    }
-
-private:
-    static constexpr int table_bits = 14;  // four slots a code
-    static constexpr std::size_t table_size = std::size_t{1} << table_bits;
-    static constexpr std::uint32_t last_code = 4095;  // giflib clears before making it
-    static constexpr std::uint32_t no_prefix = 0xFFFFFFFFu;
-
-    void restart()
-    {
-        std::fill_n(table_.get(), table_size, 0u);
-        bits_ = minimum_bits_ + 1;
-        next_ = clear_ + 2;
-    }
-
-    // One code at the width in use, which grows once the codes made need
-    // another bit: the decoder grows it after reading the same code.
-    void put(std::uint32_t code)
-    {
-        pending_ |= std::uint64_t{code} << pending_bits_;
-        pending_bits_ += bits_;
-        while (pending_bits_ >= 8) {
-            bytes_.push_back(static_cast<std::uint8_t>(pending_));
-            pending_ >>= 8;
-            pending_bits_ -= 8;
-        }
-        if (next_ >= (1u << bits_) && bits_ < 12)
-            ++bits_;
-    }
-
-    const int minimum_bits_;
-    const std::uint32_t clear_;
-    std::unique_ptr<std::uint32_t[]> table_;
-    int bits_ = 0;
-    std::uint32_t next_ = 0;
-    std::uint32_t prefix_ = no_prefix;
-    std::uint64_t pending_ = 0;
-    int pending_bits_ = 0;
-    std::vector<std::uint8_t> bytes_;
-};
 
 int append_bytes(GifFileType* gif, const GifByteType* data, int length)
 {
@@ -419,18 +320,26 @@ EncodedFrame GifWriter::encode(std::size_t, const PreparedFrame* before, const P
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
 
-    LzwEncoder lzw(minimum_code_bits_);
-    std::vector<std::uint8_t> line(transparent ? std::size_t(rect.width) : 0);
-    for (int y = rect.top; y < rect.top + rect.height; ++y) {
-        const std::size_t start = std::size_t(y) * std::size_t(width_) + std::size_t(rect.left);
-        const std::uint8_t* row = current.indices.data() + start;
-        if (transparent) {
-            mark_unchanged(row, before->indices.data() + start, rect.width, line.data());
-            row = line.data();
+    // The rectangle's indices as stored, one row after the other: the
+    // frame's own when they lie so already.
+    std::span<const std::uint8_t> stored;
+    std::vector<std::uint8_t> rows;
+    const std::size_t first = std::size_t(rect.top) * std::size_t(width_) + std::size_t(rect.left);
+    if (!transparent && rect.width == width_) {
+        stored = {current.indices.data() + first, std::size_t(rect.width) * std::size_t(rect.height)};
+    } else {
+        rows.resize(std::size_t(rect.width) * std::size_t(rect.height));
+        for (int y = 0; y < rect.height; ++y) {
+            const std::size_t start = first + std::size_t(y) * std::size_t(width_);
+            std::uint8_t* line = rows.data() + std::size_t(y) * std::size_t(rect.width);
+            if (transparent)
+                mark_unchanged(current.indices.data() + start, before->indices.data() + start, rect.width, line);
+            else
+                std::copy_n(current.indices.data() + start, rect.width, line);
         }
-        lzw.add(row, std::size_t(rect.width));
+        stored = rows;
     }
-    const std::vector<std::uint8_t> data = lzw.finish();
+    const std::vector<std::uint8_t> data = gif_lzw(stored, minimum_code_bits_);
 
     EncodedFrame encoded;
     std::vector<std::uint8_t>& out = encoded.bytes;
