@@ -293,6 +293,12 @@ void GifWriter::mark_unchanged(const std::uint8_t* row, const std::uint8_t* befo
 {
     const int shortest_run = shortest_run_;
     const auto transparent = static_cast<std::uint8_t>(transparent_);
+    if (shortest_run == 1) {
+        // Every unchanged pixel: a choice the compiler makes on many at once.
+        for (int x = 0; x < width; ++x)
+            line[x] = row[x] == before[x] ? transparent : row[x];
+        return;
+    }
     int x = 0;
     while (x < width) {
         int end = x;
