@@ -219,12 +219,12 @@ void BM_AnimateGif(benchmark::State& state)
 {
     animate(state, kovrel::convert::Format::gif);
 }
-BENCHMARK(BM_AnimateGif)->ArgNames({"threads", "tile"})->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_AnimateGif)->ArgNames({"threads", "tile"})->ArgsProduct({{1, 4, 0}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_AnimateWebp(benchmark::State& state)
 {
     animate(state, kovrel::convert::Format::webp);
 }
-BENCHMARK(BM_AnimateWebp)->ArgNames({"threads", "tile"})->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_AnimateWebp)->ArgNames({"threads", "tile"})->ArgsProduct({{1, 4, 0}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace

@@ -25,4 +25,17 @@ int frame_centiseconds(int fps)
     return (2 * 100 + fps) / (2 * fps);
 }
 
+void AnimationWriter::add_frame(Raster frame)
+{
+    try {
+        const auto number = static_cast<std::size_t>(frame_count());
+        PreparedFrame prepared = prepare(number, std::move(frame));
+        append(encode(number, number > 0 ? &previous_ : nullptr, prepared));
+        previous_ = std::move(prepared);
+    } catch (...) {
+        refused_ = true;
+        throw;
+    }
+}
+
 } // namespace picture

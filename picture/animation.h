@@ -6,6 +6,7 @@
 #include "picture/errors.h"
 #include "picture/raster.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -38,19 +39,65 @@ void check_timing(const AnimationTiming& timing);
 int frame_milliseconds(int fps);
 int frame_centiseconds(int fps);
 
+// What encoding keeps of a frame once it is prepared: its palette indices
+// (a GIF's) or its pixels (a WebP's). The next frame is encoded against it.
+struct PreparedFrame {
+    Raster pixels;
+    std::vector<std::uint8_t> indices;
+};
+
+// A frame's part of the file, made apart from the other frames.
+struct EncodedFrame {
+    std::vector<std::uint8_t> bytes;
+    // Where the stored rectangle goes on the canvas (a WebP's; a GIF's
+    // bytes say it themselves).
+    int left = 0;
+    int top = 0;
+    // Whether the rectangle's transparent pixels leave the frame before
+    // showing through (a WebP's).
+    bool blend = false;
+    // Nothing stored: the frame equals the one before, which shows longer.
+    bool same_as_before = false;
+};
+
 // Takes the frames of one animation in order and finishes into the file's
 // bytes, so that nothing is written anywhere until every frame is made.
+//
+// A frame goes in in three steps, so that the first two can run on other
+// threads, for several frames at once: prepare it, encode it against the
+// frame before it as prepared, and append the encoded frames in order.
+// prepare and encode may be called from several threads at once; append,
+// add_frame and finish from one at a time. add_frame does all three.
 class AnimationWriter {
 public:
     virtual ~AnimationWriter() = default;
 
-    // Encodes the next frame, which must have the animation's size. The
-    // frame is released before the call returns: move it in. Throws
-    // EAnimationError, and the writer then takes nothing more.
-    virtual void add_frame(Raster frame) = 0;
+    // Frame `frame` (counted from 0) made ready to encode; the picture must
+    // have the animation's size, and is released before the call returns:
+    // move it in. Throws EAnimationError.
+    virtual PreparedFrame prepare(std::size_t frame, Raster picture) const = 0;
+    // Frame `frame` encoded, `before` the frame before it (none for the
+    // first). Throws EAnimationError when the encoder fails.
+    virtual EncodedFrame encode(std::size_t frame, const PreparedFrame* before, const PreparedFrame& current) const = 0;
+    // The next frame in order. Throws EAnimationError once the writer takes
+    // no more.
+    virtual void append(EncodedFrame frame) = 0;
+
+    // Prepares, encodes and appends the next frame, keeping it prepared for
+    // the one after. Throws EAnimationError, and the writer then takes
+    // nothing more.
+    void add_frame(Raster frame);
     // The whole file, once at least one frame is in; no frame may follow.
     virtual std::vector<std::uint8_t> finish() = 0;
     virtual int frame_count() const = 0;
+
+protected:
+    // Whether add_frame failed: the writer takes nothing more.
+    bool refused() const { return refused_; }
+
+private:
+    PreparedFrame previous_;
+    bool refused_ = false;
 };
 
 } // namespace picture

@@ -1,11 +1,14 @@
 #include "picture/gif_writer.h"
 
+#include "picture/gif_lzw.h"
+
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -14,8 +17,11 @@ namespace {
 
 constexpr int max_side = 65535;  // a GIF stores its sizes in 16 bits
 constexpr int colour_resolution = 8;
+constexpr std::size_t max_sub_block = 255;  // bytes of image data in one sub-block
+constexpr std::uint8_t extension_introducer = 0x21;
+constexpr std::uint8_t image_separator = 0x2C;
 
-// Looks a colour's palette index up: open addressing in a table four times
+// Looks a colour's palette index up: open addressing in a table sixteen times
 // the largest palette, so probes stay short.
 class PaletteIndex {
 public:
@@ -43,10 +49,10 @@ public:
     }
 
 private:
-    static constexpr std::size_t size = 4 * 256;
+    static constexpr std::size_t size = 16 * 256;
     static constexpr std::size_t mask = size - 1;
     static constexpr std::int16_t empty = -1;
-    static std::size_t first_slot(std::uint32_t colour) { return (colour * 0x9E3779B1u) >> 22; }
+    static std::size_t first_slot(std::uint32_t colour) { return (colour * 0x9E3779B1u) >> 20; }
 
     std::array<std::uint32_t, size> keys_{};
     std::array<std::int16_t, size> slots_{};
@@ -61,7 +67,7 @@ struct Rectangle {
 
 // Where two indexed frames differ; one pixel at the top left when nowhere,
 // since a frame must store at least one.
-Rectangle changed_rectangle(const std::vector<GifPixelType>& before, const std::vector<GifPixelType>& after,
+Rectangle changed_rectangle(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after,
                             int width, int height)
 {
     int top = height;
@@ -69,8 +75,8 @@ Rectangle changed_rectangle(const std::vector<GifPixelType>& before, const std::
     int left = width;
     int right = -1;
     for (int y = 0; y < height; ++y) {
-        const GifPixelType* a = before.data() + std::size_t(y) * std::size_t(width);
-        const GifPixelType* b = after.data() + std::size_t(y) * std::size_t(width);
+        const std::uint8_t* a = before.data() + std::size_t(y) * std::size_t(width);
+        const std::uint8_t* b = after.data() + std::size_t(y) * std::size_t(width);
         if (std::memcmp(a, b, std::size_t(width)) == 0)
             continue;
         top = std::min(top, y);
@@ -106,6 +112,17 @@ std::string gif_error(int code)
     return std::string("GIF encoder: ") + (text != nullptr ? text : "unknown error " + std::to_string(code));
 }
 
+void put_u16(std::vector<std::uint8_t>& out, int value)
+{
+    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+// The header, the loop count and the trailer go through giflib; the frames
+// between them are made apart (each block depends only on its own indices
+// and the frame before's), so several can be encoded at once, and their
+// bytes are put in the same file in order. giflib writes straight through
+// append_bytes, holding nothing back, so the file is in order.
 class GifWriter : public AnimationWriter {
 public:
     GifWriter(int width, int height, std::span<const std::uint32_t> palette, AnimationTiming timing,
@@ -114,7 +131,9 @@ public:
     GifWriter(const GifWriter&) = delete;
     GifWriter& operator=(const GifWriter&) = delete;
 
-    void add_frame(Raster frame) override;
+    PreparedFrame prepare(std::size_t frame, Raster picture) const override;
+    EncodedFrame encode(std::size_t frame, const PreparedFrame* before, const PreparedFrame& current) const override;
+    void append(EncodedFrame frame) override;
     std::vector<std::uint8_t> finish() override;
     int frame_count() const override { return frames_; }
 
@@ -122,24 +141,20 @@ private:
     void check(int result);
     void close();
     void write_loop_count(int loop_count);
-    void index_frame(const Raster& frame);
-    void mark_unchanged(const GifPixelType* row, const GifPixelType* before, int width);
+    void mark_unchanged(const std::uint8_t* row, const std::uint8_t* before, int width, std::uint8_t* line) const;
 
     int width_;
     int height_;
     int delay_ = 0;
     int transparent_ = -1;  // the index of an unchanged pixel, if there is one
     int shortest_run_ = 1;  // of unchanged pixels made transparent
+    int minimum_code_bits_ = 2;
     GifSettings settings_;
     PaletteIndex index_;
     std::vector<std::uint8_t> bytes_;
     GifFileType* gif_ = nullptr;
     bool failed_ = false;
     int frames_ = 0;
-    // The frame being written and the one before it, as palette indices.
-    std::vector<GifPixelType> current_;
-    std::vector<GifPixelType> previous_;
-    std::vector<GifPixelType> line_;  // one row of a frame as stored
 };
 
 // The palette, once the settings are known to be in range.
@@ -163,10 +178,6 @@ GifWriter::GifWriter(int width, int height, std::span<const std::uint32_t> palet
       index_(checked(width, height, palette, timing))
 {
     delay_ = frame_centiseconds(timing.fps);
-    const std::size_t pixels = std::size_t(width) * std::size_t(height);
-    current_.resize(pixels);
-    previous_.resize(pixels);
-    line_.resize(std::size_t(width));
 
     // With room to spare, one more index stands for a pixel left as the
     // frame before had it.
@@ -174,11 +185,17 @@ GifWriter::GifWriter(int width, int height, std::span<const std::uint32_t> palet
         transparent_ = static_cast<int>(palette.size());
     for (std::size_t chance = palette.size(); palette.size() > 1 && chance < 250; chance *= palette.size())
         ++shortest_run_;
-    // giflib takes palettes of a power of two colours, two at least.
+    // giflib takes palettes of a power of two colours, two at least; LZW
+    // codes start a bit wider than the palette's indices, which take two
+    // bits at least.
     const int used = static_cast<int>(palette.size()) + (transparent_ >= 0 ? 1 : 0);
     int size = 2;
-    while (size < used)
+    int bits = 1;
+    while (size < used) {
         size *= 2;
+        ++bits;
+    }
+    minimum_code_bits_ = std::max(2, bits);
     std::vector<GifColorType> colours(std::size_t(size), GifColorType{0, 0, 0});
     for (std::size_t i = 0; i < palette.size(); ++i)
         colours[i] = {static_cast<GifByteType>(palette[i] >> 16), static_cast<GifByteType>(palette[i] >> 8),
@@ -235,11 +252,17 @@ void GifWriter::write_loop_count(int loop_count)
     check(EGifPutExtensionTrailer(gif_));
 }
 
-void GifWriter::index_frame(const Raster& frame)
+PreparedFrame GifWriter::prepare(std::size_t frame, Raster picture) const
 {
-    GifPixelType* out = current_.data();
-    const std::uint32_t* in = frame.data();
-    const std::size_t count = frame.pixel_count();
+    if (picture.width() != width_ || picture.height() != height_)
+        throw EAnimationError("frame " + std::to_string(frame + 1) + " is " + std::to_string(picture.width())
+                              + " x " + std::to_string(picture.height()) + ", the animation "
+                              + std::to_string(width_) + " x " + std::to_string(height_));
+    PreparedFrame prepared;
+    prepared.indices.resize(picture.pixel_count());
+    std::uint8_t* out = prepared.indices.data();
+    const std::uint32_t* in = picture.data();
+    const std::size_t count = picture.pixel_count();
     std::uint32_t last_colour = in[0];
     int last_index = index_.find(last_colour);
     for (std::size_t i = 0; i < count; ++i) {
@@ -248,27 +271,34 @@ void GifWriter::index_frame(const Raster& frame)
             last_index = index_.find(last_colour);
         }
         if (last_index < 0) {
-            failed_ = true;
             const int x = static_cast<int>(i % std::size_t(width_));
             const int y = static_cast<int>(i / std::size_t(width_));
             char colour[16];
             std::snprintf(colour, sizeof colour, "#%06X", last_colour & 0xFFFFFFu);
-            throw EAnimationError("frame " + std::to_string(frames_ + 1) + " has the colour " + colour + " at ("
+            throw EAnimationError("frame " + std::to_string(frame + 1) + " has the colour " + colour + " at ("
                                   + std::to_string(x) + ", " + std::to_string(y) + "), which the palette lacks");
         }
-        out[i] = static_cast<GifPixelType>(last_index);
+        out[i] = static_cast<std::uint8_t>(last_index);
     }
+    return prepared;  // the indices are all that is needed from here on
 }
 
-// The row into line_, its runs of pixels as they were made transparent. In
+// The row into line, its runs of pixels as they were made transparent. In
 // a pattern of few colours a short run is mostly chance, and breaking the
 // pattern's repeats for it costs LZW more than it saves: only runs that
 // chance makes less than once in 250 count (8 pixels for 2 colours, 1 for
 // 250 colours or more).
-void GifWriter::mark_unchanged(const GifPixelType* row, const GifPixelType* before, int width)
+void GifWriter::mark_unchanged(const std::uint8_t* row, const std::uint8_t* before, int width,
+                               std::uint8_t* line) const
 {
     const int shortest_run = shortest_run_;
-    const auto transparent = static_cast<GifPixelType>(transparent_);
+    const auto transparent = static_cast<std::uint8_t>(transparent_);
+    if (shortest_run == 1) {
+        // Every unchanged pixel: a choice the compiler makes on many at once.
+        for (int x = 0; x < width; ++x)
+            line[x] = row[x] == before[x] ? transparent : row[x];
+        return;
+    }
     int x = 0;
     while (x < width) {
         int end = x;
@@ -276,53 +306,80 @@ void GifWriter::mark_unchanged(const GifPixelType* row, const GifPixelType* befo
             ++end;
         const bool mark = end - x >= shortest_run;
         for (; x < end; ++x)
-            line_[std::size_t(x)] = mark ? transparent : row[x];
+            line[x] = mark ? transparent : row[x];
         for (; x < width && row[x] != before[x]; ++x)
-            line_[std::size_t(x)] = row[x];
+            line[x] = row[x];
     }
 }
 
-void GifWriter::add_frame(Raster frame)
+// The frame's graphic control extension, image descriptor and image data.
+EncodedFrame GifWriter::encode(std::size_t, const PreparedFrame* before, const PreparedFrame& current) const
 {
-    if (gif_ == nullptr || failed_)
-        throw EAnimationError("the GIF takes no more frames");
-    if (frame.width() != width_ || frame.height() != height_) {
-        failed_ = true;
-        throw EAnimationError("frame " + std::to_string(frames_ + 1) + " is " + std::to_string(frame.width())
-                              + " x " + std::to_string(frame.height()) + ", the animation "
-                              + std::to_string(width_) + " x " + std::to_string(height_));
-    }
-    index_frame(frame);
-    frame = Raster();  // the indices are all that is needed from here on
-
-    const Rectangle rect = frames_ > 0 && settings_.changed_rectangles
-        ? changed_rectangle(previous_, current_, width_, height_)
-        : Rectangle{0, 0, width_, height_};
+    const bool changes_only = before != nullptr && settings_.changed_rectangles;
+    const Rectangle rect = changes_only ? changed_rectangle(before->indices, current.indices, width_, height_)
+                                        : Rectangle{0, 0, width_, height_};
     // Inside the rectangle, pixels that stay as they were may be stored as
     // transparent: long runs of one index, which LZW packs tightly.
-    const bool transparent = frames_ > 0 && settings_.changed_rectangles && transparent_ >= 0;
+    const bool transparent = changes_only && transparent_ >= 0;
     // Each frame stays in place, so the next one's rectangle lands on it.
     const GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_, transparent ? transparent_ : NO_TRANSPARENT_COLOR};
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
-    check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension));
-    check(EGifPutImageDesc(gif_, rect.left, rect.top, rect.width, rect.height, false, nullptr));
-    for (int y = rect.top; y < rect.top + rect.height; ++y) {
-        const std::size_t start = std::size_t(y) * std::size_t(width_) + std::size_t(rect.left);
-        GifPixelType* row = current_.data() + start;
-        if (transparent) {
-            mark_unchanged(row, previous_.data() + start, rect.width);
-            row = line_.data();
+
+    // The rectangle's indices as stored, one row after the other: the
+    // frame's own when they lie so already.
+    std::span<const std::uint8_t> stored;
+    std::vector<std::uint8_t> rows;
+    const std::size_t first = std::size_t(rect.top) * std::size_t(width_) + std::size_t(rect.left);
+    if (!transparent && rect.width == width_) {
+        stored = {current.indices.data() + first, std::size_t(rect.width) * std::size_t(rect.height)};
+    } else {
+        rows.resize(std::size_t(rect.width) * std::size_t(rect.height));
+        for (int y = 0; y < rect.height; ++y) {
+            const std::size_t start = first + std::size_t(y) * std::size_t(width_);
+            std::uint8_t* line = rows.data() + std::size_t(y) * std::size_t(rect.width);
+            if (transparent)
+                mark_unchanged(current.indices.data() + start, before->indices.data() + start, rect.width, line);
+            else
+                std::copy_n(current.indices.data() + start, rect.width, line);
         }
-        check(EGifPutLine(gif_, row, rect.width));
+        stored = rows;
     }
-    std::swap(current_, previous_);
+    const std::vector<std::uint8_t> data = gif_lzw(stored, minimum_code_bits_);
+
+    EncodedFrame encoded;
+    std::vector<std::uint8_t>& out = encoded.bytes;
+    out.reserve(data.size() + data.size() / 255 + 32);
+    out.insert(out.end(), {extension_introducer, GRAPHICS_EXT_FUNC_CODE, sizeof extension});
+    out.insert(out.end(), extension, extension + sizeof extension);
+    out.push_back(0);  // the extension's end
+    out.push_back(image_separator);
+    put_u16(out, rect.left);
+    put_u16(out, rect.top);
+    put_u16(out, rect.width);
+    put_u16(out, rect.height);
+    out.push_back(0);  // no palette of its own, not interlaced
+    out.push_back(static_cast<std::uint8_t>(minimum_code_bits_));
+    for (std::size_t at = 0; at < data.size(); at += max_sub_block) {
+        const std::size_t length = std::min(max_sub_block, data.size() - at);
+        out.push_back(static_cast<std::uint8_t>(length));
+        out.insert(out.end(), data.begin() + std::ptrdiff_t(at), data.begin() + std::ptrdiff_t(at + length));
+    }
+    out.push_back(0);  // the image data's end
+    return encoded;
+}
+
+void GifWriter::append(EncodedFrame frame)
+{
+    if (gif_ == nullptr || failed_ || refused())
+        throw EAnimationError("the GIF takes no more frames");
+    bytes_.insert(bytes_.end(), frame.bytes.begin(), frame.bytes.end());
     ++frames_;
 }
 
 std::vector<std::uint8_t> GifWriter::finish()
 {
-    if (gif_ == nullptr || failed_)
+    if (gif_ == nullptr || failed_ || refused())
         throw EAnimationError("the GIF cannot be finished after an error or twice");
     if (frames_ == 0)
         throw EAnimationError("an animation needs one frame at least");
@@ -331,8 +388,6 @@ std::vector<std::uint8_t> GifWriter::finish()
     gif_ = nullptr;
     if (closed != GIF_OK)
         throw EAnimationError(gif_error(error));
-    current_ = {};
-    previous_ = {};
     return std::move(bytes_);
 }
 

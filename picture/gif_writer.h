@@ -1,5 +1,7 @@
-// Animated GIFs through giflib: one global palette for every frame, given
-// up front, so a frame is stored exactly when all of its colours are in it.
+// Animated GIFs: one global palette for every frame, given up front, so a
+// frame is stored exactly when all of its colours are in it. giflib writes
+// the file around the frames; each frame's block (the rectangle that
+// changed, LZW-compressed) is made on its own, on any thread.
 #pragma once
 
 #include "picture/animation.h"

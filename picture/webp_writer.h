@@ -1,5 +1,6 @@
-// Animated WebP pictures through libwebp's animation encoder, lossless, so
-// that every frame decodes to its pixels exactly.
+// Animated WebP pictures, lossless, so that every frame decodes to its
+// pixels exactly: each frame a still lossless picture of what changed,
+// encoded by libwebp on any thread, and the frames put together by its mux.
 #pragma once
 
 #include "picture/animation.h"
@@ -12,13 +13,16 @@ inline constexpr int webp_max_side = 16383;
 
 struct WebpSettings {
     // libwebp's lossless preset, 0 (fastest) to 9 (smallest); the default
-    // is measured by kovrel-bench's BM_AnimateWebp.
-    int effort = 2;
+    // is measured by kovrel-bench's BM_AnimateWebp and BM_EncodeAnimationWebp:
+    // 2 makes files about two fifths smaller and takes twice as long.
+    int effort = 0;
 };
 
-// A width x height animated WebP. Every frame is encoded losslessly as the
-// rectangle that changed, blended over the frame before or not, whichever
-// is smaller; each shows for frame_milliseconds(fps), and a frame equal to
+// A width x height animated WebP. Every frame after the first is encoded
+// losslessly as the rectangle that changed (from an even column and row),
+// its pixels left as they were made transparent and blended over the frame
+// before; a frame of more than 2^24 pixels is stored as it is, to save the
+// copy. Each shows for frame_milliseconds(fps), and a frame equal to
 // the one before lengthens it instead of being stored again. Throws
 // EAnimationError for a size that is not positive or above webp_max_side, a
 // timing or effort out of range; add_frame and finish throw it for a frame

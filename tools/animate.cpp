@@ -12,15 +12,13 @@
 namespace kovrel::convert {
 namespace {
 
-// The frames between the renderers and the one who takes them: a ring of
-// frame_window slots, frame i in slot i % window. Frame i is begun only
-// once frame i - window is taken, so its slot is free by then.
+// The frames between the threads that make them and the one who takes
+// them: a ring of `window` slots, frame i in slot i % window. Frame i is
+// begun only once frame i - window is taken, so its slot is free by then.
+template <typename Frame>
 class FrameWindow {
 public:
-    FrameWindow(std::size_t count, int threads)
-        : count_(count), window_(static_cast<std::size_t>(frame_window(threads))), slots_(window_)
-    {
-    }
+    FrameWindow(std::size_t count, std::size_t window) : count_(count), window_(window), slots_(window_) {}
 
     // The next frame to render, or none when all are begun or frames
     // stopped; waits while the window is full.
@@ -33,7 +31,7 @@ public:
         return next_++;
     }
 
-    void rendered(std::size_t frame, picture::Raster picture)
+    void rendered(std::size_t frame, Frame picture)
     {
         const std::lock_guard lock(mutex_);
         Slot& slot = slots_[frame % window_];
@@ -53,7 +51,7 @@ public:
 
     // Frame `frame`, the next in order, once rendered; none when frames
     // stopped.
-    std::optional<picture::Raster> wait_for(std::size_t frame)
+    std::optional<Frame> wait_for(std::size_t frame)
     {
         std::unique_lock lock(mutex_);
         Slot& slot = slots_[frame % window_];
@@ -80,7 +78,7 @@ public:
 
 private:
     struct Slot {
-        picture::Raster picture;
+        Frame picture;
         bool ready = false;
     };
 
@@ -95,13 +93,16 @@ private:
     std::optional<FrameFailure> failure_;
 };
 
-// Without a thread of its own: each frame rendered, then taken.
-std::optional<FrameFailure> render_here(std::size_t count, const RenderFrame& render, const TakeFrame& take)
+// Without a thread of its own: each frame made, then taken.
+template <typename Frame, typename Make, typename Take>
+std::optional<FrameFailure> make_here(std::size_t count, const Make& make, const Take& take)
 {
     for (std::size_t frame = 0; frame < count; ++frame) {
-        picture::Raster picture;
+        Frame picture;
         try {
-            picture = render(frame);
+            picture = make(frame);
+        } catch (FrameFailure& failure) {
+            return std::move(failure);
         } catch (...) {
             return FrameFailure{FrameFailure::Stage::render, frame, std::current_exception()};
         }
@@ -113,6 +114,93 @@ std::optional<FrameFailure> render_here(std::size_t count, const RenderFrame& re
     }
     return std::nullopt;
 }
+
+// Makes frames 0 to count - 1 on `threads` threads, at most `window` of
+// them begun and not yet taken, and gives each to take in order on the
+// calling thread; see render_in_order. make reports the stage of its own
+// failures by throwing a FrameFailure; anything else it throws is the
+// rendering's.
+template <typename Frame, typename Make, typename Take>
+std::optional<FrameFailure> make_in_order(std::size_t count, int threads, std::size_t window, const Make& make,
+                                          const Take& take)
+{
+    threads = std::max(1, threads);
+    FrameWindow<Frame> frames(count, window);
+    const auto maker = [&] {
+        while (const auto frame = frames.begin()) {
+            try {
+                frames.rendered(*frame, make(*frame));
+            } catch (FrameFailure& failure) {
+                frames.failed(std::move(failure));
+            } catch (...) {
+                frames.failed({FrameFailure::Stage::render, *frame, std::current_exception()});
+            }
+        }
+    };
+    std::vector<std::jthread> pool;
+    try {
+        const auto wanted = std::min(static_cast<std::size_t>(threads), count);
+        pool.reserve(wanted);
+        while (pool.size() < wanted)
+            pool.emplace_back(maker);
+    } catch (const std::exception&) {
+        // No more threads (a process or memory limit): those started share
+        // the frames.
+    }
+    if (pool.empty())
+        return make_here<Frame>(count, make, take);
+
+    for (std::size_t frame = 0; frame < count; ++frame) {
+        std::optional<Frame> picture = frames.wait_for(frame);
+        if (!picture)
+            break;
+        try {
+            take(frame, std::move(*picture));
+        } catch (...) {
+            frames.failed({FrameFailure::Stage::take, frame, std::current_exception()});
+            break;
+        }
+        picture.reset();
+        frames.taken(frame + 1);
+    }
+    pool.clear();  // every maker ends once nothing is left to begin
+    return frames.failure();
+}
+
+// Each frame as it is prepared, for the next frame's encoding to take:
+// frame i's is kept until frame i + 1 takes it. Every frame begun is put
+// here, prepared or failed, so that the next one never waits in vain.
+class PreparedFrames {
+public:
+    explicit PreparedFrames(std::size_t count) : slots_(count) {}
+
+    // Frame `frame` as prepared; none when it failed.
+    void put(std::size_t frame, std::shared_ptr<const picture::PreparedFrame> prepared)
+    {
+        const std::lock_guard lock(mutex_);
+        slots_[frame].prepared = std::move(prepared);
+        slots_[frame].put = true;
+        changed_.notify_all();
+    }
+
+    // Frame `frame` as prepared, once it is put; none when it failed.
+    std::shared_ptr<const picture::PreparedFrame> take(std::size_t frame)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return slots_[frame].put; });
+        return std::move(slots_[frame].prepared);
+    }
+
+private:
+    struct Slot {
+        std::shared_ptr<const picture::PreparedFrame> prepared;
+        bool put = false;
+    };
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Slot> slots_;
+};
 
 std::unique_ptr<picture::AnimationWriter> make_writer(const AnimationSettings& settings)
 {
@@ -128,57 +216,56 @@ std::unique_ptr<picture::AnimationWriter> make_writer(const AnimationSettings& s
 std::optional<FrameFailure> render_in_order(std::size_t count, int threads, const RenderFrame& render,
                                             const TakeFrame& take)
 {
-    threads = std::max(1, threads);
-    FrameWindow window(count, threads);
-    const auto renderer = [&] {
-        while (const auto frame = window.begin()) {
-            try {
-                window.rendered(*frame, render(*frame));
-            } catch (...) {
-                window.failed({FrameFailure::Stage::render, *frame, std::current_exception()});
-            }
-        }
-    };
-    std::vector<std::jthread> pool;
-    try {
-        const auto wanted = std::min(static_cast<std::size_t>(threads), count);
-        pool.reserve(wanted);
-        while (pool.size() < wanted)
-            pool.emplace_back(renderer);
-    } catch (const std::exception&) {
-        // No more threads (a process or memory limit): those started share
-        // the frames.
-    }
-    if (pool.empty())
-        return render_here(count, render, take);
-
-    for (std::size_t frame = 0; frame < count; ++frame) {
-        std::optional<picture::Raster> picture = window.wait_for(frame);
-        if (!picture)
-            break;
-        try {
-            take(frame, std::move(*picture));
-        } catch (...) {
-            window.failed({FrameFailure::Stage::take, frame, std::current_exception()});
-            break;
-        }
-        picture.reset();
-        window.taken(frame + 1);
-    }
-    pool.clear();  // every renderer ends once nothing is left to begin
-    return window.failure();
+    return make_in_order<picture::Raster>(count, threads, static_cast<std::size_t>(frame_window(std::max(1, threads))),
+                                          render, take);
 }
 
 Animation make_animation(std::size_t count, const AnimationSettings& settings, const RenderFrame& make_frame,
                          const std::function<void()>& frame_done)
 {
     const std::unique_ptr<picture::AnimationWriter> writer = make_writer(settings);
+    const int threads = std::max(1, settings.threads);
+    PreparedFrames prepared(count);
+    // A frame is rendered, prepared and encoded on one thread: its raster
+    // lives until it is prepared, and what is prepared of it until the
+    // next frame is encoded. One frame fewer than frame_window is begun and
+    // not yet appended, so that with the last appended frame's, kept for
+    // the next, no more than frame_window frames are held.
+    const auto make = [&](std::size_t frame) -> picture::EncodedFrame {
+        std::shared_ptr<const picture::PreparedFrame> current;
+        try {
+            picture::Raster picture = make_frame(frame);
+            try {
+                current = std::make_shared<const picture::PreparedFrame>(writer->prepare(frame, std::move(picture)));
+            } catch (...) {
+                throw FrameFailure{FrameFailure::Stage::take, frame, std::current_exception()};
+            }
+        } catch (...) {
+            prepared.put(frame, nullptr);
+            throw;
+        }
+        if (frame + 1 < count)
+            prepared.put(frame, current);
+        try {
+            std::shared_ptr<const picture::PreparedFrame> before;
+            if (frame > 0) {
+                before = prepared.take(frame - 1);
+                // The frame before failed, and its failure is the one told.
+                if (!before)
+                    throw picture::EAnimationError("the frame before failed");
+            }
+            return writer->encode(frame, before.get(), *current);
+        } catch (...) {
+            throw FrameFailure{FrameFailure::Stage::take, frame, std::current_exception()};
+        }
+    };
     Animation animation;
-    animation.failure = render_in_order(count, settings.threads, make_frame,
-                                        [&](std::size_t, picture::Raster frame) {
-                                            writer->add_frame(std::move(frame));
-                                            frame_done();
-                                        });
+    animation.failure = make_in_order<picture::EncodedFrame>(
+        count, threads, static_cast<std::size_t>(frame_window(threads) - 1), make,
+        [&](std::size_t, picture::EncodedFrame frame) {
+            writer->append(std::move(frame));
+            frame_done();
+        });
     if (!animation.failure)
         animation.bytes = writer->finish();
     return animation;

@@ -1,6 +1,6 @@
-// An animated picture from a sequence of depth maps: the frames rendered on
-// several threads, handed to the encoder in order through a window of a few
-// frames, and the file's bytes made only once every frame is in.
+// An animated picture from a sequence of depth maps: each frame rendered and
+// encoded on one of several threads, the frames joined in order through a
+// window of a few, and the file's bytes made only once every frame is in.
 #pragma once
 
 #include "picture/animation.h"
@@ -62,7 +62,12 @@ struct Animation {
 };
 
 // Makes the animation of `count` frames, each made by make_frame from its
-// index; frame_done is called on the calling thread after each is encoded.
+// index, then prepared and encoded by the writer on the same thread (once
+// the frame before is prepared), and appended in order on the calling
+// thread, which calls frame_done after each. At most frame_window(threads)
+// frames are held: frame_window - 1 begun and not yet appended, and the last
+// one appended, kept for the next one's encoding. Encoding failures are of
+// the take stage.
 // The writer is made before any frame is rendered, so that a size or a
 // timing the format cannot hold is refused first: that throws
 // picture::EAnimationError.

@@ -272,6 +272,43 @@ TEST(AnimationFormats, RandomDotFramesKeepOneTwoColourPalette)
         EXPECT_EQ(colour_count({frame.data(), frame.pixel_count()}), 2u);
 }
 
+// The LZW codes of every width: palettes from one colour (the shortest
+// codes, two bits) to 256, frames of noise that fill the dictionary many
+// times over and of one colour whose runs make the longest strings, odd
+// sizes, and frames that change in part, wholly or not at all.
+TEST(AnimationFormats, GifFramesOfEveryPaletteSizeDecodeExactly)
+{
+    struct Case {
+        std::size_t colours;
+        int width;
+        int height;
+    };
+    const Case cases[]{{1, 7, 5}, {2, 640, 480}, {3, 333, 211}, {5, 1000, 3}, {16, 2, 900},
+                       {129, 401, 300}, {255, 640, 480}, {256, 640, 480}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.colours) + " colours, " + std::to_string(c.width) + " x " + std::to_string(c.height));
+        std::vector<std::uint32_t> palette;
+        for (std::size_t i = 0; i < c.colours; ++i)
+            palette.push_back(0xFF000000u | static_cast<std::uint32_t>(i * 0x010305u));
+        std::mt19937 random(static_cast<unsigned>(c.colours));
+        Raster noise = Raster::unset(c.width, c.height);
+        for (std::size_t i = 0; i < noise.pixel_count(); ++i)
+            noise.data()[i] = palette[random() % c.colours];
+        Raster plain = Raster::unset(c.width, c.height);
+        plain.fill(palette.back());
+        Raster changed = noise;
+        for (int y = c.height / 3; y < c.height / 2; ++y)
+            for (int x = c.width / 4; x < c.width; ++x)
+                changed.set_pixel(x, y, palette[random() % c.colours]);
+        const std::vector<Raster> frames{plain, noise, changed, changed, plain};
+        const auto writer = make_gif_writer(c.width, c.height, palette, {});
+        const DecodedAnimation decoded = decode_gif(encode(*writer, frames));
+        EXPECT_EQ(decoded.width, c.width);
+        EXPECT_EQ(decoded.height, c.height);
+        expect_same(decoded.frames, frames, "decoded");
+    }
+}
+
 TEST(ColourReduction, AtMostTheLimitStaysAsItIs)
 {
     for (const std::size_t colours : {std::size_t{1}, std::size_t{2}, std::size_t{256}}) {

@@ -127,6 +127,17 @@ DecodedAnimation decode_gif(std::span<const std::uint8_t> bytes)
     return out;
 }
 
+AnimationShape webp_shape(std::span<const std::uint8_t> bytes)
+{
+    const WebPData data{bytes.data(), bytes.size()};
+    std::unique_ptr<WebPDemuxer, decltype(&WebPDemuxDelete)> demuxer(WebPDemux(&data), WebPDemuxDelete);
+    if (!demuxer)
+        throw std::runtime_error("WebPDemux cannot read the file");
+    return {static_cast<int>(WebPDemuxGetI(demuxer.get(), WEBP_FF_CANVAS_WIDTH)),
+            static_cast<int>(WebPDemuxGetI(demuxer.get(), WEBP_FF_CANVAS_HEIGHT)),
+            static_cast<int>(WebPDemuxGetI(demuxer.get(), WEBP_FF_FRAME_COUNT))};
+}
+
 DecodedAnimation decode_webp(std::span<const std::uint8_t> bytes)
 {
     WebPAnimDecoderOptions options;

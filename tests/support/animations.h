@@ -32,6 +32,16 @@ struct DecodedAnimation {
 DecodedAnimation decode_gif(std::span<const std::uint8_t> bytes);
 DecodedAnimation decode_webp(std::span<const std::uint8_t> bytes);
 
+// A WebP's canvas size and frame count, read from its chunks without
+// decoding a frame: for animations too large to decode in a test. Throws
+// std::runtime_error when libwebp's demuxer cannot read the bytes.
+struct AnimationShape {
+    int width = 0;
+    int height = 0;
+    int frames = 0;
+};
+AnimationShape webp_shape(std::span<const std::uint8_t> bytes);
+
 // The frames as ImageMagick, a reader of its own, composes them
 // (-coalesce); nothing when ImageMagick is not installed or cannot read
 // the file. The extension of `name` tells it the format.

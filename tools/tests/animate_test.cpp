@@ -261,6 +261,88 @@ TEST_F(AnimationRun, EveryFrameIsTheSinglePictureOfItsMapWithTheTimingAsked)
     }
 }
 
+// Frames are encoded on the threads that render them and joined in order:
+// the file is the same whatever the threads, and every frame is still the
+// single picture of its map, a map repeated (nothing changed: a GIF stores
+// one pixel, a WebP shows the frame before longer) and a pattern of two
+// colours (the shortest LZW codes) among them.
+TEST_F(AnimationRun, OneJobAndSixMakeTheSameFileOfTheSameFrames)
+{
+    const std::vector<std::string> maps{maps_[0], maps_[1], maps_[1], maps_[1], maps_[2], maps_[7], maps_[0], maps_[11]};
+    // The single pictures, with a pattern or with random dots.
+    std::vector<picture::Raster> singles;
+    std::vector<picture::Raster> dot_singles;
+    for (const auto& map : maps) {
+        singles.push_back(single(map, pattern_));
+        const std::string out = folder_.file("dots.bmp");
+        ASSERT_EQ(run_converter({"-q", "--random-dot=3", map, out}).status, 0);
+        dot_singles.push_back(picture::load_bmp_file(out));
+    }
+    for (const std::string name : {"frames.gif", "frames.webp", "dots.gif", "dots.webp"}) {
+        SCOPED_TRACE(name);
+        const bool gif = name.ends_with(".gif");
+        const bool dots = name.starts_with("dots");
+        Bytes files[2];
+        for (const int i : {0, 1}) {
+            std::vector<std::string> arguments{"-q", "-j", i == 0 ? "1" : "6", "--animate", folder_.file(name)};
+            if (dots)
+                arguments.push_back("--random-dot=3");
+            else
+                arguments.insert(arguments.end(), {"-p", pattern_});
+            arguments.push_back("--");
+            arguments.insert(arguments.end(), maps.begin(), maps.end());
+            const Outcome outcome = run_converter(arguments);
+            ASSERT_EQ(outcome.status, 0) << outcome.err;
+            files[i] = read_bytes(folder_.file(name));
+        }
+        EXPECT_EQ(files[0], files[1]);
+        const DecodedAnimation decoded = gif ? testing_support::decode_gif(files[1]) : testing_support::decode_webp(files[1]);
+        const std::vector<picture::Raster>& expected = dots ? dot_singles : singles;
+        // What shows in each frame's time, a WebP's lengthened frames counted
+        // for as many as they stand for.
+        std::vector<const picture::Raster*> shown;
+        const int delay = gif ? 4 : 40;
+        for (std::size_t i = 0; i < decoded.frames.size(); ++i) {
+            ASSERT_EQ(decoded.durations[i] % delay, 0) << i;
+            for (int t = 0; t < decoded.durations[i]; t += delay)
+                shown.push_back(&decoded.frames[i]);
+        }
+        ASSERT_EQ(shown.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_TRUE(*shown[i] == expected[i]) << "frame " << i;
+        EXPECT_EQ(decoded.frames.size(), gif ? maps.size() : maps.size() - 2);
+    }
+}
+
+// A lossless WebP of two 16383 x 4096 frames: each raster is 256 MiB, and
+// the converter once took about ten of them. Now it holds the two frames
+// and libwebp's working memory for one (two rasters more), which leaves
+// room under an address-space limit of seven, threads and libraries
+// included.
+TEST(AnimationMemory, ALargeWebpFitsInSevenRasters)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit gives";
+#endif
+    TempFolder folder;
+    const std::string pattern = folder.write("vzor.bmp", picture::encode_bmp(few_colour_pattern()));
+    std::vector<std::string> arguments{"-q", "-j", "2", "--size", "16383x4096", "--animate", folder.file("large.webp"),
+                                       "-p", pattern, "--"};
+    for (const int i : {0, 6})
+        arguments.push_back(folder.write("map" + std::to_string(i) + ".bmp", testing_support::depth_map_file([i](int x, int y) {
+            return moving_disc(i, x, y);
+        })));
+    const rlim_t raster = rlim_t{16383} * 4096 * 4;
+    ConverterRun run{arguments, std::nullopt, std::nullopt};
+    run.address_space_limit = 7 * raster;
+    const Outcome outcome = run_converter(run);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const testing_support::AnimationShape shape = testing_support::webp_shape(read_bytes(folder.file("large.webp")));
+    EXPECT_EQ(shape.width, 16383);
+    EXPECT_EQ(shape.height, 4096);
+    EXPECT_EQ(shape.frames, 2);
+}
+
 TEST_F(AnimationRun, ToStandardOutputWithTheFormatNamed)
 {
     for (const std::string format : {"gif", "webp"}) {
