@@ -146,6 +146,91 @@ TEST(DepthMapFit, StretchFillsTheWholeOutput)
     EXPECT_EQ(fitted(gray8_png(enlarged(map, 2, 1))).at(0, 0), 0);
 }
 
+// The fit's rules in whole numbers, written out plainly: for one axis of
+// `from` source pixels scaled to `to`, each output pixel's weight on every
+// source pixel, over a common denominator.
+struct PlainAxis {
+    std::vector<std::vector<std::int64_t>> weights;  // [output][source]
+    std::int64_t denominator = 0;
+};
+
+PlainAxis plain_axis(int from, int to)
+{
+    PlainAxis axis{std::vector<std::vector<std::int64_t>>(std::size_t(to), std::vector<std::int64_t>(std::size_t(from))), 0};
+    if (from >= to) {
+        // Output i covers [i from, (i + 1) from), source j [j to, (j + 1) to).
+        axis.denominator = from;
+        for (int i = 0; i < to; ++i) {
+            for (int j = 0; j < from; ++j) {
+                const std::int64_t overlap = std::min<std::int64_t>(std::int64_t{i + 1} * from, std::int64_t{j + 1} * to)
+                    - std::max<std::int64_t>(std::int64_t{i} * from, std::int64_t{j} * to);
+                axis.weights[std::size_t(i)][std::size_t(j)] = std::max<std::int64_t>(overlap, 0);
+            }
+        }
+    } else {
+        // Output i's centre at (2i + 1) from - to in units of 1 / (2 to),
+        // between two source centres; at the edges the edge pixel.
+        axis.denominator = 2 * std::int64_t{to};
+        for (int i = 0; i < to; ++i) {
+            const std::int64_t position = (2 * std::int64_t{i} + 1) * from - to;
+            auto& row = axis.weights[std::size_t(i)];
+            if (position <= 0) {
+                row[0] = axis.denominator;
+            } else if (position >= axis.denominator * (from - 1)) {
+                row[std::size_t(from - 1)] = axis.denominator;
+            } else {
+                const auto left = std::size_t(position / axis.denominator);
+                row[left + 1] = position % axis.denominator;
+                row[left] = axis.denominator - row[left + 1];
+            }
+        }
+    }
+    return axis;
+}
+
+// Each level of the picture stretched to width x height: the exact
+// weighted sum of 16-bit lumas times 10000, rounded half up to 8 bits.
+GrayMap plainly_stretched(const Raster& picture, int width, int height)
+{
+    const PlainAxis across = plain_axis(picture.width(), width);
+    const PlainAxis down = plain_axis(picture.height(), height);
+    const std::int64_t divisor = across.denominator * down.denominator * 257 * luma_scale;
+    return gray_map(width, height, [&](int x, int y) {
+        std::int64_t sum = 0;
+        for (int j = 0; j < picture.height(); ++j) {
+            const std::int64_t w = down.weights[std::size_t(y)][std::size_t(j)];
+            for (int i = 0; w != 0 && i < picture.width(); ++i) {
+                const std::uint32_t pixel = picture.pixel(i, j);
+                const std::uint32_t l = luma((pixel >> 16 & 0xFFu) * 257, (pixel >> 8 & 0xFFu) * 257, (pixel & 0xFFu) * 257);
+                sum += w * across.weights[std::size_t(x)][std::size_t(i)] * l;
+            }
+        }
+        return std::uint8_t((2 * sum + divisor) / (2 * divisor));
+    });
+}
+
+// Whatever the shapes, and whichever axis the fit takes first, its levels
+// are the exact ones: maps long on one axis and short on the other, maps
+// wider than the columns read at once, down and up on each axis.
+TEST(DepthMapFit, EveryShapeGivesTheExactlyRoundedAverages)
+{
+    const struct {
+        int map_width, map_height, width, height;
+    } cases[] = {
+        {7, 5, 3, 2},       {9, 9, 20, 20},   {33, 17, 33, 17},  {3, 200, 64, 8},  {200, 3, 8, 64},
+        {5000, 3, 7, 2},    {2, 9000, 300, 4}, {4100, 2, 4100, 5}, {9000, 2, 4097, 3}, {1, 700, 5, 3},
+        {700, 1, 3, 5},     {64, 48, 640, 1}, {6, 7, 6, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.map_width) + "x" + std::to_string(c.map_height) + " to " + std::to_string(c.width)
+                     + "x" + std::to_string(c.height));
+        const Raster picture = testing_support::dotted_pattern(c.map_width, c.map_height, unsigned(c.width + c.map_height));
+        RasterLumaRows rows(picture);
+        const stereo::DepthLevels levels = fit_depth_map(rows, at_size(c.width, c.height, Fit::stretch));
+        EXPECT_EQ((GrayMap{levels.width, levels.height, levels.samples}), plainly_stretched(picture, c.width, c.height));
+    }
+}
+
 // Up, each output pixel's centre mixes the two source centres around it,
 // and beyond the outer centres takes the edge: 2 pixels to 4 puts the
 // centres at -1/4, 1/4, 3/4 and 5/4 of a source pixel.
