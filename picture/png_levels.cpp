@@ -73,8 +73,20 @@ public:
             std::copy_n(held, out.size(), out.begin());
             return;
         }
-        for (std::size_t x = 0; x < out.size(); ++x)
-            out[x] = luma_at(image_.data(), first + x);
+        const std::uint8_t* stored = image_.data();
+        // Gray maps of 8 and 16 bits, the usual depth maps, in loops of
+        // their own.
+        if (header_.color_type == SPNG_COLOR_TYPE_GRAYSCALE && header_.bit_depth == 16) {
+            const std::uint8_t* sample = stored + 2 * first;
+            for (std::size_t x = 0; x < out.size(); ++x)
+                out[x] = luma_scale * (std::uint32_t{sample[2 * x]} << 8 | sample[2 * x + 1]);
+        } else if (header_.color_type == SPNG_COLOR_TYPE_GRAYSCALE && header_.bit_depth == 8) {
+            for (std::size_t x = 0; x < out.size(); ++x)
+                out[x] = luma_scale * 257u * stored[first + x];
+        } else {
+            for (std::size_t x = 0; x < out.size(); ++x)
+                out[x] = luma_at(stored, first + x);
+        }
     }
 
 private:
