@@ -41,6 +41,12 @@ public:
     int width() const override { return width_; }
     int height() const override { return height_; }
     void read(std::span<std::uint32_t> row) override { std::copy(row_.begin(), row_.end(), row.begin()); }
+    // As a decoder gives them: each part of the row once.
+    void next_row() override {}
+    void lumas(std::size_t first, std::span<std::uint32_t> out) override
+    {
+        std::copy_n(row_.begin() + std::ptrdiff_t(first), out.size(), out.begin());
+    }
 
 private:
     int width_, height_;

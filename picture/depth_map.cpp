@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 namespace picture {
@@ -133,12 +134,15 @@ std::uint8_t rounded_level(double sum, double divisor, bool invert)
 // right, so each column is read once.
 class RowWindow {
 public:
-    static constexpr std::size_t columns = 4096;
+    static constexpr std::size_t columns = 16384;
 
     RowWindow(LumaRows& rows, std::size_t width) : rows_(rows), width_(width), values_(std::min(width, columns)) {}
 
     // A new row: nothing of it is read yet.
     void restart() { begin_ = end_ = 0; }
+
+    // The whole row when the window holds it, else nothing.
+    const std::uint32_t* whole() { return width_ <= columns ? at(0, width_) : nullptr; }
 
     // Columns [j, j + count) of the row, count at most `columns`.
     const std::uint32_t* at(std::size_t j, std::size_t count)
@@ -164,6 +168,7 @@ private:
 struct HeldValues {
     const double* values;
     const double* at(std::size_t j, std::size_t) const { return values + j; }
+    const double* whole() const { return values; }
 };
 
 // One output pixel's whole-number sum over its run: each run's values come
@@ -193,10 +198,25 @@ double tap_sum(Source& source, const Tap& tap)
     return tap.first_weight * first_value + tap.inner_weight * inner + tap.last_weight * last_value;
 }
 
+// A row held whole, as a source of runs.
+template <typename Value>
+struct FlatValues {
+    const Value* values;
+    const Value* at(std::size_t j, std::size_t) const { return values + j; }
+};
+
 // A row scaled across: each output pixel the whole-number sum of its run.
+// A row the window holds whole (most maps) is read once and summed straight
+// from memory.
 template <typename Source>
 void scale_across(Source& source, const Axis& across, double* out)
 {
+    if (const auto* whole = source.whole()) {
+        FlatValues<std::remove_cvref_t<decltype(*whole)>> flat{whole};
+        for (int i = 0; i < across.size(); ++i)
+            out[std::size_t(i)] = tap_sum(flat, across.taps[std::size_t(i)]);
+        return;
+    }
     for (int i = 0; i < across.size(); ++i)
         out[std::size_t(i)] = tap_sum(source, across.taps[std::size_t(i)]);
 }

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <random>
+#include <utility>
 
 namespace picture::testing {
 namespace {
@@ -147,24 +148,26 @@ TEST(DepthMapFit, StretchFillsTheWholeOutput)
 }
 
 // The fit's rules in whole numbers, written out plainly: for one axis of
-// `from` source pixels scaled to `to`, each output pixel's weight on every
-// source pixel, over a common denominator.
+// `from` source pixels scaled to `to`, each output pixel's weights on the
+// source pixels it takes, over a common denominator.
 struct PlainAxis {
-    std::vector<std::vector<std::int64_t>> weights;  // [output][source]
+    std::vector<std::vector<std::pair<int, std::int64_t>>> weights;  // [output]: (source, weight)
     std::int64_t denominator = 0;
 };
 
 PlainAxis plain_axis(int from, int to)
 {
-    PlainAxis axis{std::vector<std::vector<std::int64_t>>(std::size_t(to), std::vector<std::int64_t>(std::size_t(from))), 0};
+    PlainAxis axis{std::vector<std::vector<std::pair<int, std::int64_t>>>(std::size_t(to)), 0};
     if (from >= to) {
-        // Output i covers [i from, (i + 1) from), source j [j to, (j + 1) to).
+        // Output i covers [i from, (i + 1) from), source j [j to, (j + 1) to):
+        // j weighs their overlap.
         axis.denominator = from;
         for (int i = 0; i < to; ++i) {
-            for (int j = 0; j < from; ++j) {
-                const std::int64_t overlap = std::min<std::int64_t>(std::int64_t{i + 1} * from, std::int64_t{j + 1} * to)
-                    - std::max<std::int64_t>(std::int64_t{i} * from, std::int64_t{j} * to);
-                axis.weights[std::size_t(i)][std::size_t(j)] = std::max<std::int64_t>(overlap, 0);
+            const std::int64_t begin = std::int64_t{i} * from, end = begin + from;
+            for (int j = int(begin / to); j < from && std::int64_t{j} * to < end; ++j) {
+                const std::int64_t overlap
+                    = std::min<std::int64_t>(end, std::int64_t{j + 1} * to) - std::max<std::int64_t>(begin, std::int64_t{j} * to);
+                axis.weights[std::size_t(i)].emplace_back(j, overlap);
             }
         }
     } else {
@@ -175,13 +178,14 @@ PlainAxis plain_axis(int from, int to)
             const std::int64_t position = (2 * std::int64_t{i} + 1) * from - to;
             auto& row = axis.weights[std::size_t(i)];
             if (position <= 0) {
-                row[0] = axis.denominator;
+                row.emplace_back(0, axis.denominator);
             } else if (position >= axis.denominator * (from - 1)) {
-                row[std::size_t(from - 1)] = axis.denominator;
+                row.emplace_back(from - 1, axis.denominator);
             } else {
-                const auto left = std::size_t(position / axis.denominator);
-                row[left + 1] = position % axis.denominator;
-                row[left] = axis.denominator - row[left + 1];
+                const int left = int(position / axis.denominator);
+                const std::int64_t right_weight = position % axis.denominator;
+                row.emplace_back(left, axis.denominator - right_weight);
+                row.emplace_back(left + 1, right_weight);
             }
         }
     }
@@ -197,12 +201,11 @@ GrayMap plainly_stretched(const Raster& picture, int width, int height)
     const std::int64_t divisor = across.denominator * down.denominator * 257 * luma_scale;
     return gray_map(width, height, [&](int x, int y) {
         std::int64_t sum = 0;
-        for (int j = 0; j < picture.height(); ++j) {
-            const std::int64_t w = down.weights[std::size_t(y)][std::size_t(j)];
-            for (int i = 0; w != 0 && i < picture.width(); ++i) {
+        for (const auto& [j, down_weight] : down.weights[std::size_t(y)]) {
+            for (const auto& [i, across_weight] : across.weights[std::size_t(x)]) {
                 const std::uint32_t pixel = picture.pixel(i, j);
                 const std::uint32_t l = luma((pixel >> 16 & 0xFFu) * 257, (pixel >> 8 & 0xFFu) * 257, (pixel & 0xFFu) * 257);
-                sum += w * across.weights[std::size_t(x)][std::size_t(i)] * l;
+                sum += down_weight * across_weight * l;
             }
         }
         return std::uint8_t((2 * sum + divisor) / (2 * divisor));
@@ -217,9 +220,12 @@ TEST(DepthMapFit, EveryShapeGivesTheExactlyRoundedAverages)
     const struct {
         int map_width, map_height, width, height;
     } cases[] = {
-        {7, 5, 3, 2},       {9, 9, 20, 20},   {33, 17, 33, 17},  {3, 200, 64, 8},  {200, 3, 8, 64},
-        {5000, 3, 7, 2},    {2, 9000, 300, 4}, {4100, 2, 4100, 5}, {9000, 2, 4097, 3}, {1, 700, 5, 3},
-        {700, 1, 3, 5},     {64, 48, 640, 1}, {6, 7, 6, 30},
+        {7, 5, 3, 2},        {9, 9, 20, 20},     {33, 17, 33, 17},    {3, 200, 64, 8},     {200, 3, 8, 64},
+        {5000, 3, 7, 2},     {2, 9000, 300, 4},  {1, 700, 5, 3},      {700, 1, 3, 5},      {64, 48, 640, 1},
+        {6, 7, 6, 30},
+        // Rows wider than the columns read at once: long runs, and short
+        // ones across the boundaries, down and up.
+        {40000, 2, 3, 2},    {33000, 1, 16500, 2}, {16500, 2, 16384, 1}, {9000, 2, 16384, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.map_width) + "x" + std::to_string(c.map_height) + " to " + std::to_string(c.width)

@@ -485,8 +485,9 @@ TEST_F(SizedTest, PostersFollowThePlainRulesWhereTheFitIsSkippedAndWhereNot)
         {"the output's size, 8 bits", 1000, 301, 1, 8},
         {"the output's size, inverted", 1280, 720, 1, 16, true},
         {"twice the output's size", 1280, 720, 2, 16},
-        {"wider than the window of columns read at once", 5120, 64, 1, 16},
+        {"a wide poster", 5120, 64, 1, 16},
         {"twice that", 5120, 64, 2, 8},
+        {"twice a wider one, its rows read in parts", 10240, 64, 2, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
