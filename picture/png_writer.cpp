@@ -161,8 +161,16 @@ Scratch& scratch()
 
 // Rows packed a band at a time are handed to ISA-L's stateful deflate at
 // level 1, in zlib's wrapper (its Adler-32 computed by ISA-L), so that no
-// copy of the whole picture's rows is ever made.
-constexpr int band_rows = 16;
+// copy of the whole picture's rows is ever made. A band is at least 16
+// rows and about a quarter of a mebibyte: each call into the deflater has
+// a cost of its own.
+constexpr int least_band_rows = 16;
+constexpr std::size_t band_bytes = std::size_t{1} << 18;
+
+int band_rows(std::size_t row_size)
+{
+    return int(std::max<std::size_t>(least_band_rows, band_bytes / row_size));
+}
 
 // The deflate stream, appended to the file as it is made: the file grows
 // by doubling, so a picture's file is never held more than about twice.
@@ -311,7 +319,8 @@ std::vector<std::uint8_t> encode_png(const Raster& picture)
     const int width = picture.width();
     const int height = picture.height();
     const std::size_t row_size = 1 + std::size_t(width) * bytes_per_pixel;
-    const std::span<std::uint8_t> band = scratch().rows_of(row_size * band_rows);
+    const int rows_per_band = std::min(band_rows(row_size), height);
+    const std::span<std::uint8_t> band = scratch().rows_of(row_size * std::size_t(rows_per_band));
 
     // Room for the container and a first guess at the stream: a smooth
     // stereogram deflates to a tenth of its rows or less.
@@ -319,8 +328,8 @@ std::vector<std::uint8_t> encode_png(const Raster& picture)
     std::memcpy(file.data(), png_signature.data(), png_signature.size());
     put_header(file.data() + png_signature.size(), picture);
     RowDeflater deflater(file, data_offset);
-    for (int first = 0; first < height; first += band_rows) {
-        const int count = std::min(band_rows, height - first);
+    for (int first = 0; first < height; first += rows_per_band) {
+        const int count = std::min(rows_per_band, height - first);
         std::uint8_t* at = band.data();
         for (int y = first; y < first + count; ++y) {
             *at++ = filter_none;

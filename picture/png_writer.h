@@ -24,7 +24,7 @@ void fill_png_scanlines(const Raster& picture, std::span<std::uint8_t> out);
 // The picture as a whole PNG file. Throws EWriteError for an empty picture,
 // which PNG cannot hold, or one too large for the format's chunk sizes.
 // Each thread keeps a band of rows' buffer and the deflate's state of its
-// last picture for the next one (about 300 kB); no copy of the whole
+// last picture for the next one (about half a megabyte); no copy of the whole
 // picture's rows is made. The same picture always gives the same bytes.
 std::vector<std::uint8_t> encode_png(const Raster& picture);
 
