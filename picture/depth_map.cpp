@@ -183,9 +183,12 @@ double tap_sum(Source& source, const Tap& tap)
         const auto* two = source.at(first, 2);
         return tap.first_weight * two[0] + tap.last_weight * two[1];
     }
-    // In order along the row, so that the window only moves right.
+    // In order along the row, so that the window only moves right. Levels
+    // as read add up as whole numbers, which the processor sums several at
+    // a time.
     const double first_value = source.at(first, 1)[0];
-    double inner = 0;
+    using Value = std::remove_cvref_t<decltype(*source.at(first, 1))>;
+    std::conditional_t<std::is_integral_v<Value>, std::uint64_t, double> inner = 0;
     const std::size_t last = first + std::size_t(tap.count) - 1;
     for (std::size_t j = first + 1; j < last;) {
         const std::size_t piece = std::min(last - j, RowWindow::columns);
@@ -195,7 +198,7 @@ double tap_sum(Source& source, const Tap& tap)
         j += piece;
     }
     const double last_value = source.at(last, 1)[0];
-    return tap.first_weight * first_value + tap.inner_weight * inner + tap.last_weight * last_value;
+    return tap.first_weight * first_value + tap.inner_weight * double(inner) + tap.last_weight * last_value;
 }
 
 // A row held whole, as a source of runs.
