@@ -8,11 +8,15 @@
 #include "stereo/random_dots.h"
 
 #include <algorithm>
+#include <future>
 #include <stdexcept>
 #include <string>
 
 namespace kovrel::convert {
 namespace {
+
+// From this size on, a picture is made ready beside the reading of its map.
+constexpr std::size_t populated_picture_size = std::size_t{8} << 20;
 
 // A depth map read raw, as the sized conversion takes it: rows from the top.
 stereo::DepthLevels raw_levels(stereo::DepthRows& rows)
@@ -84,8 +88,18 @@ Stereogram StereogramMaker::make(const std::string& depth_map) const
         // Opened as a depth map read raw is, with the same errors.
         const OpenDepthMap map = open_depth_map(depth_map);
         picture::FileInput input(map.fd);
+        // A poster's picture is made present on a thread of its own while
+        // the map is read and fitted, so that drawing it meets no fresh page.
+        const std::size_t picture_size = std::size_t(geometry_.width) * std::size_t(geometry_.height) * 4;
+        if (picture_size < populated_picture_size) {
+            const stereo::DepthLevels depth = picture::read_depth_map(input, how);
+            return {picture::sized_stereogram(geometry_, tile_, depth), std::nullopt};
+        }
+        std::future<picture::Raster> canvas = std::async(std::launch::async, [this] {
+            return picture::Raster::populated(geometry_.width, geometry_.height);
+        });
         const stereo::DepthLevels depth = picture::read_depth_map(input, how);
-        return {picture::sized_stereogram(geometry_, tile_, depth), std::nullopt};
+        return {picture::sized_stereogram(canvas.get(), geometry_, tile_, depth), std::nullopt};
     }
     return convert_depth_map(depth_map, [&](stereo::DepthRows& stored) {
         stereo::InvertedDepthRows inverted(stored);

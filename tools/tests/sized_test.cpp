@@ -488,6 +488,9 @@ TEST_F(SizedTest, PostersFollowThePlainRulesWhereTheFitIsSkippedAndWhereNot)
         {"a wide poster", 5120, 64, 1, 16},
         {"twice that", 5120, 64, 2, 8},
         {"twice a wider one, its rows read in parts", 10240, 64, 2, 16},
+        // Large enough that the picture is made ready while the map is read.
+        {"a large poster of the output's size", 2560, 1024, 1, 16},
+        {"a large poster from twice its size", 2560, 1024, 2, 8, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
