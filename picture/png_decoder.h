@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -188,11 +189,16 @@ public:
     }
 
     // Which row the next decode_row gives: its pass (0 to 6 for an
-    // interlaced picture) and its row in the whole picture.
-    spng_row_info next_row_info()
+    // interlaced picture) and its row in the whole picture; nothing when
+    // the picture is done (libspng may say so only here, after the last
+    // row of a pass that ends it).
+    std::optional<spng_row_info> next_row_info()
     {
         spng_row_info info{};
-        check(spng_get_row_info(context_.get(), &info));
+        const int status = spng_get_row_info(context_.get(), &info);
+        if (status == SPNG_EOI)
+            return std::nullopt;
+        check(status);
         return info;
     }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace picture {
@@ -111,12 +112,16 @@ private:
         const std::size_t width = header_.width;
         even_rows_.assign((std::size_t(header_.height) + 1) / 2 * width, 0);
         while (!ended_) {
-            const spng_row_info info = decoder_.next_row_info();
-            if (info.pass >= last_pass)
+            const std::optional<spng_row_info> info = decoder_.next_row_info();
+            if (!info) {
+                ended_ = true;
+                break;
+            }
+            if (info->pass >= last_pass)
                 break;
             decode_next();
-            const Pass& pass = adam7[std::size_t(info.pass)];
-            std::uint32_t* row = even_rows_.data() + std::size_t(info.row_num / 2) * width;
+            const Pass& pass = adam7[std::size_t(info->pass)];
+            std::uint32_t* row = even_rows_.data() + std::size_t(info->row_num / 2) * width;
             for (std::size_t x = std::size_t(pass.left); x < width; x += std::size_t(pass.across))
                 row[x] = luma_at(image_.data(), x);
         }

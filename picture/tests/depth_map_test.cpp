@@ -387,6 +387,10 @@ TEST(DepthMapLevels, InterlacedPicturesEqualTheirPlainTwins)
         {13, 9, 1, 0, bytes(2 * 9), {}},
         {21, 10, 4, 3, bytes(11 * 10), some_colours(16)},
         {5, 3, 16, 6, bytes(5 * 3 * 8), {}},
+        // Passes that hold nothing: one row (no odd rows), one column.
+        {1, 1, 8, 0, bytes(1), {}},
+        {6, 1, 16, 0, bytes(6 * 2), {}},
+        {1, 7, 8, 2, bytes(7 * 3), {}},
     };
     for (const PngFields& fields : plain) {
         PngFields interlaced = fields;
