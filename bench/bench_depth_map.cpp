@@ -41,6 +41,12 @@ public:
     int width() const override { return width_; }
     int height() const override { return height_; }
     void read(std::span<std::uint32_t> row) override { std::copy(row_.begin(), row_.end(), row.begin()); }
+    // As a decoder gives them: each part of the row once.
+    void next_row() override {}
+    void lumas(std::size_t first, std::span<std::uint32_t> out) override
+    {
+        std::copy_n(row_.begin() + std::ptrdiff_t(first), out.size(), out.begin());
+    }
 
 private:
     int width_, height_;
@@ -75,5 +81,22 @@ void BM_FitDepthMap(benchmark::State& state)
     state.SetItemsProcessed(std::int64_t(state.iterations()) * width * height);
 }
 BENCHMARK(BM_FitDepthMap)->Args({3840, 2160})->Args({7680, 4320})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
+// Maps of the most extreme shapes stretched over 640 x 480: the work must
+// follow the map's pixels plus the output's (16,777,216 + 307,200 here),
+// not the map's rows times the output's width.
+void BM_FitExtremeMap(benchmark::State& state)
+{
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    const picture::DepthFit how{{640, 480}, picture::Fit::stretch, false};
+    for (auto _ : state) {
+        MemoryLumaRows rows(width, height);
+        const stereo::DepthLevels levels = picture::fit_depth_map(rows, how);
+        benchmark::DoNotOptimize(levels.samples.data());
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * width * height);
+}
+BENCHMARK(BM_FitExtremeMap)->Args({1, 1 << 24})->Args({1 << 24, 1})->Args({4096, 4096})->Unit(benchmark::kMillisecond);
 
 } // namespace

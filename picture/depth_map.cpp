@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 namespace picture {
@@ -21,16 +22,25 @@ std::int64_t rounded_quotient(std::int64_t numerator, std::int64_t denominator)
 }
 
 // How one axis of the map becomes one axis of the fitted map: for each
-// output pixel the source pixels it takes and their whole-number weights,
-// which add up to the same denominator for every output pixel.
+// output pixel the run of source pixels it takes and their whole-number
+// weights, which add up to the same denominator for every output pixel.
+// A run's weights are its first, its last and, between them, one inner
+// weight for all: so the axis holds a few numbers per output pixel,
+// however long the source axis is.
+struct Tap {
+    int first = 0;  // the run's first source pixel
+    int count = 1;  // how many
+    double first_weight = 0;
+    double inner_weight = 0;
+    double last_weight = 0;  // for a run of two or more
+};
+
 struct Axis {
-    std::vector<int> first;          // per output pixel: its first source pixel
-    std::vector<std::size_t> start;  // per output pixel, and one past the last: where its weights begin
-    std::vector<double> weight;
+    std::vector<Tap> taps;
     double denominator = 1;
     bool identity = false;  // the same size: each output pixel is its source pixel
 
-    int size() const { return int(first.size()); }
+    int size() const { return int(taps.size()); }
 };
 
 // Down (or the same size): each output pixel averages the stretch of source
@@ -42,20 +52,17 @@ Axis box_axis(int from, int to)
     Axis axis;
     axis.denominator = from;
     axis.identity = from == to;
+    axis.taps.reserve(std::size_t(to));
     for (int i = 0; i < to; ++i) {
         const std::int64_t begin = std::int64_t{i} * from;
         const std::int64_t end = begin + from;
         const int first = int(begin / to);
         const int last = int((end - 1) / to);
-        axis.first.push_back(first);
-        axis.start.push_back(axis.weight.size());
-        for (int j = first; j <= last; ++j) {
-            const std::int64_t overlap = std::min<std::int64_t>(std::int64_t{j + 1} * to, end)
-                - std::max<std::int64_t>(std::int64_t{j} * to, begin);
-            axis.weight.push_back(double(overlap));
-        }
+        const auto overlap = [&](int j) {
+            return double(std::min<std::int64_t>(std::int64_t{j + 1} * to, end) - std::max<std::int64_t>(std::int64_t{j} * to, begin));
+        };
+        axis.taps.push_back({first, last - first + 1, overlap(first), double(to), overlap(last)});
     }
-    axis.start.push_back(axis.weight.size());
     return axis;
 }
 
@@ -68,21 +75,16 @@ Axis bilinear_axis(int from, int to)
     Axis axis;
     const std::int64_t unit = 2 * std::int64_t{to};
     axis.denominator = double(unit);
+    axis.taps.reserve(std::size_t(to));
     for (int i = 0; i < to; ++i) {
         const std::int64_t position = (2 * std::int64_t{i} + 1) * from - to;
-        axis.start.push_back(axis.weight.size());
         const std::int64_t left = position <= 0 ? 0 : position / unit;
         const std::int64_t fraction = position <= 0 ? 0 : position % unit;
-        if (left >= from - 1 || fraction == 0) {
-            axis.first.push_back(int(std::min<std::int64_t>(left, from - 1)));
-            axis.weight.push_back(double(unit));
-        } else {
-            axis.first.push_back(int(left));
-            axis.weight.push_back(double(unit - fraction));
-            axis.weight.push_back(double(fraction));
-        }
+        if (left >= from - 1 || fraction == 0)
+            axis.taps.push_back({int(std::min<std::int64_t>(left, from - 1)), 1, double(unit), 0, 0});
+        else
+            axis.taps.push_back({int(left), 2, double(unit - fraction), 0, double(fraction)});
     }
-    axis.start.push_back(axis.weight.size());
     return axis;
 }
 
@@ -112,61 +114,233 @@ Placement placement(int map_width, int map_height, const DepthFit& how)
     return {fitted_width, fitted_height, (width - fitted_width) / 2, (height - fitted_height) / 2};
 }
 
-// The source rows as the horizontal pass makes them, the last two at hand:
-// an output row of either filter needs no row older than the one before
-// the newest it asked for.
-class ScaledRows {
+// Levels are 16-bit lumas times luma_scale, and an 8-bit level is 1/257
+// of a 16-bit one.
+constexpr double per_level = 257.0 * luma_scale;
+
+// A whole-number sum of levels and the weight that divides it, rounded to
+// an 8-bit level. The sums are whole numbers (within double's 53 bits for
+// every map but the most extreme) and this is the one division, correctly
+// rounded, so an average that comes out whole stays whole, and a half
+// stays a half.
+std::uint8_t rounded_level(double sum, double divisor, bool invert)
+{
+    const int rounded = std::clamp(int(std::floor(sum / divisor + 0.5)), 0, 255);
+    return static_cast<std::uint8_t>(invert ? 255 - rounded : rounded);
+}
+
+// The current source row's levels through a window of a few thousand
+// columns, read from the rows as the scaling moves along: runs only move
+// right, so each column is read once.
+class RowWindow {
 public:
-    ScaledRows(LumaRows& rows, const Axis& across)
-        : rows_(rows), across_(across), source_(std::size_t(rows.width())),
-          scaled_{std::vector<double>(std::size_t(across.size())), std::vector<double>(std::size_t(across.size()))}
+    static constexpr std::size_t columns = 16384;
+
+    RowWindow(LumaRows& rows, std::size_t width) : rows_(rows), width_(width), values_(std::min(width, columns)) {}
+
+    // A new row: nothing of it is read yet.
+    void restart() { begin_ = end_ = 0; }
+
+    // The whole row when the window holds it, else nothing.
+    const std::uint32_t* whole() { return width_ <= columns ? at(0, width_) : nullptr; }
+
+    // Columns [j, j + count) of the row, count at most `columns`.
+    const std::uint32_t* at(std::size_t j, std::size_t count)
+    {
+        if (j < begin_ || j + count > end_) {
+            begin_ = j;
+            end_ = std::min(width_, j + values_.size());
+            rows_.lumas(begin_, std::span(values_.data(), end_ - begin_));
+        }
+        return values_.data() + (j - begin_);
+    }
+
+private:
+    LumaRows& rows_;
+    std::size_t width_;
+    std::vector<std::uint32_t> values_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+};
+
+// Where a source row's values come from: the window over the rows, or a
+// row of sums already in memory.
+struct HeldValues {
+    const double* values;
+    const double* at(std::size_t j, std::size_t) const { return values + j; }
+    const double* whole() const { return values; }
+};
+
+// One output pixel's whole-number sum over its run: each run's values come
+// in pieces of at most RowWindow::columns.
+template <typename Source>
+double tap_sum(Source& source, const Tap& tap)
+{
+    const auto first = std::size_t(tap.first);
+    if (tap.count == 1)
+        return tap.first_weight * source.at(first, 1)[0];
+    if (tap.count == 2) {
+        const auto* two = source.at(first, 2);
+        return tap.first_weight * two[0] + tap.last_weight * two[1];
+    }
+    // In order along the row, so that the window only moves right. Levels
+    // as read add up as whole numbers, which the processor sums several at
+    // a time.
+    const double first_value = source.at(first, 1)[0];
+    using Value = std::remove_cvref_t<decltype(*source.at(first, 1))>;
+    std::conditional_t<std::is_integral_v<Value>, std::uint64_t, double> inner = 0;
+    const std::size_t last = first + std::size_t(tap.count) - 1;
+    for (std::size_t j = first + 1; j < last;) {
+        const std::size_t piece = std::min(last - j, RowWindow::columns);
+        const auto* values = source.at(j, piece);
+        for (std::size_t k = 0; k < piece; ++k)
+            inner += values[k];
+        j += piece;
+    }
+    const double last_value = source.at(last, 1)[0];
+    return tap.first_weight * first_value + tap.inner_weight * double(inner) + tap.last_weight * last_value;
+}
+
+// A row held whole, as a source of runs.
+template <typename Value>
+struct FlatValues {
+    const Value* values;
+    const Value* at(std::size_t j, std::size_t) const { return values + j; }
+};
+
+// A row scaled across: each output pixel the whole-number sum of its run.
+// A row the window holds whole (most maps) is read once and summed straight
+// from memory.
+template <typename Source>
+void scale_across(Source& source, const Axis& across, double* out)
+{
+    if (const auto* whole = source.whole()) {
+        FlatValues<std::remove_cvref_t<decltype(*whole)>> flat{whole};
+        for (int i = 0; i < across.size(); ++i)
+            out[std::size_t(i)] = tap_sum(flat, across.taps[std::size_t(i)]);
+        return;
+    }
+    for (int i = 0; i < across.size(); ++i)
+        out[std::size_t(i)] = tap_sum(source, across.taps[std::size_t(i)]);
+}
+
+// The last two source rows a pass asked for, each as the rows give it or
+// already scaled across: an output row of either filter needs no row older
+// than the one before the newest it asked for.
+class TwoRows {
+public:
+    // across: how each row is scaled when it is read; none keeps it as it is.
+    TwoRows(LumaRows& rows, const Axis* across)
+        : rows_(rows), across_(across), window_(rows, std::size_t(rows.width())),
+          width_(across != nullptr ? std::size_t(across->size()) : std::size_t(rows.width())),
+          rows_held_{std::vector<double>(width_), std::vector<double>(width_)}
     {
     }
+
+    std::size_t width() const { return width_; }
 
     const std::vector<double>& row(int y)
     {
         while (loaded_ < y) {
-            rows_.read(source_);
+            rows_.next_row();
             ++loaded_;
-            scale(scaled_[std::size_t(loaded_ % 2)]);
+            window_.restart();
+            std::vector<double>& out = rows_held_[std::size_t(loaded_ % 2)];
+            if (across_ != nullptr && !across_->identity) {
+                scale_across(window_, *across_, out.data());
+            } else {
+                for (std::size_t x = 0; x < width_; x += RowWindow::columns) {
+                    const std::size_t piece = std::min(width_ - x, RowWindow::columns);
+                    const std::uint32_t* values = window_.at(x, piece);
+                    std::copy(values, values + piece, out.begin() + std::ptrdiff_t(x));
+                }
+            }
         }
-        return scaled_[std::size_t(y % 2)];
+        return rows_held_[std::size_t(y % 2)];
     }
 
 private:
-    void scale(std::vector<double>& out) const
-    {
-        if (across_.identity) {
-            std::copy(source_.begin(), source_.end(), out.begin());
-            return;
-        }
-        for (int i = 0; i < across_.size(); ++i) {
-            const std::uint32_t* from = source_.data() + across_.first[std::size_t(i)];
-            const double* weight = across_.weight.data() + across_.start[std::size_t(i)];
-            const std::size_t count = across_.start[std::size_t(i) + 1] - across_.start[std::size_t(i)];
-            double sum = 0;
-            for (std::size_t k = 0; k < count; ++k)
-                sum += weight[k] * from[k];
-            out[std::size_t(i)] = sum / across_.denominator;
-        }
-    }
-
     LumaRows& rows_;
-    const Axis& across_;
-    std::vector<std::uint32_t> source_;
-    std::array<std::vector<double>, 2> scaled_;
+    const Axis* across_;
+    RowWindow window_;
+    std::size_t width_;
+    std::array<std::vector<double>, 2> rows_held_;
     int loaded_ = -1;
 };
 
+// Output row y's whole-number sums down its run of rows: a row of the
+// pass's width, or the one row a run of one takes as it is (its weight,
+// then the axis's denominator, is left out of the divisor).
+const double* sum_down(TwoRows& rows, const Tap& tap, std::vector<double>& sum)
+{
+    if (tap.count == 1)
+        return rows.row(tap.first).data();
+    const auto add = [&](int y, double w, bool first) {
+        const std::vector<double>& row = rows.row(y);
+        if (first) {
+            for (std::size_t x = 0; x < sum.size(); ++x)
+                sum[x] = w * row[x];
+        } else {
+            for (std::size_t x = 0; x < sum.size(); ++x)
+                sum[x] += w * row[x];
+        }
+    };
+    const int last = tap.first + tap.count - 1;
+    add(tap.first, tap.first_weight, true);
+    for (int y = tap.first + 1; y < last; ++y)
+        add(y, tap.inner_weight, false);
+    add(last, tap.last_weight, false);
+    return sum.data();
+}
+
+// A map of the output's own size: each level rounded where it is, in whole
+// numbers: floor(l / d + 1/2) = (2 l + d) / (2 d), l at most 65535 * 10000.
+void round_each(LumaRows& rows, stereo::DepthLevels& out, bool invert)
+{
+    constexpr std::uint32_t d = 257 * luma_scale;
+    static_assert(std::uint64_t{2} * max_luma + d <= 0xFFFFFFFFu, "the sums fit 32 bits");
+    const auto width = std::size_t(out.width);
+    std::vector<std::uint32_t> lumas(std::min(width, RowWindow::columns));
+    for (int y = 0; y < out.height; ++y) {
+        rows.next_row();
+        std::uint8_t* level = out.row(y);
+        for (std::size_t x = 0; x < width; x += lumas.size()) {
+            const std::size_t piece = std::min(width - x, lumas.size());
+            rows.lumas(x, std::span(lumas.data(), piece));
+            for (std::size_t k = 0; k < piece; ++k) {
+                const std::uint32_t rounded = (2 * lumas[k] + d) / (2 * d);
+                level[x + k] = static_cast<std::uint8_t>(invert ? 255 - rounded : rounded);
+            }
+        }
+    }
+}
+
 } // namespace
+
+void LumaRows::next_row()
+{
+    held_.resize(std::size_t(width()));
+    read(held_);
+}
+
+void LumaRows::lumas(std::size_t first, std::span<std::uint32_t> out)
+{
+    std::copy_n(held_.begin() + std::ptrdiff_t(first), out.size(), out.begin());
+}
 
 void RasterLumaRows::read(std::span<std::uint32_t> row)
 {
-    const std::uint32_t* pixels = picture_.row(next_++);
-    for (std::size_t x = 0; x < row.size(); ++x) {
+    next_row();
+    lumas(0, row);
+}
+
+void RasterLumaRows::lumas(std::size_t first, std::span<std::uint32_t> out)
+{
+    const std::uint32_t* pixels = picture_.row(next_ - 1) + first;
+    for (std::size_t x = 0; x < out.size(); ++x) {
         const std::uint32_t pixel = pixels[x];
         // An 8-bit sample v is the 16-bit 257 v.
-        row[x] = luma((pixel >> 16 & 0xFFu) * 257, (pixel >> 8 & 0xFFu) * 257, (pixel & 0xFFu) * 257);
+        out[x] = luma((pixel >> 16 & 0xFFu) * 257, (pixel >> 8 & 0xFFu) * 257, (pixel & 0xFFu) * 257);
     }
 }
 
@@ -177,42 +351,37 @@ stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how)
     if (rows.width() <= 0 || rows.height() <= 0)
         return out;
     const Placement place = placement(rows.width(), rows.height(), how);
+    if (rows.width() == how.size.width && rows.height() == how.size.height && place.width == rows.width()
+        && place.height == rows.height()) {
+        round_each(rows, out, how.invert);
+        return out;
+    }
     const Axis across = axis_for(rows.width(), place.width);
     const Axis down = axis_for(rows.height(), place.height);
-    // Levels are 16-bit lumas times luma_scale, and an 8-bit level is 1/257
-    // of a 16-bit one. The sums are whole numbers (within double's 53 bits)
-    // and the one division is correctly rounded, so an average that comes
-    // out whole stays whole, and a half stays a half.
-    constexpr double per_level = 257.0 * luma_scale;
-    ScaledRows scaled(rows, across);
-    std::vector<double> sum(std::size_t(place.width));
+    // Scaling every source row across first costs the map's rows times the
+    // output's width; summing the rows down first, the output's rows times
+    // the map's width. The cheaper comes first: either way the work is at
+    // most the map's pixels plus the output's. Both give the same
+    // whole-number sums.
+    const bool across_first = std::int64_t{rows.height()} * place.width <= std::int64_t{place.height} * rows.width();
+    TwoRows source(rows, across_first ? &across : nullptr);
+    std::vector<double> sum(source.width());
+    std::vector<double> scaled(across_first ? 0 : std::size_t(place.width));
+    // Rows of the map's own width are taken as they are, unweighted.
+    const double across_denominator = across_first && across.identity ? 1 : across.denominator;
+    const double divisor = across_denominator * down.denominator * per_level;
     for (int y = 0; y < place.height; ++y) {
-        const std::size_t begin = down.start[std::size_t(y)];
-        const std::size_t end = down.start[std::size_t(y) + 1];
-        const int first = down.first[std::size_t(y)];
-        const double* average = nullptr;
-        double divisor = per_level;
-        if (end - begin == 1) {
-            // One source row, whole: the pixel's own row or an edge.
-            average = scaled.row(first).data();
-        } else {
-            const std::vector<double>& row = scaled.row(first);
-            for (std::size_t x = 0; x < sum.size(); ++x)
-                sum[x] = down.weight[begin] * row[x];
-            for (std::size_t k = begin + 1; k < end; ++k) {
-                const std::vector<double>& next = scaled.row(first + int(k - begin));
-                const double weight = down.weight[k];
-                for (std::size_t x = 0; x < sum.size(); ++x)
-                    sum[x] += weight * next[x];
-            }
-            average = sum.data();
-            divisor = down.denominator * per_level;
+        const Tap& tap = down.taps[std::size_t(y)];
+        const double* row = sum_down(source, tap, sum);
+        const double row_divisor = tap.count == 1 ? across_denominator * per_level : divisor;
+        if (!across_first) {
+            HeldValues held{row};
+            scale_across(held, across, scaled.data());
+            row = scaled.data();
         }
         std::uint8_t* level = out.row(place.top + y) + place.left;
-        for (std::size_t x = 0; x < sum.size(); ++x) {
-            const int rounded = std::clamp(int(std::floor(average[x] / divisor + 0.5)), 0, 255);
-            level[x] = static_cast<std::uint8_t>(how.invert ? 255 - rounded : rounded);
-        }
+        for (std::size_t x = 0; x < std::size_t(place.width); ++x)
+            level[x] = rounded_level(row[x], row_divisor, how.invert);
     }
     return out;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace picture {
 
@@ -39,6 +40,16 @@ public:
     virtual int height() const = 0;
     // The next row: width() levels. Throws the reader's errors.
     virtual void read(std::span<std::uint32_t> row) = 0;
+
+    // The same row by row in parts, so that a very wide map need not be
+    // held at four bytes a pixel: next_row moves to the next row, and
+    // lumas gives out.size() of its levels from column first on. By
+    // default the row is read whole and held.
+    virtual void next_row();
+    virtual void lumas(std::size_t first, std::span<std::uint32_t> out);
+
+private:
+    std::vector<std::uint32_t> held_;
 };
 
 // A picture's rows, gray from its red, green and blue.
@@ -48,6 +59,8 @@ public:
     int width() const override { return picture_.width(); }
     int height() const override { return picture_.height(); }
     void read(std::span<std::uint32_t> row) override;
+    void next_row() override { ++next_; }
+    void lumas(std::size_t first, std::span<std::uint32_t> out) override;
 
 private:
     const Raster& picture_;
@@ -57,8 +70,10 @@ private:
 // A PNG's rows: gray, gray with alpha, RGB, RGBA or palette, of any bit
 // depth, interlaced or not, 16-bit samples kept whole and alpha dropped.
 // The header is read at once and checked against bmp::max_pixels before
-// anything its size is allocated; a picture that is not interlaced is then
-// decoded a row at a time. Throws EUnsuitablePicture when the header claims
+// anything its size is allocated; the picture is then decoded a row at a
+// time. An interlaced one holds the levels of its even rows (the first
+// six passes), 2 bytes a pixel of the picture, and its odd rows (the last
+// pass) come a row at a time. Throws EUnsuitablePicture when the header claims
 // too many pixels or the data does not decode, EReadError when the input
 // ends early or cannot be read.
 std::unique_ptr<LumaRows> png_luma_rows(Input& input);
@@ -78,7 +93,12 @@ struct DepthFit {
 // an output pixel covers (a box filter: exact for whole factors, so that a
 // map enlarged 2x or 3x by repeating pixels gives its original back), up
 // by bilinear interpolation between pixel centres. Reads every row once,
-// in order, and holds no more than two rows of the map beside the result.
+// in order. The work is in proportion to the map's pixels plus the
+// output's, whatever their shapes: the axis that saves the most is scaled
+// first. Beside the result it holds two rows of the output's width, or,
+// when the rows are summed first, two of the map's (a width then smaller
+// than the output's area allows); a map of the output's own size is
+// rounded row by row, with nothing scaled.
 stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how);
 
 // Reads a BMP or a PNG, as its first bytes say, and fits it. Throws what

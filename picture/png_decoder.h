@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -175,12 +176,30 @@ public:
         check(spng_decode_image(context_.get(), out, size, format, flags));
     }
 
-    // The next row of a progressive decoding.
-    void decode_row(void* out, std::size_t size)
+    // The next row of a progressive decoding; false when it was the last.
+    // An interlaced picture's rows come pass by pass, each pass's pixels
+    // put in their places in out and the others left as they are.
+    bool decode_row(void* out, std::size_t size)
     {
         const int status = spng_decode_row(context_.get(), out, size);
-        if (status != SPNG_EOI)  // the last row
-            check(status);
+        if (status == SPNG_EOI)  // the last row
+            return false;
+        check(status);
+        return true;
+    }
+
+    // Which row the next decode_row gives: its pass (0 to 6 for an
+    // interlaced picture) and its row in the whole picture; nothing when
+    // the picture is done (libspng may say so only here, after the last
+    // row of a pass that ends it).
+    std::optional<spng_row_info> next_row_info()
+    {
+        spng_row_info info{};
+        const int status = spng_get_row_info(context_.get(), &info);
+        if (status == SPNG_EOI)
+            return std::nullopt;
+        check(status);
+        return info;
     }
 
     spng_plte palette()

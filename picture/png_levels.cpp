@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace picture {
@@ -23,6 +24,15 @@ int channels_of(int colour_type)
     }
 }
 
+// Adam7's passes: where each starts and how far apart its pixels lie. The
+// first six hold the even rows only, the last every odd row whole.
+struct Pass {
+    int left, top, across, down;
+};
+constexpr std::array<Pass, 7> adam7{{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                     {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}};
+constexpr int last_pass = 6;
+
 class PngLumaRows : public LumaRows {
 public:
     explicit PngLumaRows(Input& input) : decoder_(input), header_(decoder_.header())
@@ -35,15 +45,10 @@ public:
         const std::size_t size = decoder_.decoded_size(SPNG_FMT_RAW);
         if (size != row_size_ * header_.height)
             throw EUnsuitablePicture("PNG image is not valid (unexpected decoded size)");
-        if (header_.interlace_method != SPNG_INTERLACE_NONE) {
-            // Adam7 delivers the rows in seven passes: the picture is
-            // deinterlaced whole, as stored, and handed out row by row.
-            image_.resize(size);
-            decoder_.decode(image_.data(), size, SPNG_FMT_RAW);
-        } else {
-            image_.resize(row_size_);
-            decoder_.decode(nullptr, 0, SPNG_FMT_RAW, SPNG_DECODE_PROGRESSIVE);
-        }
+        image_.resize(row_size_);
+        decoder_.decode(nullptr, 0, SPNG_FMT_RAW, SPNG_DECODE_PROGRESSIVE);
+        if (interlaced())
+            read_even_rows();
     }
 
     int width() const override { return int(header_.width); }
@@ -51,17 +56,77 @@ public:
 
     void read(std::span<std::uint32_t> row) override
     {
-        const std::uint8_t* stored = image_.data();
-        if (header_.interlace_method != SPNG_INTERLACE_NONE) {
-            stored += row_size_ * next_;
-        } else {
-            decoder_.decode_row(image_.data(), row_size_);
+        next_row();
+        lumas(0, row);
+    }
+
+    void next_row() override
+    {
+        if (!interlaced() || next_ % 2 == 1)
+            decode_next();
+        current_ = next_++;
+    }
+
+    void lumas(std::size_t first, std::span<std::uint32_t> out) override
+    {
+        if (interlaced() && current_ % 2 == 0) {
+            const std::uint32_t* held = even_rows_.data() + std::size_t(current_ / 2) * header_.width + first;
+            std::copy_n(held, out.size(), out.begin());
+            return;
         }
-        ++next_;
-        levels(stored, row);
+        const std::uint8_t* stored = image_.data();
+        // Gray maps of 8 and 16 bits, the usual depth maps, in loops of
+        // their own.
+        if (header_.color_type == SPNG_COLOR_TYPE_GRAYSCALE && header_.bit_depth == 16) {
+            const std::uint8_t* sample = stored + 2 * first;
+            for (std::size_t x = 0; x < out.size(); ++x)
+                out[x] = luma_scale * (std::uint32_t{sample[2 * x]} << 8 | sample[2 * x + 1]);
+        } else if (header_.color_type == SPNG_COLOR_TYPE_GRAYSCALE && header_.bit_depth == 8) {
+            for (std::size_t x = 0; x < out.size(); ++x)
+                out[x] = luma_scale * 257u * stored[first + x];
+        } else {
+            for (std::size_t x = 0; x < out.size(); ++x)
+                out[x] = luma_at(stored, first + x);
+        }
     }
 
 private:
+    bool interlaced() const { return header_.interlace_method != SPNG_INTERLACE_NONE; }
+
+    void decode_next()
+    {
+        if (ended_)
+            throw EUnsuitablePicture("PNG image is not valid (fewer rows than its header says)");
+        // Pixels of less than a byte are put in their places bit by bit, over
+        // what the row held: it starts clear.
+        if (interlaced() && header_.bit_depth < 8)
+            std::fill(image_.begin(), image_.end(), std::uint8_t{0});
+        ended_ = !decoder_.decode_row(image_.data(), row_size_);
+    }
+
+    // The first six passes, which hold the even rows: each row's pixels of
+    // a pass turned into levels as they come. The last pass's rows are
+    // then decoded as they are asked for.
+    void read_even_rows()
+    {
+        const std::size_t width = header_.width;
+        even_rows_.assign((std::size_t(header_.height) + 1) / 2 * width, 0);
+        while (!ended_) {
+            const std::optional<spng_row_info> info = decoder_.next_row_info();
+            if (!info) {
+                ended_ = true;
+                break;
+            }
+            if (info->pass >= last_pass)
+                break;
+            decode_next();
+            const Pass& pass = adam7[std::size_t(info->pass)];
+            std::uint32_t* row = even_rows_.data() + std::size_t(info->row_num / 2) * width;
+            for (std::size_t x = std::size_t(pass.left); x < width; x += std::size_t(pass.across))
+                row[x] = luma_at(image_.data(), x);
+        }
+    }
+
     void read_palette()
     {
         const spng_plte palette = decoder_.palette();
@@ -96,16 +161,15 @@ private:
         return stored[bit / 8] >> (8 - bits - int(bit % 8)) & ((1u << bits) - 1);
     }
 
-    void levels(const std::uint8_t* stored, std::span<std::uint32_t> row) const
+    // Pixel x's level in a stored row.
+    std::uint32_t luma_at(const std::uint8_t* stored, std::size_t x) const
     {
         const auto c = std::size_t(channels_);
-        for (std::size_t x = 0; x < row.size(); ++x) {
-            switch (header_.color_type) {
-            case SPNG_COLOR_TYPE_INDEXED: row[x] = palette_[palette_index(stored, x)]; break;
-            case SPNG_COLOR_TYPE_GRAYSCALE:
-            case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: row[x] = luma_scale * sample16(stored, c * x); break;
-            default: row[x] = luma(sample16(stored, c * x), sample16(stored, c * x + 1), sample16(stored, c * x + 2)); break;
-            }
+        switch (header_.color_type) {
+        case SPNG_COLOR_TYPE_INDEXED: return palette_[palette_index(stored, x)];
+        case SPNG_COLOR_TYPE_GRAYSCALE:
+        case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: return luma_scale * sample16(stored, c * x);
+        default: return luma(sample16(stored, c * x), sample16(stored, c * x + 1), sample16(stored, c * x + 2));
         }
     }
 
@@ -113,9 +177,12 @@ private:
     spng_ihdr header_{};
     int channels_ = 1;
     std::size_t row_size_ = 0;
-    std::vector<std::uint8_t> image_;  // one stored row, or all of an interlaced picture
+    std::vector<std::uint8_t> image_;  // one stored row
+    std::vector<std::uint32_t> even_rows_;  // an interlaced picture's even rows, as levels
     std::array<std::uint32_t, 256> palette_{};  // lumas; an index past the palette is black
-    std::size_t next_ = 0;
+    int next_ = 0;        // the row next_row moves to
+    int current_ = -1;    // the row lumas gives
+    bool ended_ = false;  // the last row is decoded
 };
 
 } // namespace

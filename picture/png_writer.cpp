@@ -127,20 +127,15 @@ std::uint8_t* put_header(std::uint8_t* out, const Raster& picture)
     return frame_chunk(out, "IHDR", header_data_size);
 }
 
-// The most a deflate stream of n bytes can take: stored blocks of at most
-// 65,535 bytes, 5 bytes in front of each, and zlib's 2-byte header and
-// 4-byte Adler-32.
-std::size_t deflate_bound(std::size_t n)
-{
-    return n + 5 * (n / 65535 + 1) + 6;
-}
-
-// What a thread keeps between its pictures: ISA-L's state and the rows'
-// buffer, so that a batch does not map and fault in a megabyte of fresh
-// memory for every picture.
+// What a thread keeps between its pictures: ISA-L's state and a band of
+// rows' buffer, so that a batch does not map and fault in fresh memory for
+// every picture. The stream is value-initialised: isal_deflate_init leaves
+// fields such as hist_bits (the window's size) as they are, and a window
+// left to whatever the memory held makes files many times larger, and
+// different from run to run.
 struct Scratch {
     struct Deflater {
-        isal_zstream stream;
+        isal_zstream stream{};
         std::uint8_t level_buffer[ISAL_DEF_LVL1_DEFAULT];
     };
     std::unique_ptr<Deflater> deflater = std::make_unique_for_overwrite<Deflater>();
@@ -164,27 +159,87 @@ Scratch& scratch()
     return kept;
 }
 
-// The rows deflated in one call at ISA-L's level 1, in zlib's wrapper (its
-// Adler-32 computed by ISA-L); gives the stream's size.
-std::size_t deflate_rows(std::span<const std::uint8_t> rows, std::uint8_t* out, std::size_t room)
+// Rows packed a band at a time are handed to ISA-L's stateful deflate at
+// level 1, in zlib's wrapper (its Adler-32 computed by ISA-L), so that no
+// copy of the whole picture's rows is ever made. A band is at least 16
+// rows and about a quarter of a mebibyte: each call into the deflater has
+// a cost of its own.
+constexpr int least_band_rows = 16;
+constexpr std::size_t band_bytes = std::size_t{1} << 18;
+
+int band_rows(std::size_t row_size)
 {
-    auto& deflater = *scratch().deflater;
-    isal_zstream& stream = deflater.stream;
-    isal_deflate_stateless_init(&stream);
-    stream.level = 1;
-    stream.level_buf = deflater.level_buffer;
-    stream.level_buf_size = sizeof deflater.level_buffer;
-    stream.gzip_flag = IGZIP_ZLIB;
-    stream.next_in = const_cast<std::uint8_t*>(rows.data());  // only read
-    stream.avail_in = static_cast<std::uint32_t>(rows.size());
-    stream.next_out = out;
-    stream.avail_out = static_cast<std::uint32_t>(room);
-    const int status = isal_deflate_stateless(&stream);
-    clear_upper_registers();
-    if (status != COMP_OK)
-        throw EWriteError();
-    return stream.total_out;
+    return int(std::max<std::size_t>(least_band_rows, band_bytes / row_size));
 }
+
+// The deflate stream, appended to the file as it is made: the file grows
+// by doubling, so a picture's file is never held more than about twice.
+class RowDeflater {
+public:
+    // The stream begins at start in the file.
+    RowDeflater(std::vector<std::uint8_t>& file, std::size_t start)
+        : file_(file), deflater_(*scratch().deflater), start_(start)
+    {
+        isal_zstream& stream = deflater_.stream;
+        isal_deflate_init(&stream);
+        stream.level = 1;
+        stream.level_buf = deflater_.level_buffer;
+        stream.level_buf_size = sizeof deflater_.level_buffer;
+        stream.gzip_flag = IGZIP_ZLIB;
+        stream.hist_bits = 0;  // the whole 32 KiB window
+        stream.flush = NO_FLUSH;
+        stream.end_of_stream = 0;
+    }
+
+    // Deflates the bytes; with last, ends the stream behind them.
+    void add(std::span<const std::uint8_t> bytes, bool last)
+    {
+        isal_zstream& stream = deflater_.stream;
+        stream.next_in = const_cast<std::uint8_t*>(bytes.data());  // only read
+        stream.avail_in = static_cast<std::uint32_t>(bytes.size());
+        stream.end_of_stream = last ? 1 : 0;
+        for (;;) {
+            make_room();
+            const std::uint32_t room = stream.avail_out;
+            const int status = isal_deflate(&stream);
+            clear_upper_registers();
+            used_ += room - stream.avail_out;
+            if (status != COMP_OK)
+                throw EWriteError();
+            const bool done = last ? stream.internal_state.state == ZSTATE_END : stream.avail_in == 0;
+            if (done && stream.avail_out > 0)
+                break;
+        }
+    }
+
+    // The stream's size; the file ends with it.
+    std::size_t finish()
+    {
+        file_.resize(start_ + used_);
+        return used_;
+    }
+
+private:
+    // At least a quarter of a mebibyte free behind the stream.
+    void make_room()
+    {
+        constexpr std::size_t least_room = std::size_t{1} << 18;
+        const std::size_t end = start_ + used_;
+        if (file_.size() - end < least_room) {
+            if (used_ + least_room > max_chunk_data)
+                throw EWriteError();  // more than one chunk holds
+            file_.resize(std::max(2 * file_.size(), end + least_room));
+        }
+        isal_zstream& stream = deflater_.stream;
+        stream.next_out = file_.data() + end;
+        stream.avail_out = static_cast<std::uint32_t>(std::min(file_.size() - end, max_chunk_data - used_));
+    }
+
+    std::vector<std::uint8_t>& file_;
+    Scratch::Deflater& deflater_;
+    std::size_t start_;
+    std::size_t used_ = 0;
+};
 
 // Packing one row's pixels, 0xFFRRGGBB, as red, green and blue bytes;
 // gives the end of the packed bytes.
@@ -259,23 +314,34 @@ void fill_png_scanlines(const Raster& picture, std::span<std::uint8_t> out)
 
 std::vector<std::uint8_t> encode_png(const Raster& picture)
 {
-    const std::size_t rows_size = png_scanlines_size(picture);
-    const std::span<std::uint8_t> rows = scratch().rows_of(rows_size);
-    fill_png_scanlines(picture, rows);
+    static const PackRow pack = row_packer();
+    png_scanlines_size(picture);  // refuses what PNG cannot hold
+    const int width = picture.width();
+    const int height = picture.height();
+    const std::size_t row_size = 1 + std::size_t(width) * bytes_per_pixel;
+    const int rows_per_band = std::min(band_rows(row_size), height);
+    const std::span<std::uint8_t> band = scratch().rows_of(row_size * std::size_t(rows_per_band));
 
-    // The file is made in a buffer large enough for any stream, then copied
-    // at its size: a tenth of the rows, where the buffer is all of them.
-    const std::size_t bound = deflate_bound(rows_size);
-    const std::size_t most = data_offset + bound + 4 + chunk_frame_size;
-    const auto file = std::make_unique_for_overwrite<std::uint8_t[]>(most);
-    std::memcpy(file.get(), png_signature.data(), png_signature.size());
-    std::uint8_t* at = put_header(file.get() + png_signature.size(), picture);
-    const std::size_t stream_size = deflate_rows(rows, at + 8, bound);
-    if (stream_size > max_chunk_data)
-        throw EWriteError();
-    at = frame_chunk(at, "IDAT", stream_size);
-    at = frame_chunk(at, "IEND", 0);
-    return std::vector<std::uint8_t>(file.get(), at);
+    // Room for the container and a first guess at the stream: a smooth
+    // stereogram deflates to a tenth of its rows or less.
+    std::vector<std::uint8_t> file(data_offset + row_size * std::size_t(height) / 16 + 4 + chunk_frame_size);
+    std::memcpy(file.data(), png_signature.data(), png_signature.size());
+    put_header(file.data() + png_signature.size(), picture);
+    RowDeflater deflater(file, data_offset);
+    for (int first = 0; first < height; first += rows_per_band) {
+        const int count = std::min(rows_per_band, height - first);
+        std::uint8_t* at = band.data();
+        for (int y = first; y < first + count; ++y) {
+            *at++ = filter_none;
+            at = pack(picture.row(y), width, at);
+        }
+        deflater.add({band.data(), at}, first + count == height);
+    }
+    const std::size_t stream_size = deflater.finish();
+    file.resize(data_offset + stream_size + 4 + chunk_frame_size);
+    std::uint8_t* at = frame_chunk(file.data() + data_offset - 8, "IDAT", stream_size);
+    frame_chunk(at, "IEND", 0);
+    return file;
 }
 
 } // namespace picture

@@ -1,6 +1,7 @@
 // The PNG writer: 8-bit RGB without alpha, every row behind filter byte 0
-// (none), the rows deflated in one call into one IDAT chunk. The container
-// around it is written here from the format's own fields.
+// (none), the rows packed a band at a time and handed to the deflater as
+// they are made, into one IDAT chunk. The container around it is written
+// here from the format's own fields.
 #pragma once
 
 #include "picture/raster.h"
@@ -22,8 +23,9 @@ void fill_png_scanlines(const Raster& picture, std::span<std::uint8_t> out);
 
 // The picture as a whole PNG file. Throws EWriteError for an empty picture,
 // which PNG cannot hold, or one too large for the format's chunk sizes.
-// Each thread keeps the rows' buffer and the deflate's state of its last
-// picture for the next one (about 1.3 MB for 640 x 480).
+// Each thread keeps a band of rows' buffer and the deflate's state of its
+// last picture for the next one (about half a megabyte); no copy of the whole
+// picture's rows is made. The same picture always gives the same bytes.
 std::vector<std::uint8_t> encode_png(const Raster& picture);
 
 } // namespace picture

@@ -1,6 +1,8 @@
 #include "picture/raster.h"
 
 #include <algorithm>
+#include <new>
+#include <sys/mman.h>
 #include <utility>
 
 namespace picture {
@@ -14,8 +16,31 @@ Raster Raster::unset(int width, int height)
     picture.height_ = height;
     // Not cleared: the reader and the conversion set every pixel, and the
     // pages of a large picture are then touched only once.
-    picture.pixels_ = std::make_unique_for_overwrite<std::uint32_t[]>(picture.pixel_count());
+    picture.pixels_.reset(new std::uint32_t[picture.pixel_count()]);
     return picture;
+}
+
+Raster Raster::populated(int width, int height)
+{
+    Raster picture;
+    if (width <= 0 || height <= 0)
+        return picture;
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(std::uint32_t);
+    void* pixels = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (pixels == MAP_FAILED)
+        throw std::bad_alloc();
+    picture.width_ = width;
+    picture.height_ = height;
+    picture.pixels_ = {static_cast<std::uint32_t*>(pixels), PixelsDeleter{size}};
+    return picture;
+}
+
+void PixelsDeleter::operator()(std::uint32_t* pixels) const noexcept
+{
+    if (mapped != 0)
+        ::munmap(pixels, mapped);
+    else
+        delete[] pixels;
 }
 
 Raster::Raster(const Raster& other) : Raster(unset(other.width_, other.height_))

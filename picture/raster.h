@@ -11,6 +11,13 @@ namespace picture {
 
 inline constexpr std::uint32_t white = 0xFFFFFFFFu;
 
+// How a picture's pixels go: from the free store, or a mapping of its own
+// (see Raster::populated), and then this is the mapping's size.
+struct PixelsDeleter {
+    std::size_t mapped = 0;
+    void operator()(std::uint32_t* pixels) const noexcept;
+};
+
 class Raster {
 public:
     Raster() = default;  // empty: no pixels
@@ -23,6 +30,11 @@ public:
     // A width x height picture whose pixels the caller sets, every one; an
     // empty one when either side is not positive.
     static Raster unset(int width, int height);
+    // The same, its memory mapped and every page of it made present at
+    // once, so that writing the pixels later meets no page fault: for a
+    // poster, made on a thread of its own while its depth map is read, the
+    // first touches of tens of megabytes cost about as much as drawing them.
+    static Raster populated(int width, int height);
 
     bool empty() const { return width_ == 0; }
     int width() const { return width_; }
@@ -46,7 +58,7 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
-    std::unique_ptr<std::uint32_t[]> pixels_;
+    std::unique_ptr<std::uint32_t[], PixelsDeleter> pixels_;
 };
 
 // A width x height picture, every pixel white: what the output view holds

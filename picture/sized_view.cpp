@@ -12,7 +12,12 @@ stereo::TilePicture sized_pattern_tile(const Raster& pattern, const stereo::Geom
 
 Raster sized_stereogram(const stereo::Geometry& geometry, const stereo::TilePicture& tile, const stereo::DepthLevels& depth)
 {
-    Raster picture = Raster::unset(geometry.width, geometry.height);
+    return sized_stereogram(Raster::unset(geometry.width, geometry.height), geometry, tile, depth);
+}
+
+Raster sized_stereogram(Raster picture, const stereo::Geometry& geometry, const stereo::TilePicture& tile,
+                        const stereo::DepthLevels& depth)
+{
     stereo::render_stereogram(stereo_raster(picture), geometry, tile, depth);
     return picture;
 }

@@ -16,5 +16,9 @@ stereo::TilePicture sized_pattern_tile(const Raster& pattern, const stereo::Geom
 // The stereogram at the geometry's size, every pixel drawn: the tile
 // seeded down the strip and spread over the depth map's rows.
 Raster sized_stereogram(const stereo::Geometry& geometry, const stereo::TilePicture& tile, const stereo::DepthLevels& depth);
+// The same drawn into a picture of the geometry's size made beforehand
+// (say Raster::populated), which it gives back.
+Raster sized_stereogram(Raster picture, const stereo::Geometry& geometry, const stereo::TilePicture& tile,
+                        const stereo::DepthLevels& depth);
 
 } // namespace picture

@@ -11,13 +11,18 @@
 
 #include <algorithm>
 #include <exception>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace kovrel::convert {
 namespace {
+
+// From this size on, a picture is made ready beside the reading of its map.
+constexpr std::size_t populated_picture_size = std::size_t{8} << 20;
 
 // A depth map read raw, as the sized conversion takes it: rows from the top.
 stereo::DepthLevels raw_levels(stereo::DepthRows& rows)
@@ -109,9 +114,9 @@ void StereogramMaker::set_tile_pixels(std::span<const std::uint32_t> pixels)
     std::copy(pixels.begin(), pixels.end(), tile.begin());
 }
 
-picture::Raster StereogramMaker::rendered(const stereo::DepthLevels& depth) const
+picture::Raster StereogramMaker::rendered(const stereo::DepthLevels& depth, picture::Raster canvas) const
 {
-    picture::Raster picture = picture::Raster::unset(geometry_.width, geometry_.height);
+    picture::Raster picture = canvas.empty() ? picture::Raster::unset(geometry_.width, geometry_.height) : std::move(canvas);
     const stereo::Raster raster = picture::stereo_raster(picture);
     const auto draw = [&](int first_row, int end_row) {
         if (symmetric_)
@@ -204,8 +209,21 @@ Stereogram StereogramMaker::make(const std::string& depth_map) const
         // Opened as a depth map read raw is, with the same errors.
         const OpenDepthMap map = open_depth_map(depth_map);
         picture::FileInput input(map.fd);
+        // A poster's picture is made present on a thread of its own while
+        // the map is read and fitted, so that drawing it meets no fresh page;
+        // where no thread may start, it is drawn into fresh memory instead.
+        const std::size_t picture_size = std::size_t(geometry_.width) * std::size_t(geometry_.height) * 4;
+        std::future<picture::Raster> canvas;
+        if (picture_size >= populated_picture_size) {
+            try {
+                canvas = std::async(std::launch::async, [this] {
+                    return picture::Raster::populated(geometry_.width, geometry_.height);
+                });
+            } catch (const std::system_error&) {
+            }
+        }
         const stereo::DepthLevels depth = picture::read_depth_map(input, how);
-        Stereogram result{rendered(depth), std::nullopt};
+        Stereogram result{rendered(depth, canvas.valid() ? canvas.get() : picture::Raster{}), std::nullopt};
         add_dots(result.picture);
         return result;
     }

@@ -56,7 +56,7 @@ public:
     bool draws_dots() const { return options_.dots; }
 
 private:
-    picture::Raster rendered(const stereo::DepthLevels& depth) const;
+    picture::Raster rendered(const stereo::DepthLevels& depth, picture::Raster canvas = {}) const;
     void add_dots(picture::Raster& picture) const;
 
     Options options_;

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <random>
+#include <utility>
 
 namespace picture::testing {
 namespace {
@@ -144,6 +145,96 @@ TEST(DepthMapFit, StretchFillsTheWholeOutput)
     EXPECT_EQ(fitted(gray8_png(enlarged(map, 1, 3)), at_size(640, 480, Fit::stretch)), map);
     // Kept in its aspect, the same 1280 x 480 map leaves margins.
     EXPECT_EQ(fitted(gray8_png(enlarged(map, 2, 1))).at(0, 0), 0);
+}
+
+// The fit's rules in whole numbers, written out plainly: for one axis of
+// `from` source pixels scaled to `to`, each output pixel's weights on the
+// source pixels it takes, over a common denominator.
+struct PlainAxis {
+    std::vector<std::vector<std::pair<int, std::int64_t>>> weights;  // [output]: (source, weight)
+    std::int64_t denominator = 0;
+};
+
+PlainAxis plain_axis(int from, int to)
+{
+    PlainAxis axis{std::vector<std::vector<std::pair<int, std::int64_t>>>(std::size_t(to)), 0};
+    if (from >= to) {
+        // Output i covers [i from, (i + 1) from), source j [j to, (j + 1) to):
+        // j weighs their overlap.
+        axis.denominator = from;
+        for (int i = 0; i < to; ++i) {
+            const std::int64_t begin = std::int64_t{i} * from, end = begin + from;
+            for (int j = int(begin / to); j < from && std::int64_t{j} * to < end; ++j) {
+                const std::int64_t overlap
+                    = std::min<std::int64_t>(end, std::int64_t{j + 1} * to) - std::max<std::int64_t>(begin, std::int64_t{j} * to);
+                axis.weights[std::size_t(i)].emplace_back(j, overlap);
+            }
+        }
+    } else {
+        // Output i's centre at (2i + 1) from - to in units of 1 / (2 to),
+        // between two source centres; at the edges the edge pixel.
+        axis.denominator = 2 * std::int64_t{to};
+        for (int i = 0; i < to; ++i) {
+            const std::int64_t position = (2 * std::int64_t{i} + 1) * from - to;
+            auto& row = axis.weights[std::size_t(i)];
+            if (position <= 0) {
+                row.emplace_back(0, axis.denominator);
+            } else if (position >= axis.denominator * (from - 1)) {
+                row.emplace_back(from - 1, axis.denominator);
+            } else {
+                const int left = int(position / axis.denominator);
+                const std::int64_t right_weight = position % axis.denominator;
+                row.emplace_back(left, axis.denominator - right_weight);
+                row.emplace_back(left + 1, right_weight);
+            }
+        }
+    }
+    return axis;
+}
+
+// Each level of the picture stretched to width x height: the exact
+// weighted sum of 16-bit lumas times 10000, rounded half up to 8 bits.
+GrayMap plainly_stretched(const Raster& picture, int width, int height)
+{
+    const PlainAxis across = plain_axis(picture.width(), width);
+    const PlainAxis down = plain_axis(picture.height(), height);
+    const std::int64_t divisor = across.denominator * down.denominator * 257 * luma_scale;
+    return gray_map(width, height, [&](int x, int y) {
+        std::int64_t sum = 0;
+        for (const auto& [j, down_weight] : down.weights[std::size_t(y)]) {
+            for (const auto& [i, across_weight] : across.weights[std::size_t(x)]) {
+                const std::uint32_t pixel = picture.pixel(i, j);
+                const std::uint32_t l = luma((pixel >> 16 & 0xFFu) * 257, (pixel >> 8 & 0xFFu) * 257, (pixel & 0xFFu) * 257);
+                sum += down_weight * across_weight * l;
+            }
+        }
+        return std::uint8_t((2 * sum + divisor) / (2 * divisor));
+    });
+}
+
+// Whatever the shapes, and whichever axis the fit takes first, its levels
+// are the exact ones: maps long on one axis and short on the other, maps
+// wider than the columns read at once, down and up on each axis.
+TEST(DepthMapFit, EveryShapeGivesTheExactlyRoundedAverages)
+{
+    const struct {
+        int map_width, map_height, width, height;
+    } cases[] = {
+        {7, 5, 3, 2},        {9, 9, 20, 20},     {33, 17, 33, 17},    {3, 200, 64, 8},     {200, 3, 8, 64},
+        {5000, 3, 7, 2},     {2, 9000, 300, 4},  {1, 700, 5, 3},      {700, 1, 3, 5},      {64, 48, 640, 1},
+        {6, 7, 6, 30},
+        // Rows wider than the columns read at once: long runs, and short
+        // ones across the boundaries, down and up.
+        {40000, 2, 3, 2},    {33000, 1, 16500, 2}, {16500, 2, 16384, 1}, {9000, 2, 16384, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.map_width) + "x" + std::to_string(c.map_height) + " to " + std::to_string(c.width)
+                     + "x" + std::to_string(c.height));
+        const Raster picture = testing_support::dotted_pattern(c.map_width, c.map_height, unsigned(c.width + c.map_height));
+        RasterLumaRows rows(picture);
+        const stereo::DepthLevels levels = fit_depth_map(rows, at_size(c.width, c.height, Fit::stretch));
+        EXPECT_EQ((GrayMap{levels.width, levels.height, levels.samples}), plainly_stretched(picture, c.width, c.height));
+    }
 }
 
 // Up, each output pixel's centre mixes the two source centres around it,
@@ -296,6 +387,10 @@ TEST(DepthMapLevels, InterlacedPicturesEqualTheirPlainTwins)
         {13, 9, 1, 0, bytes(2 * 9), {}},
         {21, 10, 4, 3, bytes(11 * 10), some_colours(16)},
         {5, 3, 16, 6, bytes(5 * 3 * 8), {}},
+        // Passes that hold nothing: one row (no odd rows), one column.
+        {1, 1, 8, 0, bytes(1), {}},
+        {6, 1, 16, 0, bytes(6 * 2), {}},
+        {1, 7, 8, 2, bytes(7 * 3), {}},
     };
     for (const PngFields& fields : plain) {
         PngFields interlaced = fields;

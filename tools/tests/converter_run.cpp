@@ -158,6 +158,10 @@ Outcome run_converter(const ConverterRun& run)
             const rlimit limit{*run.address_space_limit, *run.address_space_limit};
             ::setrlimit(RLIMIT_AS, &limit);
         }
+        if (run.cpu_seconds_limit) {
+            const rlimit limit{*run.cpu_seconds_limit, *run.cpu_seconds_limit + 1};
+            ::setrlimit(RLIMIT_CPU, &limit);
+        }
         if (run.process_limit) {
             if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
                 std::_Exit(126);

@@ -33,6 +33,9 @@ struct ConverterRun {
     // as nobody (65534) under it.
     std::optional<rlim_t> process_limit = {};
     std::optional<rlim_t> address_space_limit = {};  // RLIMIT_AS
+    // RLIMIT_CPU, in seconds: a run that does far more work than it should
+    // is stopped by SIGXCPU (or SIGKILL) instead of finishing late.
+    std::optional<rlim_t> cpu_seconds_limit = {};
     // Set in the converter's environment besides what the test has.
     std::vector<std::pair<std::string, std::string>> environment = {};
     bool output_to_terminal = false;  // standard output a terminal instead of a pipe

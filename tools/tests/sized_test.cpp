@@ -19,6 +19,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -412,3 +413,121 @@ TEST_F(SizedTest, MapsThatCannotBeOpenedSayWhyAsWithoutFit)
 }
 
 } // namespace
+
+// Maps of the most extreme shapes, and an interlaced one of the most pixels,
+// fitted both ways under an address-space limit that holding per-pixel
+// tables of the long axis, a row of it at four bytes a pixel, or the whole
+// decoded interlaced picture would break, and a CPU-time limit that
+// scaling every source row to the output's width would: what is held and
+// done follows the output (plus the even rows of an interlaced map).
+TEST_F(SizedTest, MapsOfAnyShapeAreFittedInWorkAndMemoryThatFollowTheOutput)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers reserve more address space than the limit gives.
+    const std::optional<rlim_t> address_space_limit;
+#else
+    const std::optional<rlim_t> address_space_limit = rlim_t{96} << 20;
+#endif
+    constexpr int long_side = 1 << 24;  // as many pixels as a map may have
+    // RGBA 0x4000, 0x8000, 0xC000: luma 30467.69 of 65535, level 118.55.
+    testing_support::PngFields colour{4096, 4096, 16, 6, {}, {}, true};
+    colour.rows.reserve(std::size_t{4096} * 4096 * 8);
+    for (int i = 0; i < 4096 * 4096; ++i)
+        colour.rows.insert(colour.rows.end(), {0x40, 0x00, 0x80, 0x00, 0xC0, 0x00, 0xFF, 0xFF});
+    struct Map {
+        const char* what;
+        std::string file;
+        std::uint8_t level;
+        // Where the whole map lies in a 640 x 480 output with its aspect kept.
+        int left, top, right, bottom;
+    };
+    const Map maps[] = {
+        {"1 x 16777216", write("tall.png", testing_support::gray_png(std::vector<std::uint8_t>(long_side, 128), 1, long_side, 8)),
+         128, 319, 0, 320, 480},
+        {"16777216 x 1", write("wide.png", testing_support::gray_png(std::vector<std::uint8_t>(long_side, 64), long_side, 1, 8)),
+         64, 0, 239, 640, 240},
+        {"4096 x 4096 interlaced 16-bit RGBA", write("colour.png", testing_support::png_bytes(colour)), 119, 80, 0, 560, 480},
+    };
+    colour.rows = {};
+    for (const Map& map : maps) {
+        for (const bool stretch : {false, true}) {
+            SCOPED_TRACE(std::string(map.what) + (stretch ? " stretched" : " with its aspect kept"));
+            const GrayMap expected = testing_support::gray_map(640, 480, [&](int x, int y) {
+                const bool inside = stretch || (x >= map.left && x < map.right && y >= map.top && y < map.bottom);
+                return inside ? map.level : std::uint8_t(0);
+            });
+            ConverterRun run;
+            run.arguments = {stretch ? "--fit=stretch" : "--fit", map.file, pattern_, file("out.bmp")};
+            run.address_space_limit = address_space_limit;
+            run.cpu_seconds_limit = 20;
+            const Outcome outcome = run_converter(run);
+            ASSERT_EQ(outcome.status, 0) << outcome.err;
+            EXPECT_EQ(outcome.err, "");
+            EXPECT_EQ(picture::load_picture_file(file("out.bmp")), classic(expected));
+        }
+    }
+}
+
+// Posters through the whole process, written as PNG: where the map has the
+// output's size its levels are only rounded, elsewhere it is scaled; the
+// pixels are the plain rules' either way, whatever the size and bit depth.
+TEST_F(SizedTest, PostersFollowThePlainRulesWhereTheFitIsSkippedAndWhereNot)
+{
+    struct Case {
+        const char* what;
+        int width, height;  // the output's
+        int enlarged;       // the map is the output's size times this
+        int bit_depth;
+        bool invert = false;
+    };
+    const Case cases[] = {
+        {"the output's size, 16 bits", 1280, 720, 1, 16},
+        {"the output's size, 8 bits", 1000, 301, 1, 8},
+        {"the output's size, inverted", 1280, 720, 1, 16, true},
+        {"twice the output's size", 1280, 720, 2, 16},
+        {"a wide poster", 5120, 64, 1, 16},
+        {"twice that", 5120, 64, 2, 8},
+        {"twice a wider one, its rows read in parts", 10240, 64, 2, 16},
+        // Large enough that the picture is made ready while the map is read.
+        {"a large poster of the output's size", 2560, 1024, 1, 16},
+        {"a large poster from twice its size", 2560, 1024, 2, 8, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // 16-bit samples 257 v + r, |r| < 128: each rounds to v, and a
+        // 2 x 2 block of them averages to it too.
+        const auto level = [&](int x, int y) { return std::uint8_t((x / 5 + 3 * y + x * y / 97) % 256); };
+        const auto sample = [&](int x, int y) {
+            const int v = level(x / c.enlarged, y / c.enlarged);
+            const int r = (x + 2 * y) % 3 * 60 - 60;
+            return std::uint16_t(std::clamp(257 * v + r, 0, 65535));
+        };
+        const int map_width = c.width * c.enlarged, map_height = c.height * c.enlarged;
+        const Bytes map_bytes = c.bit_depth == 16 ? testing_support::gray16_png(map_width, map_height, sample)
+                                                  : testing_support::gray_png(testing_support::gray_map(map_width, map_height, [&](int x, int y) {
+                                                        return level(x / c.enlarged, y / c.enlarged);
+                                                    }).levels, std::uint32_t(map_width), std::uint32_t(map_height), 8);
+        const GrayMap levels = testing_support::gray_map(c.width, c.height, [&](int x, int y) {
+            return std::uint8_t(c.invert ? 255 - level(x, y) : level(x, y));
+        });
+        const double f = c.width / 640.0;
+        const auto round = [](double v) { return int(std::floor(v + 0.5)); };
+        stereo::TilePicture tile{round(60 * f), round(40 * f), {}};
+        for (int y = 0; y < tile.height; ++y) {
+            for (int x = 0; x < tile.width; ++x)
+                tile.pixels.push_back(pattern_picture_.pixel(int(std::floor(x / f)), int(std::floor(y / f))));
+        }
+        const std::vector<std::uint32_t> expected
+            = testing_support::plain_stereogram(c.width, c.height, false, tile, {levels.width, levels.height, levels.levels});
+        std::vector<std::string> arguments{"--size", std::to_string(c.width) + "x" + std::to_string(c.height)};
+        if (c.invert)
+            arguments.push_back("--invert");
+        arguments.insert(arguments.end(), {write("plakat.png", map_bytes), pattern_, file("plakat-out.png")});
+        const Outcome outcome = run_converter(arguments);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        const picture::Raster out = testing_support::decode_rgb_png(read_bytes(file("plakat-out.png")));
+        ASSERT_EQ(out.width(), c.width);
+        ASSERT_EQ(out.height(), c.height);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.data()));
+    }
+}
