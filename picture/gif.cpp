@@ -162,30 +162,39 @@ void place_frame(const GifFileType& gif, int transparent, FirstFrame& frame)
         frame.colours[std::size_t(transparent)] = frame.background;
 }
 
-void decode_frame(const GifDecoder& decoder, FirstFrame& frame)
+// The frame's palette indices into out, which holds width x height, rows
+// in order.
+void decode_indices(const GifDecoder& decoder, const FirstFrame& frame, std::uint8_t* out)
 {
     GifFileType* gif = decoder.get();
-    const std::size_t width = std::size_t(std::max(frame.width, 0));
-    const std::size_t height = std::size_t(std::max(frame.height, 0));
-    if (width == 0 || height == 0) {
-        decoder.skip_image_data();
-        frame.width = frame.height = 0;
-        return;
-    }
-    frame.indices.resize(width * height);
+    const auto width = std::size_t(frame.width);
+    const auto height = std::size_t(frame.height);
     if (!gif->Image.Interlace) {
-        decoder.check(DGifGetLine(gif, frame.indices.data(), int(width * height)));
+        decoder.check(DGifGetLine(gif, out, int(width * height)));
         return;
     }
     for (const InterlacePass& pass : interlace_passes) {
         for (std::size_t y = std::size_t(pass.first); y < height; y += std::size_t(pass.step))
-            decoder.check(DGifGetLine(gif, frame.indices.data() + y * width, int(width)));
+            decoder.check(DGifGetLine(gif, out + y * width, int(width)));
     }
 }
 
-// Reads up to the first frame and decodes it; the transparent index is the
-// one of the graphic control block just before it.
-FirstFrame read_first_frame(const GifDecoder& decoder)
+// The frame's indices into frame.indices; a frame of no pixels has only its
+// data stepped over.
+void decode_frame(const GifDecoder& decoder, FirstFrame& frame)
+{
+    if (frame.width <= 0 || frame.height <= 0) {
+        decoder.skip_image_data();
+        frame.width = frame.height = 0;
+        return;
+    }
+    frame.indices.resize(std::size_t(frame.width) * std::size_t(frame.height));
+    decode_indices(decoder, frame, frame.indices.data());
+}
+
+// Reads up to the first frame's pixels and places the frame; the
+// transparent index is the one of the graphic control block just before it.
+FirstFrame find_first_frame(const GifDecoder& decoder)
 {
     GifFileType* gif = decoder.get();
     int transparent = NO_TRANSPARENT_COLOR;
@@ -205,7 +214,6 @@ FirstFrame read_first_frame(const GifDecoder& decoder)
             decoder.check(DGifGetImageDesc(gif));
             FirstFrame frame;
             place_frame(*gif, transparent, frame);
-            decode_frame(decoder, frame);
             return frame;
         } else {
             throw EUnsuitablePicture("GIF image is not valid (no frame)");
@@ -255,7 +263,8 @@ void count_frames(const GifDecoder& decoder, std::vector<std::string>& notes)
 FirstFrame read_gif_frame(Input& input, std::vector<std::string>& notes)
 {
     const GifDecoder decoder(input);
-    FirstFrame frame = read_first_frame(decoder);
+    FirstFrame frame = find_first_frame(decoder);
+    decode_frame(decoder, frame);
     count_frames(decoder, notes);
     return frame;
 }
@@ -312,16 +321,29 @@ bool has_gif_signature(std::span<const std::uint8_t> start)
 
 Raster read_gif(Input& input, std::vector<std::string>& notes)
 {
-    const FirstFrame frame = read_gif_frame(input, notes);
+    const GifDecoder decoder(input);
+    FirstFrame frame = find_first_frame(decoder);
     auto picture = Raster::unset(frame.screen_width, frame.screen_height);
-    if (!frame.covers_screen())
+    if (frame.covers_screen()) {
+        // The indices go into the picture's own memory, at its end, and
+        // become colours from the front: pixel i is written over bytes of
+        // indices before i + 1, every one of them read already.
+        const std::size_t count = picture.pixel_count();
+        std::uint8_t* indices = reinterpret_cast<std::uint8_t*>(picture.data()) + 3 * count;
+        decode_indices(decoder, frame, indices);
+        for (std::size_t i = 0; i < count; ++i)
+            picture.data()[i] = frame.colours[indices[i]];
+    } else {
+        decode_frame(decoder, frame);
         picture.fill(frame.background);
-    for (int fy = 0; fy < frame.height; ++fy) {
-        const std::uint8_t* indices = frame.indices.data() + std::size_t(fy) * std::size_t(frame.width);
-        std::uint32_t* out = picture.row(frame.top + fy) + frame.left;
-        for (int fx = 0; fx < frame.width; ++fx)
-            out[fx] = frame.colours[indices[fx]];
+        for (int fy = 0; fy < frame.height; ++fy) {
+            const std::uint8_t* indices = frame.indices.data() + std::size_t(fy) * std::size_t(frame.width);
+            std::uint32_t* out = picture.row(frame.top + fy) + frame.left;
+            for (int fx = 0; fx < frame.width; ++fx)
+                out[fx] = frame.colours[indices[fx]];
+        }
     }
+    count_frames(decoder, notes);
     return picture;
 }
 

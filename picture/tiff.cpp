@@ -502,8 +502,8 @@ std::uint32_t opaque(std::uint32_t red, std::uint32_t green, std::uint32_t blue)
     return 0xFF000000u | red << 16 | green << 8 | blue;
 }
 
-// One row as 0xFFRRGGBB. Interleaved 8-bit samples, the common case, are
-// taken straight; everything else through the 16-bit samples' high bytes.
+// One row as 0xFFRRGGBB. Interleaved 8-bit colour and gray and 16-bit gray,
+// the common cases, are taken straight; everything else through rgb16.
 void pixel_row(const Layout& l, const std::array<const std::uint8_t*, 4>& planes, std::uint32_t* out)
 {
     const std::uint8_t* row = planes[0];
@@ -519,14 +519,47 @@ void pixel_row(const Layout& l, const std::array<const std::uint8_t*, 4>& planes
             out[x] = 0xFF000000u | ((row[0] ^ flip) * 0x010101u);
         return;
     }
+    if (l.bits == 16 && l.planes == 1 && (l.colour == Colour::gray || l.colour == Colour::gray_inverted)) {
+        const std::uint32_t flip = l.colour == Colour::gray_inverted ? 0xFF : 0;
+        for (std::size_t x = 0; x < l.width; ++x, row += 2 * step) {
+            std::uint16_t sample = 0;
+            std::memcpy(&sample, row, sizeof sample);
+            out[x] = 0xFF000000u | (((sample >> 8) ^ flip) * 0x010101u);
+        }
+        return;
+    }
     for (std::size_t x = 0; x < l.width; ++x) {
         const auto [red, green, blue] = rgb16(l, planes, x);
         out[x] = opaque(red >> 8, green >> 8, blue >> 8);
     }
 }
 
+// One row as levels. Interleaved 8-bit colour and 16-bit gray, the common
+// cases, are taken straight; everything else through rgb16.
 void luma_row(const Layout& l, const std::array<const std::uint8_t*, 4>& planes, std::span<std::uint32_t> out)
 {
+    const std::uint8_t* row = planes[0];
+    const auto step = std::size_t(l.samples);
+    const bool gray = l.colour == Colour::gray || l.colour == Colour::gray_inverted;
+    const std::uint32_t flip = l.colour == Colour::gray_inverted ? 0xFFFF : 0;
+    if (l.planes == 1 && l.bits == 8 && l.colour == Colour::rgb) {
+        for (std::size_t x = 0; x < out.size(); ++x, row += step)
+            out[x] = luma(row[0] * 257u, row[1] * 257u, row[2] * 257u);
+        return;
+    }
+    if (l.planes == 1 && l.bits == 8 && gray) {
+        for (std::size_t x = 0; x < out.size(); ++x, row += step)
+            out[x] = luma_scale * ((row[0] * 257u) ^ flip);
+        return;
+    }
+    if (l.planes == 1 && l.bits == 16 && gray) {
+        for (std::size_t x = 0; x < out.size(); ++x, row += 2 * step) {
+            std::uint16_t sample = 0;
+            std::memcpy(&sample, row, sizeof sample);
+            out[x] = luma_scale * (sample ^ flip);
+        }
+        return;
+    }
     for (std::size_t x = 0; x < out.size(); ++x) {
         const auto [red, green, blue] = rgb16(l, planes, x);
         out[x] = l.colour == Colour::rgb || l.colour == Colour::palette ? luma(red, green, blue) : luma_scale * red;
