@@ -223,6 +223,35 @@ TEST(TiffReading, SixteenBitSamplesKeepTheirLowByteInTheLevels)
     EXPECT_EQ(levels(tiff_bytes({fields}), notes), (std::vector<std::uint32_t>{0x8001u * luma_scale, 0x80FEu * luma_scale}));
 }
 
+TEST(TiffReading, JpegInYCbCrReadsAsRgbCloseToWhatWasWritten)
+{
+    // Smooth shading, which JPEG keeps well; JPEG loses a little of it.
+    TiffPageFields fields = page(48, 32, PHOTOMETRIC_RGB, 3, 8);
+    for (std::size_t i = 0; i < fields.rows.size(); ++i) {
+        const std::size_t pixel = i / 3;
+        fields.rows[i] = std::uint8_t((pixel % 48) * 3 + (pixel / 48) * (i % 3 + 1));  // at most 234
+    }
+    fields.compression = COMPRESSION_JPEG;
+    fields.rows_per_strip = 16;
+    const Bytes file = tiff_bytes({fields});
+    std::vector<std::string> notes;
+    const Raster picture = read(file, notes);
+    ASSERT_EQ(picture.width(), 48);
+    ASSERT_EQ(picture.height(), 32);
+    int worst = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 48; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                const int written = fields.rows[(std::size_t(y) * 48 + std::size_t(x)) * 3 + std::size_t(c)];
+                const int read_back = int(picture.pixel(x, y) >> (16 - 8 * c) & 0xFF);
+                worst = std::max(worst, std::abs(written - read_back));
+            }
+        }
+    }
+    EXPECT_LE(worst, 12);
+    EXPECT_EQ(levels(file, notes).size(), 48u * 32u);
+}
+
 TEST(TiffReading, SeveralPagesGiveTheFirstAndANote)
 {
     const TiffPageFields first = page(5, 4, PHOTOMETRIC_RGB, 3, 8);
@@ -310,7 +339,9 @@ TEST(TiffReading, FilesItDoesNotTakeAreRefusedSayingWhy)
     })});
     std::fill_n(corrupt.begin() + first_strip_at, 6, 0xFF);
     TiffPageFields cmyk = page(3, 3, PHOTOMETRIC_SEPARATED, 4, 8);
-    TiffPageFields floating = page(3, 3, PHOTOMETRIC_MINISBLACK, 1, 32);
+    TiffPageFields floating = page(3, 3, PHOTOMETRIC_MINISBLACK, 1, 8);
+    floating.bits = 32;
+    floating.rows.assign(3 * 3 * 4, 0);
     floating.sample_format = SAMPLEFORMAT_IEEEFP;
     TiffPageFields palette16 = palette_page(3, 3, 8);
     palette16.bits = 16;

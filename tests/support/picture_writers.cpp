@@ -47,9 +47,15 @@ void write_page(TIFF* tiff, const TiffPageFields& page)
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, page.height);
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, page.bits);
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, page.samples);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, page.photometric);
     TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, page.sample_format);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, page.compression);
+    if (page.compression == COMPRESSION_JPEG && page.photometric == PHOTOMETRIC_RGB) {
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, 95);
+    } else {
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, page.photometric);
+    }
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, page.separate_planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     const int colour_samples = page.photometric == PHOTOMETRIC_RGB ? 3 : 1;
     if (page.samples > colour_samples) {
@@ -208,6 +214,12 @@ Bytes gif_bytes(const GifFields& fields)
             check_gif(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension), gif);
         }
         const Palette local(gif_palette(frame.palette));
+        // giflib 5.2 forgets the last frame's palette, without freeing it,
+        // when a frame has none of its own.
+        if (!local && gif->Image.ColorMap != nullptr) {
+            GifFreeMapObject(gif->Image.ColorMap);
+            gif->Image.ColorMap = nullptr;
+        }
         check_gif(EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, frame.interlaced, local.get()), gif);
         Bytes line(std::size_t(frame.width));
         const auto put_row = [&](int y) {

@@ -23,7 +23,9 @@ struct TiffPageFields {
     // byte; 16-bit samples in the machine's order, as libtiff takes them.
     Bytes rows;
     std::vector<std::array<std::uint16_t, 3>> colour_map;  // 2^bits entries, for a palette
-    int compression = 1;         // libtiff's COMPRESSION_*: 1 none, 5 LZW, 8 deflate
+    // libtiff's COMPRESSION_*: 1 none, 5 LZW, 7 JPEG, 8 deflate. RGB pages in
+    // JPEG are stored as YCbCr, as JPEG in TIFF is.
+    int compression = 1;
     std::uint32_t rows_per_strip = 0;  // 0: libtiff's choice
     std::uint32_t tile_width = 0;      // tiles of this size when set (multiples of 16)
     std::uint32_t tile_height = 0;
