@@ -9,12 +9,15 @@
 // decoding into pixels (TIFFReadRGBAImageOriented). The files are 8-bit RGB
 // in deflate strips, as libtiff writes them by default, and 16-bit gray.
 // BM_ReadGif is read_gif; BM_GiflibSlurp giflib's own decoding of the whole
-// file into palette indices (DGifSlurp).
+// file into palette indices (DGifSlurp). BM_FreshPicture is what any reader
+// of a pattern pays beyond its library: a picture of four bytes a pixel,
+// made and written once.
 #include "picture_writers.h"
 
 #include "picture/depth_map.h"
 #include "picture/gif.h"
 #include "picture/input.h"
+#include "picture/raster.h"
 #include "picture/tiff.h"
 
 #include <benchmark/benchmark.h>
@@ -242,8 +245,19 @@ void BM_GiflibSlurp(benchmark::State& state)
     count_pixels(state);
 }
 
+void BM_FreshPicture(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto picture = picture::Raster::unset(int(state.range(0)), int(state.range(1)));
+        std::fill_n(picture.data(), picture.pixel_count(), 0xFF102030u);
+        benchmark::DoNotOptimize(picture.data());
+    }
+    count_pixels(state);
+}
+
 } // namespace
 
+BENCHMARK(BM_FreshPicture)->Args({1920, 1080})->Args({4800, 3200})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTiff)->Args({1920, 1080, 8})->Args({4800, 3200, 8})->Args({1920, 1080, 16})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibtiffStrips)->Args({1920, 1080, 8})->Args({4800, 3200, 8})->Args({1920, 1080, 16})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibtiffRgba)->Args({1920, 1080, 8})->Args({4800, 3200, 8})->Unit(benchmark::kMillisecond);

@@ -40,27 +40,39 @@ std::string size_text(std::uint64_t width, std::uint64_t height)
 
 // The input's bytes to its end, refused as soon as they are more than
 // max_tiff_file_size, before they are read when the input knows its size.
-Bytes read_whole_file(Input& input)
-{
-    Bytes bytes;
-    if (const auto remaining = input.remaining()) {
-        if (*remaining > max_tiff_file_size)
-            refuse_file_size();
-        bytes.resize(static_cast<std::size_t>(*remaining));
-        bytes.resize(input.read(bytes.data(), bytes.size()));
-        return bytes;
+// Those of a known size are read straight into memory left as it is found,
+// which costs one pass over them fewer than memory made zero first.
+class FileBytes {
+public:
+    explicit FileBytes(Input& input)
+    {
+        if (const auto remaining = input.remaining()) {
+            if (*remaining > max_tiff_file_size)
+                refuse_file_size();
+            known_ = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(*remaining));
+            bytes_ = {known_.get(), input.read(known_.get(), static_cast<std::size_t>(*remaining))};
+            return;
+        }
+        for (;;) {
+            const std::size_t at = piped_.size();
+            piped_.resize(at + read_piece);
+            const std::size_t got = input.read(piped_.data() + at, read_piece);
+            piped_.resize(at + got);
+            if (piped_.size() > max_tiff_file_size)
+                refuse_file_size();
+            if (got < read_piece)
+                break;
+        }
+        bytes_ = piped_;
     }
-    for (;;) {
-        const std::size_t at = bytes.size();
-        bytes.resize(at + read_piece);
-        const std::size_t got = input.read(bytes.data() + at, read_piece);
-        bytes.resize(at + got);
-        if (bytes.size() > max_tiff_file_size)
-            refuse_file_size();
-        if (got < read_piece)
-            return bytes;
-    }
-}
+
+    std::span<const std::uint8_t> bytes() const { return bytes_; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> known_;
+    Bytes piped_;
+    std::span<const std::uint8_t> bytes_;
+};
 
 struct OptionsDeleter {
     void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
@@ -71,7 +83,7 @@ struct OptionsDeleter {
 // that files read on other threads at the same time keep theirs.
 class TiffFile {
 public:
-    explicit TiffFile(Input& input) : bytes_(read_whole_file(input))
+    explicit TiffFile(Input& input) : file_(input), bytes_(file_.bytes())
     {
         const std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
         if (!options)
@@ -179,7 +191,8 @@ private:
     // mends itself; the picture it then gives is the one read.
     static int on_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-    Bytes bytes_;
+    FileBytes file_;
+    std::span<const std::uint8_t> bytes_;
     std::uint64_t position_ = 0;
     bool ended_ = false;
     std::string error_;
