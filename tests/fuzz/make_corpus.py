@@ -6,22 +6,30 @@ the picture reader must give for each BMP among them.
 
 OUTPUT_FOLDER/bmp/          BMP files of every kind the reader takes: fuzz_bmp's seeds
 OUTPUT_FOLDER/depth/        640 x 480 depth maps, 8 bits per pixel, 256 grays
+OUTPUT_FOLDER/tiff/         TIFF files: fuzz_tiff's seeds
+OUTPUT_FOLDER/gif/          GIF files: fuzz_gif's seeds
+OUTPUT_FOLDER/png/          PNG files: fuzz_png's seeds, and with the BMP ones fuzz_depth's
 OUTPUT_FOLDER/convert/      fuzz_convert's seeds: the pattern file's length (4 bytes,
                             little-endian), the pattern file, then the depth-map file
 OUTPUT_FOLDER/pixels/       NAME.raw for each BMP above: its pixels, top row first,
                             as blue, green, red, 255
 OUTPUT_FOLDER/manifest.txt  one line per BMP: its path in OUTPUT_FOLDER, width, height
 OUTPUT_FOLDER/refused.txt   broken BMP files among bmp/: the path, a tab, the reader's message
+OUTPUT_FOLDER/pictures.txt  every TIFF, GIF and PNG file above: the path, a tab, what its
+                            reader gives (tests/fuzz/picture_outcome.h); the ones that
+                            read have their pixels in pixels/NAME.raw too
 
-The BMP files are written here from first principles, independently of the
-program's own writer, so that the replay of this corpus checks the reader
-against a second implementation. Python's standard library only.
+The files are written here from first principles, independently of the
+program's own writers and of the libraries its readers use, so that the
+replay of this corpus checks each reader against a second implementation.
+Python's standard library only.
 """
 
 import math
 import os
 import struct
 import sys
+import zlib
 
 FILE_HEADER_SIZE = 14
 CORE_HEADER_SIZE = 12
@@ -287,6 +295,393 @@ def ramp_level(x, y):
     return (x * 256 // DEPTH_WIDTH + y // 60) % 256
 
 
+# ---------------------------------------------------------------- TIFF
+
+TIFF_SHORT, TIFF_LONG = 3, 4
+MIN_IS_WHITE, MIN_IS_BLACK, TIFF_RGB, TIFF_PALETTE, TIFF_CMYK = 0, 1, 2, 3, 5
+NO_COMPRESSION, DEFLATE, PACKBITS = 1, 8, 32773
+
+
+def sample_value(x, y, c, bits):
+    return (x * 9973 + y * 7919 + c * 3001 + 17) % (1 << bits)
+
+
+def packed_row(values, bits, big_endian):
+    """One row of samples as TIFF stores it, padded to a byte."""
+    if bits == 16:
+        return b"".join(struct.pack(">H" if big_endian else "<H", v) for v in values)
+    if bits == 8:
+        return bytes(values)
+    return packed_indices(values, bits)
+
+
+def tiff_file(pages, big_endian=False):
+    """pages: (tags, chunks, tiled); tags maps a tag to (type, values).
+    Each page's strips or tiles come first, then its directory."""
+    order = ">" if big_endian else "<"
+    out = bytearray((b"MM" if big_endian else b"II") + struct.pack(order + "HI", 42, 0))
+    next_field_at = 4
+    for tags, chunks, tiled in pages:
+        offsets = []
+        for chunk in chunks:
+            offsets.append(len(out))
+            out += chunk + (b"\0" if len(chunk) % 2 else b"")
+        tags = dict(tags)
+        tags[324 if tiled else 273] = (TIFF_LONG, offsets)
+        tags[325 if tiled else 279] = (TIFF_LONG, [len(c) for c in chunks])
+        entries = sorted(tags.items())
+        directory_at = len(out)
+        struct.pack_into(order + "I", out, next_field_at, directory_at)
+        extra_at = directory_at + 2 + 12 * len(entries) + 4
+        directory = bytearray(struct.pack(order + "H", len(entries)))
+        extra = bytearray()
+        for tag, (kind, values) in entries:
+            data = b"".join(struct.pack(order + ("H" if kind == TIFF_SHORT else "I"), v) for v in values)
+            if len(data) <= 4:
+                field = data.ljust(4, b"\0")
+            else:
+                field = struct.pack(order + "I", extra_at + len(extra))
+                extra += data + (b"\0" if len(data) % 2 else b"")
+            directory += struct.pack(order + "HHI", tag, kind, len(values)) + field
+        next_field_at = directory_at + len(directory)
+        out += directory + b"\0\0\0\0" + extra
+    return bytes(out)
+
+
+def packbits(data):
+    """Literal runs only: a count byte n - 1, then n bytes."""
+    out = bytearray()
+    for start in range(0, len(data), 128):
+        piece = data[start:start + 128]
+        out += bytes([len(piece) - 1]) + piece
+    return bytes(out)
+
+
+def compressed(data, compression):
+    if compression == DEFLATE:
+        return zlib.compress(data)
+    if compression == PACKBITS:
+        return packbits(data)
+    return data
+
+
+def colour_map(bits):
+    """2^bits entries of 16 bits, some above 255 so that the map reads as 16-bit."""
+    count = 1 << bits
+    return [((i * 4099) % 65536, (i * 771 + 300) % 65536, (65535 - i * 1000) % 65536) for i in range(count)]
+
+
+class TiffPage:
+    def __init__(self, width, height, photometric, samples, bits, rows_per_strip=None, tile=None,
+                 separate=False, compression=NO_COMPRESSION, big_endian=False):
+        self.width, self.height = width, height
+        self.photometric, self.samples, self.bits = photometric, samples, bits
+        self.rows_per_strip = rows_per_strip or height
+        self.tile, self.separate, self.compression, self.big_endian = tile, separate, compression, big_endian
+
+    def values(self, x, y, c):
+        return sample_value(x, y, c, self.bits)
+
+    def colours(self):
+        """What the reader shows: 8-bit red, green, blue, row by row."""
+        rows = []
+        cmap = colour_map(self.bits) if self.photometric == TIFF_PALETTE else None
+        for y in range(self.height):
+            row = []
+            for x in range(self.width):
+                if cmap:
+                    row.append(tuple(v >> 8 for v in cmap[self.values(x, y, 0)]))
+                    continue
+                scaled = [(self.values(x, y, c) * (65535 // ((1 << self.bits) - 1))) >> 8 for c in range(self.samples)]
+                if self.photometric == TIFF_RGB:
+                    row.append(tuple(scaled[:3]))
+                else:
+                    gray = 255 - scaled[0] if self.photometric == MIN_IS_WHITE else scaled[0]
+                    row.append((gray, gray, gray))
+            rows.append(row)
+        return rows
+
+    def plane_rows(self, plane):
+        """The page's rows of one plane (or of all samples interleaved)."""
+        rows = []
+        for y in range(self.height):
+            if self.separate:
+                values = [self.values(x, y, plane) for x in range(self.width)]
+            else:
+                values = [self.values(x, y, c) for x in range(self.width) for c in range(self.samples)]
+            rows.append(values)
+        return rows
+
+    def chunks(self):
+        planes = self.samples if self.separate else 1
+        per_pixel = 1 if self.separate else self.samples
+        out = []
+        for plane in range(planes):
+            rows = self.plane_rows(plane)
+            if self.tile:
+                width, height = self.tile
+                for top in range(0, self.height, height):
+                    for left in range(0, self.width, width):
+                        tile = []
+                        for y in range(top, top + height):
+                            values = rows[y][left * per_pixel:(left + width) * per_pixel] if y < self.height else []
+                            values = values + [0] * (width * per_pixel - len(values))
+                            tile.append(packed_row(values, self.bits, self.big_endian))
+                        out.append(compressed(b"".join(tile), self.compression))
+            else:
+                for top in range(0, self.height, self.rows_per_strip):
+                    strip = b"".join(packed_row(rows[y], self.bits, self.big_endian)
+                                     for y in range(top, min(top + self.rows_per_strip, self.height)))
+                    out.append(compressed(strip, self.compression))
+        return out
+
+    def tags(self):
+        tags = {
+            256: (TIFF_LONG, [self.width]),
+            257: (TIFF_LONG, [self.height]),
+            258: (TIFF_SHORT, [self.bits] * self.samples),
+            259: (TIFF_SHORT, [self.compression]),
+            262: (TIFF_SHORT, [self.photometric]),
+            277: (TIFF_SHORT, [self.samples]),
+            284: (TIFF_SHORT, [2 if self.separate else 1]),
+        }
+        colour_samples = 3 if self.photometric in (TIFF_RGB,) else 4 if self.photometric == TIFF_CMYK else 1
+        if self.samples > colour_samples:
+            tags[338] = (TIFF_SHORT, [2] * (self.samples - colour_samples))  # unassociated alpha
+        if self.tile:
+            tags[322] = (TIFF_LONG, [self.tile[0]])
+            tags[323] = (TIFF_LONG, [self.tile[1]])
+        else:
+            tags[278] = (TIFF_LONG, [self.rows_per_strip])
+        if self.photometric == TIFF_PALETTE:
+            cmap = colour_map(self.bits)
+            tags[320] = (TIFF_SHORT, [e[0] for e in cmap] + [e[1] for e in cmap] + [e[2] for e in cmap])
+        return tags
+
+    def directory(self):
+        return (self.tags(), self.chunks(), self.tile is not None)
+
+
+def tiff_seeds():
+    """(name, file, first page or None, notes)"""
+    pages = {
+        "gray_8bit_strips": TiffPage(7, 5, MIN_IS_BLACK, 1, 8, rows_per_strip=2),
+        "gray_16bit": TiffPage(7, 5, MIN_IS_BLACK, 1, 16),
+        "gray_16bit_big_endian": TiffPage(7, 5, MIN_IS_BLACK, 1, 16, big_endian=True),
+        "min_is_white_8bit": TiffPage(9, 4, MIN_IS_WHITE, 1, 8),
+        "gray_1bit": TiffPage(11, 3, MIN_IS_BLACK, 1, 1),
+        "gray_4bit_packbits": TiffPage(11, 3, MIN_IS_BLACK, 1, 4, compression=PACKBITS),
+        "gray_alpha_8bit": TiffPage(6, 4, MIN_IS_BLACK, 2, 8),
+        "rgb_8bit": TiffPage(7, 5, TIFF_RGB, 3, 8, rows_per_strip=3),
+        "rgba_8bit_deflate": TiffPage(12, 9, TIFF_RGB, 4, 8, compression=DEFLATE, rows_per_strip=4),
+        "rgb_16bit_big_endian": TiffPage(7, 5, TIFF_RGB, 3, 16, big_endian=True),
+        "palette_8bit": TiffPage(13, 6, TIFF_PALETTE, 1, 8),
+        "palette_4bit": TiffPage(13, 6, TIFF_PALETTE, 1, 4),
+        "rgb_8bit_tiles": TiffPage(37, 18, TIFF_RGB, 3, 8, tile=(16, 16)),
+        "gray_16bit_tiles_deflate": TiffPage(20, 17, MIN_IS_BLACK, 1, 16, tile=(16, 16), compression=DEFLATE),
+        "rgb_8bit_separate_planes": TiffPage(9, 7, TIFF_RGB, 3, 8, rows_per_strip=3, separate=True),
+        "rgba_16bit_separate_tiles": TiffPage(20, 17, TIFF_RGB, 4, 16, tile=(16, 16), separate=True),
+    }
+    seeds = [(name, tiff_file([page.directory()], page.big_endian), page, "") for name, page in pages.items()]
+    first = TiffPage(5, 4, TIFF_RGB, 3, 8)
+    seeds.append(("three_pages", tiff_file([first.directory(), pages["gray_16bit"].directory(),
+                                            pages["palette_4bit"].directory()]), first, "; first page of 3"))
+    rgb = seeds[7][1]
+    cmyk = TiffPage(3, 3, TIFF_CMYK, 4, 8)
+    refused = [
+        ("cmyk", tiff_file([cmyk.directory()]), "TIFF image is CMYK; gray of 1 to 16 bits, RGB of 8 or 16 bits and "
+                                               "palette pictures of 1 to 8 bits are read."),
+        ("cut_in_its_directory", rgb[:len(rgb) - 40], "Stream read error (the file ends in its TIFF data)."),
+        ("only_a_signature", b"II*\0", "Stream read error (the file ends in its TIFF data)."),
+    ]
+    return seeds, refused
+
+
+# ---------------------------------------------------------------- GIF
+
+def lzw_codes(indices, minimum_size):
+    """GIF's variable-length LZW, codes packed from the lowest bit."""
+    clear, end = 1 << minimum_size, (1 << minimum_size) + 1
+    out = bytearray()
+    state = {"bits": 0, "count": 0, "size": minimum_size + 1}
+
+    def emit(code):
+        state["bits"] |= code << state["count"]
+        state["count"] += state["size"]
+        while state["count"] >= 8:
+            out.append(state["bits"] & 0xFF)
+            state["bits"] >>= 8
+            state["count"] -= 8
+
+    def fresh_table():
+        return {(i,): i for i in range(clear)}, end + 1
+
+    table, next_code = fresh_table()
+    emit(clear)
+    current = ()
+    for index in indices:
+        longer = current + (index,)
+        if longer in table:
+            current = longer
+            continue
+        emit(table[current])
+        if next_code < 4096:
+            table[longer] = next_code
+            next_code += 1
+            # The reader widens its codes one code later than the writer adds one.
+            if next_code > (1 << state["size"]) and state["size"] < 12:
+                state["size"] += 1
+        else:
+            emit(clear)
+            table, next_code = fresh_table()
+            state["size"] = minimum_size + 1
+        current = (index,)
+    if current:
+        emit(table[current])
+    emit(end)
+    if state["count"]:
+        out.append(state["bits"] & 0xFF)
+    return bytes(out)
+
+
+def sub_blocks(data):
+    return b"".join(bytes([len(data[i:i + 255])]) + data[i:i + 255] for i in range(0, len(data), 255)) + b"\0"
+
+
+def gif_table(colours):
+    """A colour table padded to a power of two: its size field and bytes."""
+    size = 1
+    while (1 << (size + 1)) < len(colours):
+        size += 1
+    padded_colours = list(colours) + [(0, 0, 0)] * ((1 << (size + 1)) - len(colours))
+    return size, b"".join(bytes(c) for c in padded_colours)
+
+
+class GifFrame:
+    def __init__(self, left, top, width, height, colours, local=None, transparent=None, interlaced=False):
+        self.left, self.top, self.width, self.height = left, top, width, height
+        self.local, self.transparent, self.interlaced = local, transparent, interlaced
+        self.indices = [[(x + 3 * y) % colours for x in range(width)] for y in range(height)]
+
+    def stored_rows(self):
+        if not self.interlaced:
+            return list(range(self.height))
+        return [y for first, step in ((0, 8), (4, 8), (2, 4), (1, 2)) for y in range(first, self.height, step)]
+
+    def data(self):
+        out = b""
+        if self.transparent is not None:
+            out += b"\x21\xF9\x04\x01\x00\x00" + bytes([self.transparent]) + b"\0"
+        flags = 0x40 if self.interlaced else 0
+        table = b""
+        if self.local:
+            size, table = gif_table(self.local)
+            flags |= 0x80 | size
+        out += b"\x2C" + struct.pack("<HHHHB", self.left, self.top, self.width, self.height, flags) + table
+        minimum_size = 8
+        stored = [i for y in self.stored_rows() for i in self.indices[y]]
+        return out + bytes([minimum_size]) + sub_blocks(lzw_codes(stored, minimum_size))
+
+
+def gif_file(width, height, palette, background, frames):
+    flags, table = 0x70, b""
+    if palette:
+        size, table = gif_table(palette)
+        flags |= 0x80 | size
+    out = b"GIF89a" + struct.pack("<HHBBB", width, height, flags, background, 0) + table
+    return out + b"".join(frame.data() for frame in frames) + b";"
+
+
+def gif_shown(width, height, palette, background, frame):
+    """The first frame as a viewer shows it on its screen."""
+    back = palette[background] if palette and background < len(palette) else (0, 0, 0)
+    colours = frame.local or palette
+    rows = [[back] * max(width, frame.left + frame.width) for _ in range(max(height, frame.top + frame.height))]
+    for y in range(frame.height):
+        for x in range(frame.width):
+            index = frame.indices[y][x]
+            if index != frame.transparent:
+                rows[frame.top + y][frame.left + x] = colours[index] if index < len(colours) else (0, 0, 0)
+    return rows
+
+
+GIF_PALETTE = [(16, 32, 48), (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 255), (128, 128, 128)]
+GIF_LOCAL = [(170, 0, 0), (0, 170, 0), (0, 0, 170), (85, 85, 85)]
+
+
+def gif_seeds():
+    cases = [
+        ("global_palette", 9, 5, GIF_PALETTE, 0, [GifFrame(0, 0, 9, 5, 6)], ""),
+        ("local_palette", 9, 5, GIF_PALETTE, 1, [GifFrame(0, 0, 9, 5, 4, local=GIF_LOCAL)], ""),
+        ("frame_inside_the_screen", 12, 10, GIF_PALETTE, 4, [GifFrame(3, 2, 5, 4, 6)], ""),
+        ("frame_past_the_screen", 4, 4, GIF_PALETTE, 5, [GifFrame(2, 3, 5, 4, 6)], ""),
+        ("transparent_index", 9, 5, GIF_PALETTE, 3, [GifFrame(0, 0, 9, 5, 6, transparent=2)], ""),
+        ("interlaced", 7, 19, GIF_PALETTE, 0, [GifFrame(0, 0, 7, 19, 6, interlaced=True)], ""),
+        ("animation", 6, 4, GIF_PALETTE, 0, [GifFrame(0, 0, 6, 4, 6), GifFrame(1, 1, 3, 2, 4, local=GIF_LOCAL),
+                                             GifFrame(0, 0, 6, 4, 5, transparent=3)], "; first frame of 3"),
+    ]
+    seeds = [(name, gif_file(w, h, p, b, frames), gif_shown(w, h, p, b, frames[0]), note)
+             for name, w, h, p, b, frames, note in cases]
+    whole = seeds[0][1]
+    refused = [
+        ("cut_in_the_frame", whole[:40], "Stream read error (the file ends in its GIF data)."),
+        ("screen_over_the_limit", gif_file(65535, 65535, GIF_PALETTE, 0, [GifFrame(0, 0, 1, 1, 2)]),
+         "GIF image of 65535 x 65535 pixels is larger than the 16777216 pixels allowed."),
+    ]
+    return seeds, refused
+
+
+# ---------------------------------------------------------------- PNG
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
+def png_file(width, height, bits, colour_type, rows, palette=None, transparency=None):
+    header = struct.pack(">IIBBBBB", width, height, bits, colour_type, 0, 0, 0)
+    out = b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header)
+    if palette:
+        out += png_chunk(b"PLTE", b"".join(bytes(c) for c in palette))
+    if transparency:
+        out += png_chunk(b"tRNS", transparency)
+    data = b"".join(b"\0" + row for row in rows)
+    return out + png_chunk(b"IDAT", zlib.compress(data)) + png_chunk(b"IEND", b"")
+
+
+def png_seeds():
+    seeds = []
+
+    def add(name, width, height, bits, colour_type, channels, palette=None, transparency=None):
+        rows, shown = [], []
+        for y in range(height):
+            values = [[sample_value(x, y, c, bits) for c in range(channels)] for x in range(width)]
+            rows.append(b"".join(packed_row(v, bits, True) if bits >= 8 else b"" for v in values)
+                        if bits >= 8 else packed_row([v[0] for v in values], bits, True))
+            line = []
+            for v in values:
+                if palette:
+                    line.append(palette[v[0]] if v[0] < len(palette) else (0, 0, 0))
+                elif colour_type in (2, 6):
+                    line.append(tuple(s >> 8 if bits == 16 else s for s in v[:3]))
+                else:
+                    gray = v[0] >> 8 if bits == 16 else (v[0] * (65535 // ((1 << bits) - 1))) >> 8
+                    line.append((gray, gray, gray))
+            shown.append(line)
+        seeds.append((name, png_file(width, height, bits, colour_type, rows, palette, transparency), shown, ""))
+
+    add("gray_8bit", 7, 5, 8, 0, 1)
+    add("gray_16bit", 7, 5, 16, 0, 1)
+    add("gray_2bit", 11, 3, 2, 0, 1)
+    add("gray_alpha_8bit", 6, 4, 8, 4, 2)
+    add("rgb_8bit", 9, 6, 8, 2, 3)
+    add("rgba_16bit", 5, 5, 16, 6, 4)
+    add("palette_4bit", 13, 6, 4, 3, 1, palette=[((i * 40) % 256, (i * 90) % 256, (255 - i * 16) % 256) for i in range(16)],
+        transparency=bytes([0, 128]))
+    whole = seeds[4][1]
+    refused = [("cut_in_its_data", whole[:len(whole) - 20], "Stream read error (the file ends in its PNG data).")]
+    return seeds, refused
+
+
 # ---------------------------------------------------------------- the corpus
 
 def bmp_seeds():
@@ -375,7 +770,7 @@ def main(argv):
         sys.stderr.write("usage: make_corpus.py OUTPUT_FOLDER\n")
         return 2
     root = argv[1]
-    for folder in ("bmp", "depth", "convert", "pixels"):
+    for folder in ("bmp", "depth", "convert", "pixels", "tiff", "gif", "png"):
         os.makedirs(os.path.join(root, folder), exist_ok=True)
 
     ramp = depth_map("ramp", ramp_level)
@@ -401,6 +796,21 @@ def main(argv):
     inputs = convert_seeds(by_name["pattern_60x40"], small, indexed("tile_8bpp", TILE_WIDTH, TILE_HEIGHT, 8), ramp, sphere)
     for name, data in inputs.items():
         write(os.path.join(root, "convert", name), data)
+
+    pictures = []
+    for folder, extension, (seeds_of_format, refused_of_format) in (("tiff", "tif", tiff_seeds()), ("gif", "gif", gif_seeds()),
+                                                                   ("png", "png", png_seeds())):
+        for name, data, shown, note in seeds_of_format:
+            rows = shown.colours() if isinstance(shown, TiffPage) else shown
+            path = f"{folder}/{name}.{extension}"
+            write(os.path.join(root, path), data)
+            write(os.path.join(root, "pixels", f"{folder}_{name}.raw"), raw_pixels(rows))
+            pictures.append(f"{path}\t{len(rows[0])} x {len(rows)}{note}\n")
+        for name, data, message in refused_of_format:
+            path = f"{folder}/{name}.{extension}"
+            write(os.path.join(root, path), data)
+            pictures.append(f"{path}\t{message}\n")
+    write(os.path.join(root, "pictures.txt"), "".join(pictures).encode())
     return 0
 
 

@@ -3,9 +3,14 @@
 // input that once broke the program must give its recorded outcome.
 #include "bmp_outcome.h"
 #include "convert_outcome.h"
+#include "picture_outcome.h"
 #include "temp_folder.h"
 
 #include "picture/bmp_reader.h"
+#include "picture/gif.h"
+#include "picture/input.h"
+#include "picture/png.h"
+#include "picture/tiff.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +109,59 @@ TEST(FuzzCorpusReplay, RefusedSeedsGiveTheirErrors)
     EXPECT_GE(count, 5u);
 }
 
+// What a saved input of one of the picture readers' targets gives, by the
+// folder it is in.
+std::string picture_outcome(const std::string& path, const Bytes& bytes)
+{
+    if (path.starts_with("tiff/"))
+        return tiff_outcome(bytes);
+    if (path.starts_with("gif/"))
+        return gif_outcome(bytes);
+    if (path.starts_with("png/"))
+        return png_outcome(bytes);
+    if (path.starts_with("depth/"))
+        return fitted_depth_outcome(bytes);
+    ADD_FAILURE() << "no reader for " << path;
+    return {};
+}
+
+picture::Raster decoded(const std::string& path, const Bytes& bytes)
+{
+    picture::MemoryInput input(bytes);
+    std::vector<std::string> notes;
+    if (path.starts_with("tiff/"))
+        return picture::read_tiff(input, notes);
+    if (path.starts_with("gif/"))
+        return picture::read_gif(input, notes);
+    return picture::read_png(input);
+}
+
+// pictures.txt: the TIFF, GIF and PNG seeds, each with what its reader
+// gives; the ones that read have the generator's pixels beside them.
+TEST(FuzzCorpusReplay, TiffGifAndPngSeedsGiveTheirOutcomesAndTheGeneratorsPixels)
+{
+    std::ifstream in(corpus / "pictures.txt");
+    std::size_t count = 0;
+    std::size_t compared = 0;
+    for (std::string line; std::getline(in, line); ++count) {
+        const auto tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        const std::string path = line.substr(0, tab);
+        const Bytes bytes = read_bytes(corpus / path);
+        EXPECT_EQ(picture_outcome(path, bytes), line.substr(tab + 1)) << path;
+        const fs::path raw_path = corpus / "pixels" / (path.substr(0, path.find('/')) + "_" + fs::path(path).stem().string() + ".raw");
+        if (!fs::exists(raw_path))
+            continue;
+        const picture::Raster picture = decoded(path, bytes);
+        const Bytes raw = read_bytes(raw_path);
+        EXPECT_EQ(raw.size(), picture.pixel_count() * 4) << path;
+        EXPECT_EQ(first_different_row(picture, raw), -1) << path;
+        ++compared;
+    }
+    EXPECT_GE(count, 30u);
+    EXPECT_GE(compared, 25u);
+}
+
 TEST(FuzzCorpusReplay, ConversionSeedsGiveTheirOutcomes)
 {
     const std::map<std::string, std::string> expected = {
@@ -129,7 +187,7 @@ struct Regression {
     std::string outcome;
 };
 
-// outcomes.txt: "bmp/NAME" or "convert/NAME", a tab, the outcome; "#" starts a comment line.
+// outcomes.txt: "FOLDER/NAME", a tab, the outcome; "#" starts a comment line.
 std::vector<Regression> recorded_outcomes()
 {
     std::ifstream in(regressions / "outcomes.txt");
@@ -147,7 +205,7 @@ std::vector<Regression> recorded_outcomes()
 TEST(FuzzRegressions, EverySavedInputIsRecorded)
 {
     std::set<std::string> saved;
-    for (const char* folder : {"bmp", "convert"}) {
+    for (const char* folder : {"bmp", "convert", "tiff", "gif", "png", "depth"}) {
         for (const auto& name : files_in(regressions / folder))
             saved.insert(std::string(folder) + "/" + name);
     }
@@ -177,8 +235,10 @@ TEST(FuzzRegressions, EachSavedInputGivesItsRecordedOutcome)
             EXPECT_EQ(bmp_outcome(bytes), regression.outcome) << regression.path;
             // Loaded as the pattern, whatever it gives; the empty depth map then stops the run.
             EXPECT_EQ(convert_outcome(as_pattern(bytes), folder.path()), "Read beyond end of file") << regression.path;
-        } else {
+        } else if (regression.path.starts_with("convert/")) {
             EXPECT_EQ(convert_outcome(bytes, folder.path()), regression.outcome) << regression.path;
+        } else {
+            EXPECT_EQ(picture_outcome(regression.path, bytes), regression.outcome) << regression.path;
         }
     }
 }

@@ -1,0 +1,143 @@
+#include "picture_outcome.h"
+
+#include "picture/bmp_format.h"
+#include "picture/depth_map.h"
+#include "picture/errors.h"
+#include "picture/gif.h"
+#include "picture/input.h"
+#include "picture/png.h"
+#include "picture/tiff.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace kovrel::fuzz {
+namespace {
+
+using Notes = std::vector<std::string>;
+using PixelReader = std::function<picture::Raster(picture::Input&, Notes&)>;
+using LevelReader = std::function<std::unique_ptr<picture::LumaRows>(picture::Input&, Notes&)>;
+
+constexpr std::uint32_t alpha_mask = 0xFF000000u;
+// What a fitted depth map is made at: small, so that the reading is what
+// the search spends its time on.
+constexpr stereo::OutputSize fitted_size{48, 36};
+
+// The size and the notes, or the error, as the outcome shows them.
+struct Reading {
+    std::string text;
+    std::string fault;
+};
+
+std::string with_notes(std::string text, const Notes& notes)
+{
+    for (const auto& note : notes)
+        text += "; " + note;
+    return text;
+}
+
+std::string size_of(std::int64_t width, std::int64_t height)
+{
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+std::string check_size(std::int64_t width, std::int64_t height)
+{
+    if (width <= 0 || height <= 0)
+        return "fault: a picture of no pixels";
+    if (!picture::bmp::fits_pixel_limit(width, height, picture::bmp::max_pixels))
+        return "fault: over the pixel limit";
+    return {};
+}
+
+Reading read_pixels(std::span<const std::uint8_t> bytes, const PixelReader& reader)
+{
+    Notes notes;
+    picture::Raster picture;
+    try {
+        picture::MemoryInput input(bytes);
+        picture = reader(input, notes);
+    } catch (const picture::Exception& error) {
+        return {picture::detailed_error_message(error), {}};
+    }
+    std::string fault = check_size(picture.width(), picture.height());
+    // Memory the reader never wrote shows up here too: the fuzz targets have
+    // fresh allocations filled with a byte that is not 0xFF.
+    if (fault.empty() && !std::all_of(picture.data(), picture.data() + picture.pixel_count(),
+                                      [](std::uint32_t pixel) { return (pixel & alpha_mask) == alpha_mask; }))
+        fault = "fault: a pixel left unset or transparent";
+    return {with_notes(size_of(picture.width(), picture.height()), notes), fault};
+}
+
+Reading read_levels(std::span<const std::uint8_t> bytes, const LevelReader& reader)
+{
+    Notes notes;
+    try {
+        picture::MemoryInput input(bytes);
+        const std::unique_ptr<picture::LumaRows> rows = reader(input, notes);
+        std::string fault = check_size(rows->width(), rows->height());
+        if (!fault.empty())
+            return {size_of(rows->width(), rows->height()), fault};
+        std::vector<std::uint32_t> row(std::size_t(rows->width()));
+        for (int y = 0; y < rows->height(); ++y) {
+            // Past the levels' largest, so that a level left unset shows.
+            std::fill(row.begin(), row.end(), picture::max_luma + 1);
+            rows->read(row);
+            if (std::any_of(row.begin(), row.end(), [](std::uint32_t level) { return level > picture::max_luma; }))
+                return {size_of(rows->width(), rows->height()), "fault: a level left unset or past 16-bit luma"};
+        }
+        return {with_notes(size_of(rows->width(), rows->height()), notes), {}};
+    } catch (const picture::Exception& error) {
+        return {picture::detailed_error_message(error), {}};
+    }
+}
+
+std::string reader_outcome(std::span<const std::uint8_t> bytes, const PixelReader& pixels, const LevelReader& levels)
+{
+    const Reading as_pattern = read_pixels(bytes, pixels);
+    if (!as_pattern.fault.empty())
+        return as_pattern.fault;
+    const Reading as_depth_map = read_levels(bytes, levels);
+    if (!as_depth_map.fault.empty())
+        return as_depth_map.fault;
+    if (as_pattern.text != as_depth_map.text)
+        return "fault: read as pixels, " + as_pattern.text + "; as levels, " + as_depth_map.text;
+    return as_pattern.text;
+}
+
+} // namespace
+
+std::string tiff_outcome(std::span<const std::uint8_t> bytes)
+{
+    return reader_outcome(bytes, picture::read_tiff, picture::tiff_luma_rows);
+}
+
+std::string gif_outcome(std::span<const std::uint8_t> bytes)
+{
+    return reader_outcome(bytes, picture::read_gif, picture::gif_luma_rows);
+}
+
+std::string png_outcome(std::span<const std::uint8_t> bytes)
+{
+    return reader_outcome(
+        bytes, [](picture::Input& input, Notes&) { return picture::read_png(input); },
+        [](picture::Input& input, Notes&) { return picture::png_luma_rows(input); });
+}
+
+std::string fitted_depth_outcome(std::span<const std::uint8_t> bytes)
+{
+    stereo::DepthLevels levels;
+    try {
+        picture::MemoryInput input(bytes);
+        levels = picture::read_depth_map(input, picture::DepthFit{fitted_size, picture::Fit::keep_aspect, false});
+    } catch (const picture::Exception& error) {
+        return picture::detailed_error_message(error);
+    }
+    if (levels.width != fitted_size.width || levels.height != fitted_size.height
+        || levels.samples.size() != std::size_t(fitted_size.width) * std::size_t(fitted_size.height))
+        return "fault: the levels are not of the output's size";
+    return "fitted";
+}
+
+} // namespace kovrel::fuzz
