@@ -43,7 +43,7 @@ StereogramMaker::StereogramMaker(const Options& options)
         return;
     }
     const std::string name = *options.pattern_name();
-    const picture::Raster pattern = load_pattern(name);
+    const picture::Raster pattern = load_pattern(name, pattern_notes_);
     // A pattern smaller than the tile is enlarged by f first; only what is
     // still bare after that is background.
     const bool bare = (pattern.width() < g.tile_width || pattern.height() < g.tile_height)
@@ -84,8 +84,9 @@ Stereogram StereogramMaker::make(const std::string& depth_map) const
         // Opened as a depth map read raw is, with the same errors.
         const OpenDepthMap map = open_depth_map(depth_map);
         picture::FileInput input(map.fd);
-        const stereo::DepthLevels depth = picture::read_depth_map(input, how);
-        return {picture::sized_stereogram(geometry_, tile_, depth), std::nullopt};
+        std::vector<std::string> notes;
+        const stereo::DepthLevels depth = picture::read_depth_map(input, how, notes);
+        return {picture::sized_stereogram(geometry_, tile_, depth), std::nullopt, std::move(notes)};
     }
     return convert_depth_map(depth_map, [&](stereo::DepthRows& stored) {
         stereo::InvertedDepthRows inverted(stored);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kovrel::convert {
 
@@ -23,6 +24,9 @@ public:
     // What to say about the pattern: that it leaves part of the tile to the
     // background; nothing when it fills it or for random dots.
     const std::optional<std::string>& pattern_warning() const { return pattern_warning_; }
+    // What the pattern's reader noted (an animation's first frame), for
+    // warnings that name the pattern.
+    const std::vector<std::string>& pattern_notes() const { return pattern_notes_; }
 
     // The stereogram of the depth map named ("-": standard input). Without
     // --fit or --size the map is read raw as the window reads it (its
@@ -45,6 +49,7 @@ private:
     stereo::Tile classic_tile_{};
     stereo::TilePicture tile_;  // for every other
     std::optional<std::string> pattern_warning_;
+    std::vector<std::string> pattern_notes_;
 };
 
 } // namespace kovrel::convert
