@@ -2,15 +2,39 @@
 
 #include "picture/depth_map.h"
 #include "picture/errors.h"
+#include "picture/reader_library.h"
 #include "picture/whole_picture.h"
 
 #include <turbojpeg.h>
 
 #include <memory>
 #include <new>
+#include <type_traits>
 
 namespace picture {
 namespace {
+
+// TurboJPEG's functions, from the library loaded on the first JPEG.
+struct TurboJpeg {
+    decltype(&tjInitDecompress) init_decompress;
+    decltype(&tjDecompressHeader3) decompress_header;
+    decltype(&tjDecompress2) decompress;
+    decltype(&tjGetErrorStr2) error_text;
+    decltype(&tjDestroy) destroy;
+};
+
+const TurboJpeg& turbojpeg()
+{
+    static ReaderLibrary library("JPEG", "libkovrel-jpeg.so", KOVREL_JPEG_LIBRARY);
+    static const TurboJpeg functions{
+        library.function_as<std::remove_pointer_t<decltype(&tjInitDecompress)>>("tjInitDecompress"),
+        library.function_as<std::remove_pointer_t<decltype(&tjDecompressHeader3)>>("tjDecompressHeader3"),
+        library.function_as<std::remove_pointer_t<decltype(&tjDecompress2)>>("tjDecompress2"),
+        library.function_as<std::remove_pointer_t<decltype(&tjGetErrorStr2)>>("tjGetErrorStr2"),
+        library.function_as<std::remove_pointer_t<decltype(&tjDestroy)>>("tjDestroy"),
+    };
+    return functions;
+}
 
 constexpr std::uint8_t marker_start = 0xFF;
 constexpr std::uint8_t start_of_image = 0xD8;
@@ -21,13 +45,13 @@ constexpr std::uint8_t start_of_image = 0xD8;
 constexpr int decode_flags = TJFLAG_LIMITSCANS | TJFLAG_STOPONWARNING;
 
 struct HandleDeleter {
-    void operator()(void* handle) const { tjDestroy(handle); }
+    void operator()(void* handle) const { turbojpeg().destroy(handle); }
 };
 using Handle = std::unique_ptr<void, HandleDeleter>;
 
 Handle new_decompressor()
 {
-    Handle handle(tjInitDecompress());
+    Handle handle(turbojpeg().init_decompress());
     if (!handle)
         throw std::bad_alloc();
     return handle;
@@ -35,7 +59,7 @@ Handle new_decompressor()
 
 std::string error_text(tjhandle handle)
 {
-    return tjGetErrorStr2(handle);
+    return turbojpeg().error_text(handle);
 }
 
 const char* colour_space_name(int colour_space)
@@ -66,7 +90,7 @@ JpegFile open_jpeg(Input& input)
         int width = 0;
         int height = 0;
         int subsampling = 0;
-        if (tjDecompressHeader3(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &width, &height,
+        if (turbojpeg().decompress_header(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &width, &height,
                                 &subsampling, &colour_space) != 0) {
             // Bytes that stop before the frame header fail too: only the
             // whole file says the header is wrong.
@@ -96,7 +120,7 @@ JpegFile open_jpeg(Input& input)
 void decode(JpegFile& file, std::uint8_t* pixels, int pitch, int pixel_format)
 {
     const std::vector<std::uint8_t>& bytes = file.whole.bytes;
-    if (tjDecompress2(file.handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), pixels,
+    if (turbojpeg().decompress(file.handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), pixels,
                       file.whole.size.width, pitch, file.whole.size.height, pixel_format, decode_flags)
         != 0)
         throw EUnsuitablePicture("JPEG image is not valid (" + error_text(file.handle.get()) + ")");

@@ -2,6 +2,7 @@
 
 #include "picture/depth_map.h"
 #include "picture/errors.h"
+#include "picture/reader_library.h"
 #include "picture/whole_picture.h"
 
 #include <webp/decode.h>
@@ -11,9 +12,33 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <type_traits>
 
 namespace picture {
 namespace {
+
+// libwebpdemux's functions, for animations, from the library loaded on the
+// first one (libwebp's decoder is linked, its encoder being the writers').
+struct WebpDemux {
+    decltype(&WebPAnimDecoderOptionsInitInternal) options_init;
+    decltype(&WebPAnimDecoderNewInternal) decoder_new;
+    decltype(&WebPAnimDecoderGetInfo) get_info;
+    decltype(&WebPAnimDecoderGetNext) get_next;
+    decltype(&WebPAnimDecoderDelete) decoder_delete;
+};
+
+const WebpDemux& webp_demux()
+{
+    static ReaderLibrary library("Animated WebP", "libkovrel-webpdemux.so", KOVREL_WEBPDEMUX_LIBRARY);
+    static const WebpDemux functions{
+        library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderOptionsInitInternal)>>("WebPAnimDecoderOptionsInitInternal"),
+        library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderNewInternal)>>("WebPAnimDecoderNewInternal"),
+        library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderGetInfo)>>("WebPAnimDecoderGetInfo"),
+        library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderGetNext)>>("WebPAnimDecoderGetNext"),
+        library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderDelete)>>("WebPAnimDecoderDelete"),
+    };
+    return functions;
+}
 
 const char* status_text(VP8StatusCode status)
 {
@@ -51,7 +76,7 @@ WebpFile open_webp(Input& input)
 }
 
 struct AnimDecoderDeleter {
-    void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
+    void operator()(WebPAnimDecoder* decoder) const { webp_demux().decoder_delete(decoder); }
 };
 
 // An animation's first frame, composed on its canvas, as BGRA bytes (the
@@ -60,20 +85,21 @@ struct AnimDecoderDeleter {
 void first_frame(const WebpFile& file, std::uint8_t* out, std::vector<std::string>& notes)
 {
     WebPAnimDecoderOptions options;
-    if (!WebPAnimDecoderOptionsInit(&options))
+    const WebpDemux& demux = webp_demux();
+    if (!demux.options_init(&options, WEBP_DEMUX_ABI_VERSION))
         not_valid("libwebpdemux of another version");
     options.color_mode = MODE_BGRA;
     options.use_threads = 0;
     const WebPData data{file.whole.bytes.data(), file.whole.bytes.size()};
-    const std::unique_ptr<WebPAnimDecoder, AnimDecoderDeleter> decoder(WebPAnimDecoderNew(&data, &options));
+    const std::unique_ptr<WebPAnimDecoder, AnimDecoderDeleter> decoder(demux.decoder_new(&data, &options, WEBP_DEMUX_ABI_VERSION));
     WebPAnimInfo info{};
-    if (!decoder || !WebPAnimDecoderGetInfo(decoder.get(), &info))
+    if (!decoder || !demux.get_info(decoder.get(), &info))
         not_valid("its animation does not decode");
     if (int(info.canvas_width) != file.features.width || int(info.canvas_height) != file.features.height)
         not_valid("its canvas is not the size its header says");
     std::uint8_t* frame = nullptr;
     int timestamp = 0;
-    if (!WebPAnimDecoderGetNext(decoder.get(), &frame, &timestamp))
+    if (!demux.get_next(decoder.get(), &frame, &timestamp))
         not_valid("its first frame does not decode");
     std::memcpy(out, frame, std::size_t(info.canvas_width) * info.canvas_height * 4);
     if (info.frame_count > 1)

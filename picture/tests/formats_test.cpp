@@ -9,6 +9,7 @@
 #include "picture/formats.h"
 #include "picture/input.h"
 #include "picture/picture_file.h"
+#include "picture/reader_library.h"
 
 #include <gtest/gtest.h>
 
@@ -331,6 +332,22 @@ TEST(FormatTable, NamesAreKnownByTheirEndingsInAnyCase)
     }
     const std::string_view written[]{"BMP", "PNG"};
     EXPECT_EQ(extensions_except(written), ".jpg, .jpeg, .webp, .tif, .tiff, .gif, .jp2, .j2k, .heic, .heif or .avif");
+}
+
+// A reader's library that cannot be loaded fails its pictures, saying which
+// library they need, every time they are asked for.
+TEST(ReaderLibraries, AMissingLibraryIsNamed)
+{
+    ReaderLibrary missing("TIFF", "libkovrel-missing.so", "libkovrel-no-such-library.so.9");
+    for (int time = 0; time < 2; ++time) {
+        const std::string said = error_of([&] { missing.function("TIFFOpen"); });
+        EXPECT_EQ(said.rfind("TIFF pictures need libkovrel-no-such-library.so.9, which could not be loaded: ", 0), 0u) << said;
+    }
+    // A library that is there, without the function asked for.
+    ReaderLibrary c_library("Test", "libkovrel-missing.so", "libc.so.6");
+    EXPECT_NE(c_library.function("strlen"), nullptr);
+    EXPECT_EQ(error_of([&] { c_library.function("kovrel_no_such_function"); }),
+              "Test pictures need libc.so.6 with kovrel_no_such_function, which the library loaded lacks");
 }
 
 } // namespace
