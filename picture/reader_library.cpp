@@ -12,7 +12,7 @@ namespace {
 // Where the modules are installed, from the folder of the running program
 // (bin/): set by the build.
 #ifndef KOVREL_READER_MODULE_DIR
-#define KOVREL_READER_MODULE_DIR "../lib/kovrel"
+#define KOVREL_READER_MODULE_DIR "../lib/kovrel/readers"
 #endif
 
 std::filesystem::path installed_module(const char* module)

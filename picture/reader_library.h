@@ -3,7 +3,7 @@
 // otherwise pay for mapping and relocating libraries it does not use.
 //
 // Each library comes with a module of ours, installed beside the programs in
-// lib/kovrel/, that is linked against it, so that the package's dependencies
+// lib/kovrel/readers/, that is linked against it, so that the package's dependencies
 // on it are found as for any program; the module is loaded when it is there,
 // and otherwise (a build tree, a test) the library by its own name.
 #pragma once

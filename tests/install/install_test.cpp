@@ -122,6 +122,8 @@ TEST_F(InstallTest, PutsExactlyItsFilesInThePrefix)
     QStringList expected = {
         "bin/kovrel",
         "bin/kovrel-convert",
+        KOVREL_READER_MODULE_DIR "/libkovrel-jpeg.so",
+        KOVREL_READER_MODULE_DIR "/libkovrel-webpdemux.so",
         "share/applications/" + app_id + ".desktop",
         "share/doc/kovrel/changelog.gz",
         "share/doc/kovrel/copyright",
