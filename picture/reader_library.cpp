@@ -21,7 +21,7 @@ std::filesystem::path installed_module(const char* module)
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
         return {};
-    return program.parent_path() / KOVREL_READER_MODULE_DIR / module;
+    return (program.parent_path() / KOVREL_READER_MODULE_DIR / module).lexically_normal();
 }
 
 } // namespace
