@@ -17,9 +17,12 @@
 namespace picture {
 namespace {
 
-// libwebpdemux's functions, for animations, from the library loaded on the
-// first one (libwebp's decoder is linked, its encoder being the writers').
-struct WebpDemux {
+// libwebp's decoder and libwebpdemux's, for animations, from the libraries
+// loaded on the first WebP.
+struct WebpDecoder {
+    decltype(&WebPGetFeaturesInternal) get_features;
+    decltype(&WebPDecodeBGRAInto) decode_bgra_into;
+    decltype(&WebPDecodeRGBInto) decode_rgb_into;
     decltype(&WebPAnimDecoderOptionsInitInternal) options_init;
     decltype(&WebPAnimDecoderNewInternal) decoder_new;
     decltype(&WebPAnimDecoderGetInfo) get_info;
@@ -27,10 +30,13 @@ struct WebpDemux {
     decltype(&WebPAnimDecoderDelete) decoder_delete;
 };
 
-const WebpDemux& webp_demux()
+const WebpDecoder& webp()
 {
-    static ReaderLibrary library("Animated WebP", "libkovrel-webpdemux.so", KOVREL_WEBPDEMUX_LIBRARY);
-    static const WebpDemux functions{
+    static ReaderLibrary library("WebP", "libkovrel-webp.so", KOVREL_WEBP_LIBRARY);
+    static const WebpDecoder functions{
+        library.function_as<std::remove_pointer_t<decltype(&WebPGetFeaturesInternal)>>("WebPGetFeaturesInternal"),
+        library.function_as<std::remove_pointer_t<decltype(&WebPDecodeBGRAInto)>>("WebPDecodeBGRAInto"),
+        library.function_as<std::remove_pointer_t<decltype(&WebPDecodeRGBInto)>>("WebPDecodeRGBInto"),
         library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderOptionsInitInternal)>>("WebPAnimDecoderOptionsInitInternal"),
         library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderNewInternal)>>("WebPAnimDecoderNewInternal"),
         library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderGetInfo)>>("WebPAnimDecoderGetInfo"),
@@ -65,7 +71,7 @@ WebpFile open_webp(Input& input)
 {
     WebpFile file;
     file.whole = read_whole_picture(input, "WebP", [&](std::span<const std::uint8_t> bytes, bool whole) -> std::optional<PictureSize> {
-        const VP8StatusCode status = WebPGetFeatures(bytes.data(), bytes.size(), &file.features);
+        const VP8StatusCode status = webp().get_features(bytes.data(), bytes.size(), &file.features, WEBP_DECODER_ABI_VERSION);
         if (status == VP8_STATUS_NOT_ENOUGH_DATA && !whole)
             return std::nullopt;
         if (status != VP8_STATUS_OK)
@@ -76,7 +82,7 @@ WebpFile open_webp(Input& input)
 }
 
 struct AnimDecoderDeleter {
-    void operator()(WebPAnimDecoder* decoder) const { webp_demux().decoder_delete(decoder); }
+    void operator()(WebPAnimDecoder* decoder) const { webp().decoder_delete(decoder); }
 };
 
 // An animation's first frame, composed on its canvas, as BGRA bytes (the
@@ -85,7 +91,7 @@ struct AnimDecoderDeleter {
 void first_frame(const WebpFile& file, std::uint8_t* out, std::vector<std::string>& notes)
 {
     WebPAnimDecoderOptions options;
-    const WebpDemux& demux = webp_demux();
+    const WebpDecoder& demux = webp();
     if (!demux.options_init(&options, WEBP_DEMUX_ABI_VERSION))
         not_valid("libwebpdemux of another version");
     options.color_mode = MODE_BGRA;
@@ -113,7 +119,7 @@ void decode_bgra(const WebpFile& file, Raster& picture, std::vector<std::string>
     const std::size_t size = picture.pixel_count() * 4;
     if (file.features.has_animation)
         first_frame(file, out, notes);
-    else if (WebPDecodeBGRAInto(file.whole.bytes.data(), file.whole.bytes.size(), out, size, picture.width() * 4) == nullptr)
+    else if (webp().decode_bgra_into(file.whole.bytes.data(), file.whole.bytes.size(), out, size, picture.width() * 4) == nullptr)
         not_valid("its data does not decode");
 }
 
@@ -129,7 +135,7 @@ public:
         samples_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
         if (file.features.has_animation)
             first_frame(file, samples_.get(), notes);
-        else if (WebPDecodeRGBInto(file.whole.bytes.data(), file.whole.bytes.size(), samples_.get(), size, width_ * 3) == nullptr)
+        else if (webp().decode_rgb_into(file.whole.bytes.data(), file.whole.bytes.size(), samples_.get(), size, width_ * 3) == nullptr)
             not_valid("its data does not decode");
     }
     int width() const override { return width_; }

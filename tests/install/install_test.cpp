@@ -124,7 +124,7 @@ TEST_F(InstallTest, PutsExactlyItsFilesInThePrefix)
         "bin/kovrel",
         "bin/kovrel-convert",
         KOVREL_READER_MODULE_DIR "/libkovrel-jpeg.so",
-        KOVREL_READER_MODULE_DIR "/libkovrel-webpdemux.so",
+        KOVREL_READER_MODULE_DIR "/libkovrel-webp.so",
         "share/applications/" + app_id + ".desktop",
         "share/doc/kovrel/changelog.gz",
         "share/doc/kovrel/copyright",
@@ -254,7 +254,7 @@ TEST_F(InstallTest, TheInstalledConverterReadsJpegAndWebpThroughItsModules)
     environment.insert("LD_DEBUG", "files");
     const Outcome conversion = run(installed("bin/kovrel-convert"), {depth, pattern, work.filePath("out.bmp")}, environment);
     ASSERT_EQ(conversion.status, 0) << conversion.output.toStdString();
-    for (const char* module : {"/libkovrel-jpeg.so", "/libkovrel-webpdemux.so"})
+    for (const char* module : {"/libkovrel-jpeg.so", "/libkovrel-webp.so"})
         EXPECT_TRUE(conversion.output.contains("file=" + installed(KOVREL_READER_MODULE_DIR + QString(module)) + " [0];  dynamically loaded"))
             << module;
     EXPECT_FALSE(conversion.output.contains("libturbojpeg.so.0 [0];  needed by " + installed("bin/kovrel-convert")));
