@@ -180,6 +180,11 @@ const PictureFormat* format_called(std::string_view name)
     return nullptr;
 }
 
+std::string_view main_extension(const PictureFormat& format)
+{
+    return format.extensions.substr(0, format.extensions.find(' '));
+}
+
 const PictureFormat& bmp_format()
 {
     return formats[0];

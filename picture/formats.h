@@ -50,6 +50,8 @@ const PictureFormat* format_of(std::span<const std::uint8_t> start);
 const PictureFormat* format_named_by(std::string_view file_name);
 // The row named so; none for a name that is not in the table.
 const PictureFormat* format_called(std::string_view name);
+// The first of the format's name endings, the one a file of it is given: ".jpg".
+std::string_view main_extension(const PictureFormat& format);
 // The BMP row, the reader of any bytes no other row claims.
 const PictureFormat& bmp_format();
 

@@ -92,14 +92,6 @@ std::optional<int> whole_number(std::string_view value, int low, int high)
     return number;
 }
 
-std::string lower_case(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
-
 class Parser {
 public:
     explicit Parser(std::span<const char* const> arguments) : arguments_(arguments) {}
@@ -394,12 +386,23 @@ std::optional<Format> animation_format(const std::string& output, std::optional<
 {
     if (chosen)
         return chosen == Format::gif || chosen == Format::webp ? chosen : std::nullopt;
-    const std::string name = lower_case(output);
-    if (name.ends_with(".gif"))
-        return Format::gif;
-    if (name.ends_with(".webp"))
-        return Format::webp;
+    const picture::PictureFormat* named = picture::format_named_by(output);
+    for (const Format format : {Format::gif, Format::webp}) {
+        if (named != nullptr && named == picture::format_called(format_name(format)))
+            return format;
+    }
     return std::nullopt;
+}
+
+const char* format_name(Format format)
+{
+    switch (format) {
+    case Format::bmp: return "BMP";
+    case Format::png: return "PNG";
+    case Format::gif: return "GIF";
+    case Format::webp: return "WebP";
+    }
+    return "BMP";
 }
 
 CommandLine parse_command_line(std::span<const char* const> arguments)

@@ -328,7 +328,7 @@ Format format_for(const std::string& output, std::optional<Format> chosen)
 {
     if (chosen)
         return *chosen;
-    return picture::format_named_by(output) == picture::format_called("PNG") ? Format::png : Format::bmp;
+    return picture::format_named_by(output) == picture::format_called(format_name(Format::png)) ? Format::png : Format::bmp;
 }
 
 void write_output(const std::string& name, const picture::Raster& picture, Format format)

@@ -28,11 +28,6 @@ using testing_support::read_bytes;
 using testing_support::TempFolder;
 namespace fs = std::filesystem;
 
-std::string text_of(const Bytes& bytes)
-{
-    return {bytes.begin(), bytes.end()};
-}
-
 class PictureFormatsTest : public ::testing::Test {
 protected:
     PictureFormatsTest()
@@ -74,7 +69,7 @@ TEST_F(PictureFormatsTest, AJpegPatternGivesTheStereogramOfItsPixels)
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(picture::load_bmp_file(file("out.bmp")), expected_output(decoded, depth_bmp_));
     // From standard input too, and in a batch.
-    const Outcome piped = run_converter({{depth_bmp_, "-", file("piped.bmp")}, read_bytes(jpeg)});
+    const Outcome piped = run_converter({{depth_bmp_, "-", file("piped.bmp")}, read_bytes(jpeg), std::nullopt});
     ASSERT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(read_bytes(file("piped.bmp")), read_bytes(file("out.bmp")));
     const Outcome batch = run_converter({"-q", "-p", jpeg, "-o", file("made"), depth_bmp_});
@@ -93,7 +88,7 @@ TEST_F(PictureFormatsTest, WebpAndJpegDepthMapsOfTheClassicSizeNeedNoFit)
     EXPECT_EQ(converted({"--invert", webp, pattern_, file("webp-inverted.bmp")}),
               converted({"--invert", depth_bmp_, pattern_, file("bmp-inverted.bmp")}));
     // From standard input, as from a file.
-    const Outcome piped = run_converter({{"-", pattern_, file("piped.bmp")}, read_bytes(webp)});
+    const Outcome piped = run_converter({{"-", pattern_, file("piped.bmp")}, read_bytes(webp), std::nullopt});
     ASSERT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(read_bytes(file("piped.bmp")), from_bmp);
 
@@ -137,8 +132,9 @@ TEST_F(PictureFormatsTest, AnAnimatedWebpGivesItsFirstFrameWithAWarningNamingIt)
         const Outcome outcome = run_converter(arguments);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(outcome.err, warning);
-        if (options.empty())
+        if (options.empty()) {
             EXPECT_EQ(read_bytes(file("out.bmp")), from_bmp);
+        }
         arguments.insert(arguments.begin(), "-q");
         EXPECT_EQ(run_converter(arguments).err, "");
     }
