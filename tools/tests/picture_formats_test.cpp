@@ -95,6 +95,18 @@ TEST_F(PictureFormatsTest, WebpAndJpegDepthMapsOfTheClassicSizeNeedNoFit)
     // A JPEG's levels are what --fit makes of them at the same size.
     const std::string jpeg = folder_.write("hloubka.jpg", testing_support::gray_jpeg(map_, 90));
     EXPECT_EQ(converted({jpeg, pattern_, file("jpeg.bmp")}), converted({"--size", "640x480", jpeg, pattern_, file("jpeg-fit.bmp")}));
+
+    // A batch on several threads at once, each library loaded by whichever
+    // comes first: every picture as alone.
+    std::vector<std::string> arguments{"-q", "-j", "4", "-p", pattern_, "-o", file("made")};
+    for (const std::string name : {"j1.jpg", "j2.jpg", "w1.webp", "w2.webp"})
+        arguments.push_back(folder_.write(name, read_bytes(name[0] == 'j' ? jpeg : webp)));
+    const Outcome batch = run_converter(arguments);
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    for (const std::string name : {"j1", "j2"})
+        EXPECT_EQ(read_bytes(file("made/" + name + ".bmp")), read_bytes(file("jpeg.bmp"))) << name;
+    for (const std::string name : {"w1", "w2"})
+        EXPECT_EQ(read_bytes(file("made/" + name + ".bmp")), from_bmp) << name;
 }
 
 TEST_F(PictureFormatsTest, DepthMapsOfAnotherSizeWithoutFitPointToIt)
