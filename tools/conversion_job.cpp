@@ -278,13 +278,12 @@ Stereogram convert_depth_map(const std::string& name, const RawRender& render)
         throw;
     }
     const std::span<const std::uint8_t> start(header.data(), got);
+    // A picture of a format that is read is decoded, a PNG by its own
+    // reader; a BMP, a format only recognised and any other bytes are raw.
     const picture::PictureFormat* format = picture::format_of(start);
-    const bool read_as_picture = format != nullptr && format->is_read() && format != &picture::bmp_format();
-    const DepthSource source = !read_as_picture                       ? (from_standard_input || !S_ISREG(status.st_mode)
-                                                                             ? DepthSource::stream
-                                                                             : DepthSource::raw_bmp)
-        : picture::has_png_signature(start)                            ? DepthSource::png
-                                                                       : DepthSource::picture;
+    DepthSource source = from_standard_input || !S_ISREG(status.st_mode) ? DepthSource::stream : DepthSource::raw_bmp;
+    if (format != nullptr && format->is_read() && format != &picture::bmp_format())
+        source = picture::has_png_signature(start) ? DepthSource::png : DepthSource::picture;
     Stereogram result;
     switch (source) {
     case DepthSource::png: {
