@@ -174,11 +174,11 @@ Raster read_webp(Input& input, std::vector<std::string>& notes)
     if (picture.empty())
         not_valid("no pixels");
     decode_bgra(file, picture, notes);
-    // Alpha dropped: every pixel opaque, its colour as stored.
-    if (file.features.has_alpha || file.features.has_animation) {
-        std::uint32_t* pixels = picture.data();
-        std::for_each(pixels, pixels + picture.pixel_count(), [](std::uint32_t& pixel) { pixel |= 0xFF000000u; });
-    }
+    // Alpha dropped: every pixel opaque, its colour as stored. Every pixel,
+    // whatever the header says: a lossless picture's alpha comes from its
+    // data, and its header's flag is only a hint.
+    std::uint32_t* pixels = picture.data();
+    std::for_each(pixels, pixels + picture.pixel_count(), [](std::uint32_t& pixel) { pixel |= 0xFF000000u; });
     return picture;
 }
 

@@ -210,6 +210,13 @@ TEST(WebpPictures, LossyLosslessAndAlphaReadAsOpaquePixels)
     const std::vector<std::uint32_t> opaque(alpha.picture.data(), alpha.picture.data() + 4);
     EXPECT_EQ(opaque, (std::vector<std::uint32_t>{0xFF123456u, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu}));
 
+    // A lossless header's alpha flag is a hint: pixels with alpha under a
+    // header without it are made opaque all the same.
+    Bytes unflagged = testing_support::webp_with_alpha(2, 2, argb);
+    ASSERT_EQ(std::string(unflagged.begin() + 12, unflagged.begin() + 16), "VP8L");  // no VP8X chunk before it
+    unflagged[24] &= 0xEF;  // bit 28 of the 32 after the signature byte: alpha is used
+    EXPECT_EQ(read_bytes_as_pattern(unflagged).picture, alpha.picture);
+
     // As a depth map, levels are the pixels' lumas.
     const GrayMap map = smooth_map(64, 48);
     const Bytes file = testing_support::lossless_webp(gray_picture(map));
