@@ -46,6 +46,9 @@ const WebpDecoder& webp()
     return functions;
 }
 
+// WebPBitstreamFeatures::format of a lossy picture.
+constexpr int lossy_format = 1;
+
 const char* status_text(VP8StatusCode status)
 {
     switch (status) {
@@ -174,11 +177,15 @@ Raster read_webp(Input& input, std::vector<std::string>& notes)
     if (picture.empty())
         not_valid("no pixels");
     decode_bgra(file, picture, notes);
-    // Alpha dropped: every pixel opaque, its colour as stored. Every pixel,
-    // whatever the header says: a lossless picture's alpha comes from its
-    // data, and its header's flag is only a hint.
-    std::uint32_t* pixels = picture.data();
-    std::for_each(pixels, pixels + picture.pixel_count(), [](std::uint32_t& pixel) { pixel |= 0xFF000000u; });
+    // Alpha dropped: every pixel opaque, its colour as stored. Only a lossy
+    // picture without an alpha chunk comes out opaque already (libwebp counts
+    // the chunk as alpha whatever the header's flag); a lossless picture's
+    // alpha comes from its data, of which its header's flag is only a hint.
+    const bool opaque = file.features.format == lossy_format && !file.features.has_alpha && !file.features.has_animation;
+    if (!opaque) {
+        std::uint32_t* pixels = picture.data();
+        std::for_each(pixels, pixels + picture.pixel_count(), [](std::uint32_t& pixel) { pixel |= 0xFF000000u; });
+    }
     return picture;
 }
 

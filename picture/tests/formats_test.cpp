@@ -216,6 +216,18 @@ TEST(WebpPictures, LossyLosslessAndAlphaReadAsOpaquePixels)
     ASSERT_EQ(std::string(unflagged.begin() + 12, unflagged.begin() + 16), "VP8L");  // no VP8X chunk before it
     unflagged[24] &= 0xEF;  // bit 28 of the 32 after the signature byte: alpha is used
     EXPECT_EQ(read_bytes_as_pattern(unflagged).picture, alpha.picture);
+    // Nor does a lossy picture's alpha chunk need the extended header's flag.
+    Raster translucent = smooth_colours(16, 16);
+    for (std::size_t i = 0; i < translucent.pixel_count(); i += 3)
+        translucent.data()[i] &= 0x40FFFFFFu;
+    Bytes lossy_alpha = testing_support::lossy_webp(translucent, 90);
+    ASSERT_EQ(std::string(lossy_alpha.begin() + 12, lossy_alpha.begin() + 16), "VP8X");
+    ASSERT_NE(lossy_alpha[20] & 0x10, 0);  // the alpha flag
+    lossy_alpha[20] &= 0xEF;
+    const Raster read_lossy = read_bytes_as_pattern(lossy_alpha).picture;
+    ASSERT_EQ(read_lossy.width(), 16);
+    EXPECT_TRUE(std::all_of(read_lossy.data(), read_lossy.data() + read_lossy.pixel_count(),
+                            [](std::uint32_t p) { return p >> 24 == 0xFF; }));
 
     // As a depth map, levels are the pixels' lumas.
     const GrayMap map = smooth_map(64, 48);
