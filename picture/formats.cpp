@@ -98,6 +98,9 @@ std::unique_ptr<LumaRows> png_depth_map(Input& input, std::vector<std::string>&)
     return png_luma_rows(input);
 }
 
+// A row a format: its name, its endings, its signature test and its readers
+// (none for a format only recognised). Messages list the formats in this
+// order; BMP comes first, as the reader of bytes no other row claims.
 constexpr PictureFormat formats[]{
     {"BMP", ".bmp", has_bmp_signature, bmp_pattern, bmp_depth_map},
     {"PNG", ".png", has_png_signature, png_pattern, png_depth_map},
