@@ -13,7 +13,7 @@ jobs=${KOVREL_JOBS:-$(nproc)}  # KOVREL_JOBS: fewer, on a shared machine
 
 build_packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev qt6-translations-l10n libgtest-dev libgmock-dev
     libbenchmark-dev librsvg2-bin libspng-dev zlib1g-dev libisal-dev libdeflate-dev libgif-dev libwebp-dev
-    libtiff-dev)
+    libturbojpeg0-dev libtiff-dev)
 test_packages=(xvfb xauth x11-utils openbox wmctrl xdotool imagemagick python3 python3-pil clang-14 libclang-rt-14-dev
     llvm-14 hyperfine desktop-file-utils appstream mandoc dpkg-dev fakeroot file lintian)
 

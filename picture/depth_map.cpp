@@ -1,10 +1,9 @@
 #include "picture/depth_map.h"
 
-#include "picture/bmp_reader.h"
 #include "picture/errors.h"
+#include "picture/formats.h"
 #include "picture/input.h"
 #include "picture/picture_file.h"
-#include "picture/png.h"
 
 #include <algorithm>
 #include <array>
@@ -386,22 +385,22 @@ stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how)
     return out;
 }
 
-stereo::DepthLevels read_depth_map(Input& input, const DepthFit& how)
+stereo::DepthLevels read_depth_map(Input& input, const DepthFit& how, std::vector<std::string>& notes)
 {
     std::array<std::uint8_t, format_signature_size> start{};
     const std::size_t got = input.read(start.data(), start.size());
     const std::span<const std::uint8_t> taken(start.data(), got);
     refuse_unread_format(taken);
+    const PictureFormat* format = format_of(taken);
     PrefixedInput whole(taken, input);
-    if (has_png_signature(taken)) {
-        const std::unique_ptr<LumaRows> rows = png_luma_rows(whole);
-        return fit_depth_map(*rows, how);
-    }
-    const Raster picture = read_bmp(whole);
-    if (picture.empty())
-        throw EInvalidGraphic();  // an empty file: no map to fit
-    RasterLumaRows rows(picture);
-    return fit_depth_map(rows, how);
+    const std::unique_ptr<LumaRows> rows = (format != nullptr ? *format : bmp_format()).read_depth_map(whole, notes);
+    return fit_depth_map(*rows, how);
+}
+
+stereo::DepthLevels read_depth_map(Input& input, const DepthFit& how)
+{
+    std::vector<std::string> notes;
+    return read_depth_map(input, how, notes);
 }
 
 stereo::DepthLevels load_depth_map_file(const std::string& file_name, const DepthFit& how)

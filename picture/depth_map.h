@@ -101,10 +101,12 @@ struct DepthFit {
 // rounded row by row, with nothing scaled.
 stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how);
 
-// Reads a BMP or a PNG, as its first bytes say, and fits it. Throws what
-// read_bmp and png_luma_rows throw, and as read_picture does for a picture
-// of a format that is not read.
-stereo::DepthLevels read_depth_map(Input& input, const DepthFit& how);
+// Reads a picture in any format that is read (formats.h), as its first
+// bytes say, and fits it. Throws what the format's reader throws, and as
+// read_picture does for a format that is only recognised; the reader's notes
+// go into notes.
+stereo::DepthLevels read_depth_map(Input& input, const DepthFit& how, std::vector<std::string>& notes);
+stereo::DepthLevels read_depth_map(Input& input, const DepthFit& how);  // the notes dropped
 // The same from a file by name; EFOpenError when it cannot be opened.
 stereo::DepthLevels load_depth_map_file(const std::string& file_name, const DepthFit& how);
 

@@ -54,6 +54,13 @@ public:
     using Exception::Exception;
 };
 
+// A depth map of another size or kind than the one a conversion reads raw
+// (a 640 x 480 gray PNG, say), as against one that does not decode.
+class EUnsuitableDepthMap : public EUnsuitablePicture {
+public:
+    using EUnsuitablePicture::EUnsuitablePicture;
+};
+
 // The text as the error report shows it: a full stop is appended when the
 // last character's code is above that of the full stop ('a', '7' and '?'
 // get one, ')' and '!' do not).

@@ -2,8 +2,8 @@
 
 #include "picture/bmp_reader.h"
 #include "picture/errors.h"
+#include "picture/formats.h"
 #include "picture/input.h"
-#include "picture/png.h"
 #include "rtl/file_descriptor.h"
 
 #include <array>
@@ -30,27 +30,34 @@ Raster load_bmp_file(const std::string& file_name)
     return read_bmp(input);
 }
 
-void refuse_unread_format(std::span<const std::uint8_t> start)
-{
-    if (const auto other = unread_picture_format(start))
-        throw EInvalidGraphic(*other + " data; BMP and PNG pictures are read");
-}
-
-Raster read_picture(Input& input)
+Raster read_picture(Input& input, std::vector<std::string>& notes)
 {
     std::array<std::uint8_t, format_signature_size> start{};
     const std::size_t got = input.read(start.data(), start.size());
     const std::span<const std::uint8_t> taken(start.data(), got);
     refuse_unread_format(taken);
+    const PictureFormat* format = format_of(taken);
     PrefixedInput whole(taken, input);
-    return has_png_signature(taken) ? read_png(whole) : read_bmp(whole);
+    return (format != nullptr ? *format : bmp_format()).read_pattern(whole, notes);
+}
+
+Raster read_picture(Input& input)
+{
+    std::vector<std::string> notes;
+    return read_picture(input, notes);
+}
+
+Raster load_picture_file(const std::string& file_name, std::vector<std::string>& notes)
+{
+    const rtl::FileDescriptor fd = open_picture_file(file_name);
+    FileInput input(fd.get());
+    return read_picture(input, notes);
 }
 
 Raster load_picture_file(const std::string& file_name)
 {
-    const rtl::FileDescriptor fd = open_picture_file(file_name);
-    FileInput input(fd.get());
-    return read_picture(input);
+    std::vector<std::string> notes;
+    return load_picture_file(file_name, notes);
 }
 
 } // namespace picture

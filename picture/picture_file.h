@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace picture {
 
@@ -25,14 +26,15 @@ class Input;
 // opened or is a folder.
 rtl::FileDescriptor open_picture_file(const std::string& file_name);
 
-// Reads one picture, BMP or PNG as its first bytes say whatever its name,
-// with the errors of read_bmp and read_png.
-Raster read_picture(Input& input);
-// Throws EInvalidGraphic naming the format when a picture's first bytes (up
-// to format_signature_size of them) start one of a format that is not read:
-// "JPEG data; BMP and PNG pictures are read".
-void refuse_unread_format(std::span<const std::uint8_t> start);
-// Opens the file as load_bmp_file does and reads a BMP or a PNG from it.
+// Reads one picture in any format that is read (formats.h), as its first
+// bytes say whatever its name, with the errors of its reader; bytes of no
+// known format go to the BMP reader, which says what is wrong. A format
+// that is only recognised is refused by name (refuse_unread_format). The
+// reader's notes (an animation's first frame, say) go into notes.
+Raster read_picture(Input& input, std::vector<std::string>& notes);
+Raster read_picture(Input& input);  // the notes dropped
+// Opens the file as load_bmp_file does and reads a picture from it.
+Raster load_picture_file(const std::string& file_name, std::vector<std::string>& notes);
 Raster load_picture_file(const std::string& file_name);
 
 // Writes the picture as a 32-bit BMP so that nothing is lost on the way:

@@ -40,23 +40,6 @@ bool has_png_signature(std::span<const std::uint8_t> bytes)
     return bytes.size() >= png_signature.size() && std::equal(png_signature.begin(), png_signature.end(), bytes.begin());
 }
 
-std::optional<std::string> unread_picture_format(std::span<const std::uint8_t> bytes)
-{
-    const auto starts_with = [&](std::string_view start, std::size_t at = 0) {
-        return bytes.size() >= at + start.size() && std::equal(start.begin(), start.end(), bytes.begin() + std::ptrdiff_t(at),
-                                                              [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
-    };
-    if (starts_with("\xFF\xD8\xFF"))
-        return "JPEG";
-    if (starts_with("GIF87a") || starts_with("GIF89a"))
-        return "GIF";
-    if (starts_with(std::string_view("II*\0", 4)) || starts_with(std::string_view("MM\0*", 4)))
-        return "TIFF";
-    if (starts_with("RIFF") && starts_with("WEBP", 8))
-        return "WebP";
-    return std::nullopt;
-}
-
 std::string describe_png(std::uint32_t width, std::uint32_t height, int colour_type, int bit_depth)
 {
     return std::to_string(width) + " x " + std::to_string(height) + " " + colour_type_name(colour_type) + ", "
@@ -90,7 +73,7 @@ void read_png_gray(Input& input, int width, int height, std::span<std::uint8_t> 
         && header.height == static_cast<std::uint32_t>(height) && header.color_type == SPNG_COLOR_TYPE_GRAYSCALE
         && (header.bit_depth == 8 || header.bit_depth == 16);
     if (!suitable)
-        throw EUnsuitablePicture("PNG depth map is " + describe_png(header.width, header.height, header.color_type, header.bit_depth)
+        throw EUnsuitableDepthMap("PNG depth map is " + describe_png(header.width, header.height, header.color_type, header.bit_depth)
                                  + "; a depth map must be " + std::to_string(width) + " x " + std::to_string(height)
                                  + " gray, 8 or 16 bits");
     const std::size_t samples = std::size_t(width) * std::size_t(height);

@@ -24,12 +24,6 @@ inline constexpr std::size_t png_signature_size = png_signature.size();
 // Whether the bytes start with PNG's signature.
 bool has_png_signature(std::span<const std::uint8_t> bytes);
 
-// The picture formats the program does not read, known by their first bytes
-// so that an error can name them: "JPEG", "GIF", "TIFF" or "WebP" for bytes
-// that start like one (WebP needs its first 12), nothing for any other.
-inline constexpr std::size_t format_signature_size = 12;
-std::optional<std::string> unread_picture_format(std::span<const std::uint8_t> bytes);
-
 // Reads one PNG from the input, its signature included, as opaque pixels:
 // gray, palette and 16-bit pictures become 0xFFRRGGBB with 16-bit samples
 // cut to their high byte, and any alpha or transparent colour is dropped.
@@ -40,7 +34,7 @@ Raster read_png(Input& input);
 
 // A PNG's gray samples, one byte each, rows from the top: the picture must
 // be width x height, gray, 8 or 16 bits, and of 16 bits the high byte of
-// each sample is kept. Throws EUnsuitablePicture naming what the picture is
+// each sample is kept. Throws EUnsuitableDepthMap naming what the picture is
 // otherwise; read errors as read_png.
 std::vector<std::uint8_t> read_png_gray(Input& input, int width, int height);
 // The same samples decoded straight into levels, which holds width * height.

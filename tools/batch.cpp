@@ -1,6 +1,7 @@
 #include "tools/batch.h"
 
 #include "picture/errors.h"
+#include "picture/formats.h"
 #include "rtl/paths.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ std::string output_name(const std::string& depth_map, const std::string& folder,
     const auto dot = base.rfind('.');
     if (dot != std::string::npos && dot > 0)
         base.erase(dot);
-    return rtl::joined(folder, base + (format == Format::png ? ".png" : ".bmp"));
+    return rtl::joined(folder, base + std::string(picture::main_extension(*picture::format_called(format_name(format)))));
 }
 
 OutputPlan plan_outputs(const std::vector<std::string>& depth_maps, const std::string& folder, Format format)

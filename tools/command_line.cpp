@@ -1,6 +1,7 @@
 #include "tools/command_line.h"
 
 #include "picture/animation.h"
+#include "picture/formats.h"
 #include "picture/webp_writer.h"
 #include "stereo/symmetric.h"
 
@@ -14,26 +15,52 @@ namespace {
 
 constexpr int most_jobs = 1024;
 
-// Names of picture formats that are not written: a BMP under such a name
-// would mislead, so it takes --format.
-struct ForeignExtension {
-    std::string_view extension;
-    std::string_view format;
-};
-constexpr ForeignExtension foreign_extensions[]{
-    {".jpg", "JPEG"}, {".jpeg", "JPEG"}, {".gif", "GIF"}, {".tif", "TIFF"}, {".tiff", "TIFF"}, {".webp", "WebP"},
-};
+// The formats single pictures and batches are written in. A name that ends
+// as another picture format's would mislead under a BMP, so it takes --format.
+constexpr std::string_view written_formats[]{"BMP", "PNG"};
 
 std::optional<std::string_view> foreign_format(std::string_view name)
 {
-    std::string end(name.substr(name.size() - std::min<std::size_t>(name.size(), 5)));
-    for (char& c : end)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const auto& foreign : foreign_extensions) {
-        if (std::string_view(end).ends_with(foreign.extension))
-            return foreign.format;
+    const picture::PictureFormat* format = picture::format_named_by(name);
+    if (format == nullptr || std::ranges::find(written_formats, format->name) != std::end(written_formats))
+        return std::nullopt;
+    return format->name;
+}
+
+// The text in lines of at most `width` characters, broken at spaces.
+std::string wrapped(std::string_view text, std::size_t width = 80)
+{
+    std::string lines;
+    std::size_t line_length = 0;
+    while (!text.empty()) {
+        const std::size_t space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+        if (line_length > 0 && line_length + 1 + word.size() > width) {
+            lines += '\n';
+            line_length = 0;
+        } else if (line_length > 0) {
+            lines += ' ';
+            ++line_length;
+        }
+        lines += word;
+        line_length += word.size();
     }
-    return std::nullopt;
+    return lines + '\n';
+}
+
+// The formats read besides BMP and PNG, as the help names them: "a JPEG or a WebP".
+std::string other_read_formats()
+{
+    std::string text;
+    std::vector<std::string_view> names;
+    for (const picture::PictureFormat& format : picture::picture_formats()) {
+        if (format.is_read() && std::ranges::find(written_formats, format.name) == std::end(written_formats))
+            names.push_back(format.name);
+    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += std::string(i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + "a " + std::string(names[i]);
+    return text;
 }
 
 enum class Value {
@@ -66,14 +93,6 @@ std::optional<int> whole_number(std::string_view value, int low, int high)
     if (error != std::errc{} || end != value.data() + value.size() || number < low || number > high)
         return std::nullopt;
     return number;
-}
-
-std::string lower_case(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
 }
 
 class Parser {
@@ -391,12 +410,23 @@ std::optional<Format> animation_format(const std::string& output, std::optional<
 {
     if (chosen)
         return chosen == Format::gif || chosen == Format::webp ? chosen : std::nullopt;
-    const std::string name = lower_case(output);
-    if (name.ends_with(".gif"))
-        return Format::gif;
-    if (name.ends_with(".webp"))
-        return Format::webp;
+    const picture::PictureFormat* named = picture::format_named_by(output);
+    for (const Format format : {Format::gif, Format::webp}) {
+        if (named != nullptr && named == picture::format_called(format_name(format)))
+            return format;
+    }
     return std::nullopt;
+}
+
+const char* format_name(Format format)
+{
+    switch (format) {
+    case Format::bmp: return "BMP";
+    case Format::png: return "PNG";
+    case Format::gif: return "GIF";
+    case Format::webp: return "WebP";
+    }
+    return "BMP";
 }
 
 CommandLine parse_command_line(std::span<const char* const> arguments)
@@ -411,12 +441,12 @@ std::string help_text()
         "       kovrel-convert --random-dot[=SEED] [OPTION]... -o FOLDER DEPTHMAP...\n"
         "       kovrel-convert [OPTION]... --animate OUTPUT (-p PATTERN | --random-dot[=SEED])\n"
         "                      DEPTHMAP...\n"
-        "Turns DEPTHMAP (a 640x480 depth map: an 8-bit gray BMP, or a gray PNG of 8 or\n"
-        "16 bits; with --fit or --size any BMP or PNG) into a stereogram of the\n"
-        "PATTERN's top-left 60x40 pixels (a BMP or a PNG) and writes it to OUTPUT: a\n"
-        "PNG when OUTPUT ends in .png, a BMP otherwise (a name ending in .jpg, .jpeg,\n"
-        ".gif, .tif, .tiff or .webp needs --format).\n"
-        "A batch writes one picture into FOLDER for each DEPTHMAP, named after it:\n"
+        + wrapped("Turns DEPTHMAP (a 640x480 depth map: an 8-bit gray BMP, a gray PNG of 8 or 16 bits, or "
+                  + other_read_formats() + "; with --fit or --size a picture of any size) into a stereogram of the "
+                  "PATTERN's top-left 60x40 pixels and writes it to OUTPUT: a PNG when OUTPUT ends in .png, a BMP "
+                  "otherwise (a name ending in " + picture::extensions_except(written_formats) + " needs --format).")
+        + wrapped("Pictures are read as " + picture::read_format_names() + ", whatever their names.")
+        + "A batch writes one picture into FOLDER for each DEPTHMAP, named after it:\n"
         "a BMP unless --format png is given.\n"
         "An animation writes one animated picture to OUTPUT, a frame for each DEPTHMAP\n"
         "in order: a GIF when OUTPUT ends in .gif, a lossless WebP for .webp. A GIF\n"
@@ -440,8 +470,8 @@ std::string help_text()
         "  --                     end of the options\n"
         "\n"
         "Depth maps and sizes:\n"
-        "      --fit              read the depth map as a picture of any size: any BMP,\n"
-        "                         any PNG (8 or 16 bits, colour as its luma), scaled to\n"
+        "      --fit              read the depth map as a picture of any size and colour\n"
+        "                         (its luma, 16-bit samples kept whole), scaled to\n"
         "                         the output with its aspect kept, centred, and margins\n"
         "                         at level 0, the far plane\n"
         "      --fit=stretch      the same, stretched over the whole output\n"

@@ -80,6 +80,9 @@ inline constexpr const char* animate_usage =
 // ending in ".gif" and WebP for ".webp", in any case; none otherwise.
 std::optional<Format> animation_format(const std::string& output, std::optional<Format> chosen);
 
+// The format's name as the table of formats has it (picture/formats.h): "PNG".
+const char* format_name(Format format);
+
 // What the arguments after the program's name ask for. Options and operands
 // may come in any order until "--", after which all are operands; "-" is an
 // operand (standard input or output). Short options may be bundled (-qj4)

@@ -1,7 +1,9 @@
 #include "tools/conversion_job.h"
 
 #include "picture/bmp_writer.h"
+#include "picture/depth_map.h"
 #include "picture/errors.h"
+#include "picture/formats.h"
 #include "picture/headless_target.h"
 #include "picture/input.h"
 #include "picture/picture_file.h"
@@ -128,11 +130,11 @@ private:
     int rows_started_ = 0;
 };
 
-// A PNG depth map's samples, decoded rows from the top, given in the order a
+// A decoded depth map's samples, rows from the top, given in the order a
 // file stores them: the bottom row first.
-class PngDepthRows : public stereo::DepthRows {
+class DecodedDepthRows : public stereo::DepthRows {
 public:
-    explicit PngDepthRows(HeldRows top_down) : rows_(std::move(top_down)) {}
+    explicit DecodedDepthRows(HeldRows top_down) : rows_(std::move(top_down)) {}
     void read(stereo::DepthRow& row) override { row = next(row); }
     const stereo::DepthRow& next(stereo::DepthRow&) override { return rows_[stereo::picture_height - 1 - next_++]; }
 
@@ -144,10 +146,35 @@ private:
 // Where a depth map's bytes come from, known from the descriptor and its
 // first bytes.
 enum class DepthSource {
-    raw_bmp,  // a file of any kind but PNG, read raw as the window reads it
+    raw_bmp,  // a file of any kind but a picture read, read raw as the window reads it
     png,
+    picture,  // of another format that is read: decoded as --fit decodes it
     stream,   // a pipe or a device, its rows read as they come
 };
+
+// A depth map of another size or kind than the conversion reads raw: its
+// text, and where to turn.
+[[noreturn]] void point_to_fit(const picture::EUnsuitableDepthMap& error)
+{
+    throw picture::EUnsuitableDepthMap(std::string(error.what()) + " (--fit reads it as a picture of any size)");
+}
+
+// A 640 x 480 depth map of a format that is read, decoded whole, its levels
+// what --fit makes of it at the same size.
+HeldRows picture_levels(const picture::PictureFormat& format, picture::Input& input, std::vector<std::string>& notes)
+{
+    const std::unique_ptr<picture::LumaRows> rows = format.read_depth_map(input, notes);
+    if (rows->width() != stereo::picture_width || rows->height() != stereo::picture_height)
+        point_to_fit(picture::EUnsuitableDepthMap(std::string(format.name) + " depth map is " + std::to_string(rows->width())
+                                                  + " x " + std::to_string(rows->height()) + "; a depth map must be "
+                                                  + std::to_string(stereo::picture_width) + " x "
+                                                  + std::to_string(stereo::picture_height)));
+    const picture::DepthFit same_size{stereo::OutputSize{stereo::picture_width, stereo::picture_height}};
+    const stereo::DepthLevels levels = picture::fit_depth_map(*rows, same_size);
+    HeldRows held = unset_rows();
+    std::copy(levels.samples.begin(), levels.samples.end(), bytes_of(held).begin());
+    return held;
+}
 
 // An error with the text the window would show, and the reason besides.
 [[noreturn]] void fail(const std::exception& error, std::string reason)
@@ -160,8 +187,8 @@ enum class DepthSource {
 // `what` is "file" or "stream".
 std::string short_depth_map_reason(std::span<const std::uint8_t> start, int rows_started, const std::string& what)
 {
-    if (const auto format = picture::unread_picture_format(start))
-        return *format + " data; BMP and PNG depth maps are read";
+    if (const picture::PictureFormat* format = picture::format_of(start); format != nullptr && !format->is_read())
+        return std::string(format->name) + " data; " + picture::read_format_names() + " depth maps are read";
     if (start.size() < std::size_t{stereo::depth_header_size})
         return "the " + what + " ends in its header, at byte " + std::to_string(start.size()) + " of "
             + std::to_string(stereo::depth_header_size);
@@ -191,12 +218,18 @@ picture::Raster converted(const stereo::Tile& tile, stereo::DepthRows& rows)
     return target.take_output();
 }
 
-picture::Raster load_pattern(const std::string& name)
+picture::Raster load_pattern(const std::string& name, std::vector<std::string>& notes)
 {
     if (name != standard_stream)
-        return picture::load_picture_file(name);
+        return picture::load_picture_file(name, notes);
     picture::FileInput input(STDIN_FILENO);
-    return picture::read_picture(input);
+    return picture::read_picture(input, notes);
+}
+
+picture::Raster load_pattern(const std::string& name)
+{
+    std::vector<std::string> notes;
+    return load_pattern(name, notes);
 }
 
 Stereogram convert_depth_map(const std::string& name, const stereo::Tile& tile)
@@ -245,18 +278,32 @@ Stereogram convert_depth_map(const std::string& name, const RawRender& render)
         throw;
     }
     const std::span<const std::uint8_t> start(header.data(), got);
-    const DepthSource source = picture::has_png_signature(start) ? DepthSource::png
-        : from_standard_input || !S_ISREG(status.st_mode)        ? DepthSource::stream
-                                                                 : DepthSource::raw_bmp;
+    // A picture of a format that is read is decoded, a PNG by its own
+    // reader; a BMP, a format only recognised and any other bytes are raw.
+    const picture::PictureFormat* format = picture::format_of(start);
+    DepthSource source = from_standard_input || !S_ISREG(status.st_mode) ? DepthSource::stream : DepthSource::raw_bmp;
+    if (format != nullptr && format->is_read() && format != &picture::bmp_format())
+        source = picture::has_png_signature(start) ? DepthSource::png : DepthSource::picture;
     Stereogram result;
     switch (source) {
     case DepthSource::png: {
         picture::FileInput rest(fd);
         picture::PrefixedInput whole(start, rest);
         HeldRows levels = unset_rows();
-        picture::read_png_gray(whole, stereo::picture_width, stereo::picture_height, bytes_of(levels));
-        PngDepthRows rows(std::move(levels));
+        try {
+            picture::read_png_gray(whole, stereo::picture_width, stereo::picture_height, bytes_of(levels));
+        } catch (const picture::EUnsuitableDepthMap& error) {
+            point_to_fit(error);
+        }
+        DecodedDepthRows rows(std::move(levels));
         return {render(rows), std::nullopt};
+    }
+    case DepthSource::picture: {
+        picture::FileInput rest(fd);
+        picture::PrefixedInput whole(start, rest);
+        DecodedDepthRows rows(picture_levels(*format, whole, result.notes));
+        result.picture = render(rows);
+        return result;
     }
     case DepthSource::stream: {
         if (got < header.size())
@@ -280,10 +327,7 @@ Format format_for(const std::string& output, std::optional<Format> chosen)
 {
     if (chosen)
         return *chosen;
-    std::string end = output.size() >= 4 ? output.substr(output.size() - 4) : std::string();
-    for (char& c : end)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return end == ".png" ? Format::png : Format::bmp;
+    return picture::format_named_by(output) == picture::format_called(format_name(Format::png)) ? Format::png : Format::bmp;
 }
 
 void write_output(const std::string& name, const picture::Raster& picture, Format format)

@@ -1,5 +1,6 @@
 // One conversion as the converter runs it: a pattern and a depth map from a
-// file or standard input, BMP or PNG whatever their names, and the output
+// file or standard input, in any format that is read whatever their names
+// (picture/formats.h), and the output
 // into a file or standard output in the format chosen.
 #pragma once
 
@@ -11,14 +12,17 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace kovrel::convert {
 
 inline constexpr const char* standard_stream = "-";
 
-// The pattern picture: "-" reads standard input.
-picture::Raster load_pattern(const std::string& name);
+// The pattern picture: "-" reads standard input. What its reader notes
+// (an animation's first frame) goes into notes.
+picture::Raster load_pattern(const std::string& name, std::vector<std::string>& notes);
+picture::Raster load_pattern(const std::string& name);  // the notes dropped
 
 // A depth map open for reading, whichever way it is then read.
 struct OpenDepthMap {
@@ -38,13 +42,18 @@ struct Stereogram {
     // For a BMP depth map whose header is not what the conversion takes: what
     // it describes (see depth_header_problem).
     std::optional<std::string> header_problem;
+    // What the depth map's reader notes (an animation's first frame), for
+    // warnings that name the file.
+    std::vector<std::string> notes = {};
 };
 
 // Converts the depth map with the tile. The file is opened once and its first
-// bytes read once: a PNG is checked and decoded first; any other file's
-// samples are read raw from byte 1078 as the window reads them, with the
-// same error texts; a pipe or a device (and "-", standard input) is read as
-// it comes. A depth map that ends early, or a folder, fails with the text the
+// bytes read once: a PNG is checked and decoded first (640 x 480 gray, its
+// samples as stored), a picture of another format that is read is decoded
+// as --fit reads it and must be 640 x 480 (picture::EUnsuitableDepthMap
+// otherwise, pointing to --fit); any other file's samples are read raw from
+// byte 1078 as the window reads them, with the same error texts; a pipe or
+// a device (and "-", standard input) is read as it comes. A depth map that ends early, or a folder, fails with the text the
 // window shows and the reason besides (picture::Exception::reason).
 Stereogram convert_depth_map(const std::string& name, const stereo::Tile& tile);
 
@@ -58,7 +67,7 @@ using RawRender = std::function<picture::Raster(stereo::DepthRows&)>;
 Stereogram convert_depth_map(const std::string& name, const RawRender& render);
 
 // The format for an output: the one chosen, or PNG for a name ending in
-// ".png" and BMP for any other.
+// ".png" (in any case) and BMP for any other.
 Format format_for(const std::string& output, std::optional<Format> chosen);
 
 // Saves the picture safely under the name, or writes it to standard output

@@ -3,7 +3,7 @@
 #include "picture/bmp_format.h"
 #include "picture/bmp_reader.h"
 #include "picture/errors.h"
-#include "picture/png.h"
+#include "picture/formats.h"
 #include "stereo/layout.h"
 
 #include <cstddef>
@@ -46,8 +46,8 @@ std::optional<std::string> depth_header_problem(std::span<const std::uint8_t> he
 {
     if (header.size() < std::size_t{stereo::depth_header_size})
         return "its header is cut short at " + std::to_string(header.size()) + " bytes";
-    if (const auto format = picture::unread_picture_format(header))
-        return "it is " + *format + " data";
+    if (const picture::PictureFormat* format = picture::format_of(header); format != nullptr && format != &picture::bmp_format())
+        return "it is " + std::string(format->name) + " data";
     if (header[0] != bmp::signature_first || header[1] != bmp::signature_second)
         return std::string("it has no BMP header");
     picture::BmpHeader h;

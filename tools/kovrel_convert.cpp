@@ -54,10 +54,22 @@ std::string error_line(const std::string& file, const std::exception& error)
     return "kovrel-convert: " + (names_it ? text : file + ": " + text);
 }
 
+// A reader's note on a picture ("an animated WebP of 12 frames: the first
+// is read").
+std::string note_warning(const std::string& file, const std::string& note)
+{
+    return "kovrel-convert: warning: " + file + ": " + note;
+}
+
 std::string header_warning(const std::string& depth_map, const std::string& problem)
 {
     return "kovrel-convert: warning: " + depth_map + " is not a 640 x 480 8-bit gray BMP (" + problem
         + "); converted from byte 1078 as it stands (--fit reads it as a picture)";
+}
+
+std::string pattern_shown(const Options& options)
+{
+    return shown_name(options.pattern_name().value_or("random dots"), "standard input");
 }
 
 // What makes the run's pictures, with a warning when the pattern leaves part
@@ -65,14 +77,13 @@ std::string header_warning(const std::string& depth_map, const std::string& prob
 StereogramMaker maker_for(const Options& options)
 {
     StereogramMaker maker(options);
-    if (!options.quiet && maker.pattern_warning())
-        std::fprintf(stderr, "kovrel-convert: warning: %s\n", maker.pattern_warning()->c_str());
+    if (!options.quiet) {
+        for (const std::string& note : maker.pattern_notes())
+            std::fprintf(stderr, "%s\n", note_warning(pattern_shown(options), note).c_str());
+        if (maker.pattern_warning())
+            std::fprintf(stderr, "kovrel-convert: warning: %s\n", maker.pattern_warning()->c_str());
+    }
     return maker;
-}
-
-std::string pattern_shown(const Options& options)
-{
-    return shown_name(options.pattern_name().value_or("random dots"), "standard input");
 }
 
 int convert_one(const Options& options)
@@ -86,8 +97,12 @@ int convert_one(const Options& options)
         maker.set_row_threads(options.jobs.value_or(usable_cores()));
         concerned = shown_name(depth_map, "standard input");
         const Stereogram result = maker.make(depth_map);
-        if (result.header_problem && !options.quiet)
-            std::fprintf(stderr, "%s\n", header_warning(concerned, *result.header_problem).c_str());
+        if (!options.quiet) {
+            for (const std::string& note : result.notes)
+                std::fprintf(stderr, "%s\n", note_warning(concerned, note).c_str());
+            if (result.header_problem)
+                std::fprintf(stderr, "%s\n", header_warning(concerned, *result.header_problem).c_str());
+        }
         concerned = shown_name(output, "standard output");
         write_output(output, result.picture, format_for(output, options.format));
     } catch (const std::exception& error) {
@@ -125,6 +140,8 @@ int convert_batch(const Options& options)
         bool failed = false;
         try {
             const Stereogram result = maker->make(depth_map);
+            for (const std::string& note : result.notes)
+                progress.warning(note_warning(depth_map, note));
             if (result.header_problem)
                 progress.warning(header_warning(depth_map, *result.header_problem));
             write_output(plan.outputs[i], result.picture, format);
@@ -219,6 +236,8 @@ int convert_animation(const Options& options)
     // with every option that shapes it.
     const auto make_frame = [&](std::size_t i) {
         Stereogram result = maker->make(depth_maps[i]);
+        for (const std::string& note : result.notes)
+            progress.warning(note_warning(depth_maps[i], note));
         if (result.header_problem)
             progress.warning(header_warning(depth_maps[i], *result.header_problem));
         if (map_frames)

@@ -61,7 +61,7 @@ StereogramMaker::StereogramMaker(const Options& options)
         return;
     }
     const std::string name = *options.pattern_name();
-    const picture::Raster pattern = load_pattern(name);
+    const picture::Raster pattern = load_pattern(name, pattern_notes_);
     const stereo::PatternView view{pattern.data(), pattern.width(), pattern.height(), pattern.width()};
     if (options.scale_pattern) {
         tile_ = stereo::scaled_tile(view, tile_width, tile_height);
@@ -222,8 +222,10 @@ Stereogram StereogramMaker::make(const std::string& depth_map) const
             } catch (const std::system_error&) {
             }
         }
-        const stereo::DepthLevels depth = picture::read_depth_map(input, how);
-        Stereogram result{rendered(depth, canvas.valid() ? canvas.get() : picture::Raster{}), std::nullopt};
+        std::vector<std::string> notes;
+        const stereo::DepthLevels depth = picture::read_depth_map(input, how, notes);
+        Stereogram result{rendered(depth, canvas.valid() ? canvas.get() : picture::Raster{}), std::nullopt,
+                          std::move(notes)};
         add_dots(result.picture);
         return result;
     }

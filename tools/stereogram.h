@@ -27,6 +27,9 @@ public:
     // --scale-pattern would scale whole); nothing when it fits the tile, for
     // --scale-pattern or for random dots.
     const std::optional<std::string>& pattern_warning() const { return pattern_warning_; }
+    // What the pattern's reader noted (an animation's first frame), for
+    // warnings that name the pattern.
+    const std::vector<std::string>& pattern_notes() const { return pattern_notes_; }
 
     // How many threads draw the rows of one picture: 1 by default, for makers
     // whose pictures are made on several threads already.
@@ -67,6 +70,7 @@ private:
     stereo::Tile classic_tile_{};
     stereo::TilePicture tile_;  // for every other
     std::optional<std::string> pattern_warning_;
+    std::vector<std::string> pattern_notes_;
 };
 
 } // namespace kovrel::convert

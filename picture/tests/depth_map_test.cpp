@@ -418,14 +418,13 @@ TEST(DepthMapLevels, PicturesThatAreNoDepthMapAreRefused)
     EXPECT_EQ(error_of([] { fitted({'n', 'o', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}); }), "Bitmap image is not valid");
     EXPECT_EQ(error_of([] { fitted({}); }), "Bitmap image is not valid");
 
-    // Pictures of the formats that are not read are named, as patterns are;
-    // a WebP is known only from its twelfth byte on.
+    // Pictures of the formats that are not read are named, as patterns are.
     const struct {
         Bytes start;
         std::string reason;
     } others[]{
-        {{0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0}, "JPEG data; BMP and PNG pictures are read"},
-        {{'R', 'I', 'F', 'F', 20, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', ' '}, "WebP data; BMP and PNG pictures are read"},
+        {{'I', 'I', '*', 0, 8, 0, 0, 0}, "TIFF data; BMP, PNG, JPEG and WebP pictures are read"},
+        {{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "GIF data; BMP, PNG, JPEG and WebP pictures are read"},
     };
     for (const auto& other : others) {
         try {

@@ -244,12 +244,10 @@ TEST_F(PngFilesTest, OtherPictureFormatsAreNamed)
         Bytes start;
         std::string reason;
     } cases[]{
-        {{0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0}, "JPEG data; BMP and PNG pictures are read"},
-        {{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "GIF data; BMP and PNG pictures are read"},
-        {{'G', 'I', 'F', '8', '7', 'a'}, "GIF data; BMP and PNG pictures are read"},
-        {{'I', 'I', '*', 0, 8, 0, 0, 0}, "TIFF data; BMP and PNG pictures are read"},
-        {{'M', 'M', 0, '*', 0, 0, 0, 8}, "TIFF data; BMP and PNG pictures are read"},
-        {{'R', 'I', 'F', 'F', 20, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', ' '}, "WebP data; BMP and PNG pictures are read"},
+        {{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "GIF data; BMP, PNG, JPEG and WebP pictures are read"},
+        {{'G', 'I', 'F', '8', '7', 'a'}, "GIF data; BMP, PNG, JPEG and WebP pictures are read"},
+        {{'I', 'I', '*', 0, 8, 0, 0, 0}, "TIFF data; BMP, PNG, JPEG and WebP pictures are read"},
+        {{'M', 'M', 0, '*', 0, 0, 0, 8}, "TIFF data; BMP, PNG, JPEG and WebP pictures are read"},
         {{'R', 'I', 'F', 'F', 20, 0, 0, 0, 'W', 'A', 'V', 'E'}, "no BMP or PNG signature"},
         {{0xFF, 0xD8}, "no BMP or PNG signature"},
     };

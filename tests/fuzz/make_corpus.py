@@ -18,6 +18,8 @@ OUTPUT_FOLDER/refused.txt   broken BMP files among bmp/: the path, a tab, the re
 OUTPUT_FOLDER/pictures.txt  every TIFF, GIF and PNG file above: the path, a tab, what its
                             reader gives (tests/fuzz/picture_outcome.h); the ones that
                             read have their pixels in pixels/NAME.raw too
+OUTPUT_FOLDER/jpeg/         fuzz_jpeg's seeds: baseline JPEGs, gray and colour
+OUTPUT_FOLDER/webp/         fuzz_webp's seeds: lossless WebPs, still and animated
 
 The files are written here from first principles, independently of the
 program's own writers and of the libraries its readers use, so that the
@@ -765,12 +767,170 @@ def raw_pixels(rows):
     return b"".join(bytes([b, g, r, 255]) for row in rows for r, g, b in row)
 
 
+# ---------------------------------------------------------------- JPEG and WebP seeds
+#
+# Small files of the table's other formats, written from the formats' own
+# rules as the BMPs are: JPEGs whose blocks hold only their average (a DC
+# coefficient and an end of block each), and lossless WebPs whose colours
+# come from prefix codes of one or two symbols.
+
+class BitWriter:
+    """Bits in order, the first in a byte's highest bit (JPEG) or its lowest (WebP)."""
+
+    def __init__(self, high_first):
+        self.high_first = high_first
+        self.bits = []
+
+    def write(self, value, count):
+        digits = [(value >> i) & 1 for i in range(count)]
+        self.bits += list(reversed(digits)) if self.high_first else digits
+
+    def data(self, pad_bit):
+        bits = self.bits + [pad_bit] * (-len(self.bits) % 8)
+        out = bytearray()
+        for start in range(0, len(bits), 8):
+            byte = bits[start:start + 8]
+            if self.high_first:
+                out.append(sum(bit << (7 - i) for i, bit in enumerate(byte)))
+            else:
+                out.append(sum(bit << i for i, bit in enumerate(byte)))
+        return bytes(out)
+
+
+# The luminance DC table of the JPEG standard's annex K: code lengths, symbols.
+DC_LENGTH_COUNTS = [0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0]
+DC_SYMBOLS = list(range(12))
+
+
+def huffman_codes(length_counts, symbols):
+    """Canonical codes: symbol -> (code, length)."""
+    codes, code, k = {}, 0, 0
+    for length, count in enumerate(length_counts, start=1):
+        for _ in range(count):
+            codes[symbols[k]] = (code, length)
+            code += 1
+            k += 1
+        code <<= 1
+    return codes
+
+
+def segment(marker, payload):
+    return bytes([0xFF, marker]) + struct.pack(">H", len(payload) + 2) + payload
+
+
+def jpeg_file(width, height, components, sample_at):
+    """components: (id, horizontal, vertical) sampling factors; sample_at(c, x, y)."""
+    h_max = max(h for _, h, _ in components)
+    v_max = max(v for _, _, v in components)
+    mcu_w, mcu_h = 8 * h_max, 8 * v_max
+    out = b"\xFF\xD8"
+    out += segment(0xDB, bytes([0]) + bytes([1] * 64))  # every quantizer 1
+    frame = struct.pack(">BHHB", 8, height, width, len(components))
+    for cid, h, v in components:
+        frame += bytes([cid, h << 4 | v, 0])
+    out += segment(0xC0, frame)
+    out += segment(0xC4, bytes([0x00] + DC_LENGTH_COUNTS) + bytes(DC_SYMBOLS))
+    out += segment(0xC4, bytes([0x10, 1] + [0] * 15 + [0x00]))  # AC: end of block alone, code 0
+    scan = bytes([len(components)])
+    for cid, _, _ in components:
+        scan += bytes([cid, 0x00])
+    out += segment(0xDA, scan + bytes([0, 63, 0]))
+    dc = huffman_codes(DC_LENGTH_COUNTS, DC_SYMBOLS)
+    bits = BitWriter(high_first=True)
+    previous = [0] * len(components)
+    for my in range((height + mcu_h - 1) // mcu_h):
+        for mx in range((width + mcu_w - 1) // mcu_w):
+            for c, (_, h, v) in enumerate(components):
+                for by in range(v):
+                    for bx in range(h):
+                        # The block's average: its samples level-shifted, times 8.
+                        x0 = (mx * mcu_w + bx * 8 * h_max // h) // (h_max // h)
+                        y0 = (my * mcu_h + by * 8 * v_max // v) // (v_max // v)
+                        total = sum(sample_at(c, min(x0 + i, width - 1), min(y0 + j, height - 1)) - 128
+                                    for j in range(8) for i in range(8))
+                        value = total // 8
+                        diff = value - previous[c]
+                        previous[c] = value
+                        size = abs(diff).bit_length()
+                        code, length = dc[size]
+                        bits.write(code, length)
+                        if size:
+                            bits.write(diff if diff > 0 else diff + (1 << size) - 1, size)
+                        bits.write(0, 1)  # end of block
+    entropy = bits.data(pad_bit=1).replace(b"\xFF", b"\xFF\x00")
+    return out + entropy + b"\xFF\xD9"
+
+
+def jpeg_seeds():
+    gray = jpeg_file(16, 16, [(1, 1, 1)], lambda c, x, y: (x * 16 + y * 3) % 256)
+    colour = jpeg_file(24, 8, [(1, 1, 1), (2, 1, 1), (3, 1, 1)], lambda c, x, y: colour_at(x, y)[c])
+    halved = jpeg_file(33, 17, [(1, 2, 2), (2, 1, 1), (3, 1, 1)], lambda c, x, y: colour_at(x // 2, y)[c])
+    return {"gray_16x16.jpg": gray, "colour_24x8.jpg": colour, "colour_420_33x17.jpg": halved}
+
+
+def riff_chunk(kind, payload):
+    return kind + struct.pack("<I", len(payload)) + payload + b"\0" * (len(payload) % 2)
+
+
+def vp8l_data(width, height, colours):
+    """A lossless image alternating between the colours (one or two, (a, r, g, b)) by (x + y) % 2."""
+    bits = BitWriter(high_first=False)
+    bits.write(0x2F, 8)
+    bits.write(width - 1, 14)
+    bits.write(height - 1, 14)
+    bits.write(1, 1)  # alpha is used
+    bits.write(0, 3)  # version
+    bits.write(0, 1)  # no transform
+    bits.write(0, 1)  # no colour cache
+    bits.write(0, 1)  # no meta prefix codes
+    channels = []
+    for index in (2, 1, 3, 0):  # green, red, blue, alpha
+        symbols = sorted({colour[index] for colour in colours})
+        channels.append(symbols)
+        bits.write(1, 1)  # a simple code
+        bits.write(len(symbols) - 1, 1)
+        bits.write(1, 1)  # its first symbol in 8 bits
+        for symbol in symbols:
+            bits.write(symbol, 8)
+    bits.write(1, 1)  # the distance code: simple, one symbol, in 1 bit
+    bits.write(0, 1)
+    bits.write(0, 1)
+    bits.write(0, 1)
+    for y in range(height):
+        for x in range(width):
+            colour = colours[(x + y) % len(colours)]
+            for symbols, index in zip(channels, (2, 1, 3, 0)):
+                if len(symbols) == 2:
+                    bits.write(symbols.index(colour[index]), 1)
+    return bits.data(pad_bit=0)
+
+
+def webp_file(chunks):
+    body = b"WEBP" + b"".join(chunks)
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def webp_seeds():
+    still = webp_file([riff_chunk(b"VP8L", vp8l_data(12, 7, [(255, 10, 200, 30), (128, 250, 5, 90)]))])
+    flat = webp_file([riff_chunk(b"VP8L", vp8l_data(5, 3, [(255, 40, 80, 120)]))])
+    width, height = 16, 10
+    canvas = struct.pack("<I", 0x02)[:4]  # the animation flag
+    vp8x = riff_chunk(b"VP8X", canvas + (width - 1).to_bytes(3, "little") + (height - 1).to_bytes(3, "little"))
+    anim = riff_chunk(b"ANIM", struct.pack("<IH", 0xFF000000, 0))
+    frames = []
+    for x, y, w, h, colours in ((0, 0, 16, 10, [(255, 0, 0, 255)]), (4, 2, 8, 6, [(255, 255, 0, 0), (255, 0, 255, 0)])):
+        header = b"".join(v.to_bytes(3, "little") for v in (x // 2, y // 2, w - 1, h - 1, 100)) + bytes([0])
+        frames.append(riff_chunk(b"ANMF", header + riff_chunk(b"VP8L", vp8l_data(w, h, colours))))
+    animated = webp_file([vp8x, anim] + frames)
+    return {"still_12x7.webp": still, "flat_5x3.webp": flat, "animated_16x10.webp": animated}
+
+
 def main(argv):
     if len(argv) != 2:
         sys.stderr.write("usage: make_corpus.py OUTPUT_FOLDER\n")
         return 2
     root = argv[1]
-    for folder in ("bmp", "depth", "convert", "pixels", "tiff", "gif", "png"):
+    for folder in ("bmp", "depth", "convert", "pixels", "tiff", "gif", "png", "jpeg", "webp"):
         os.makedirs(os.path.join(root, folder), exist_ok=True)
 
     ramp = depth_map("ramp", ramp_level)
@@ -811,6 +971,9 @@ def main(argv):
             write(os.path.join(root, path), data)
             pictures.append(f"{path}\t{message}\n")
     write(os.path.join(root, "pictures.txt"), "".join(pictures).encode())
+    for folder, files in (("jpeg", jpeg_seeds()), ("webp", webp_seeds())):
+        for name, data in files.items():
+            write(os.path.join(root, folder, name), data)
     return 0
 
 

@@ -4,6 +4,7 @@
 #include "bmp_outcome.h"
 #include "convert_outcome.h"
 #include "picture_outcome.h"
+#include "table_outcome.h"
 #include "temp_folder.h"
 
 #include "picture/bmp_reader.h"
@@ -187,6 +188,32 @@ struct Regression {
     std::string outcome;
 };
 
+// The seeds of the table's readers are pictures of the size their names
+// end in ("gray_16x16.jpg"), read as patterns and as depth maps.
+TEST(FuzzCorpusReplay, ReaderSeedsArePicturesOfTheirSize)
+{
+    for (const auto& [folder, format] : {std::pair{"jpeg", "JPEG"}, std::pair{"webp", "WebP"}}) {
+        const std::set<std::string> seeds = files_in(corpus / folder);
+        EXPECT_FALSE(seeds.empty()) << folder;
+        for (const std::string& name : seeds) {
+            const std::string stem = fs::path(name).stem().string();
+            std::string size = stem.substr(stem.rfind('_') + 1);
+            size.replace(size.find('x'), 1, " x ");
+            EXPECT_EQ(table_outcome(format, read_bytes(corpus / folder / name)), size) << name;
+        }
+    }
+}
+
+// The format whose reader a saved input of the folder goes to, if any.
+const char* reader_of(const std::string& path)
+{
+    if (path.starts_with("jpeg/"))
+        return "JPEG";
+    if (path.starts_with("webp/"))
+        return "WebP";
+    return nullptr;
+}
+
 // outcomes.txt: "FOLDER/NAME", a tab, the outcome; "#" starts a comment line.
 std::vector<Regression> recorded_outcomes()
 {
@@ -205,7 +232,7 @@ std::vector<Regression> recorded_outcomes()
 TEST(FuzzRegressions, EverySavedInputIsRecorded)
 {
     std::set<std::string> saved;
-    for (const char* folder : {"bmp", "convert", "tiff", "gif", "png", "depth"}) {
+    for (const char* folder : {"bmp", "convert", "tiff", "gif", "png", "depth", "jpeg", "webp"}) {
         for (const auto& name : files_in(regressions / folder))
             saved.insert(std::string(folder) + "/" + name);
     }
@@ -231,7 +258,9 @@ TEST(FuzzRegressions, EachSavedInputGivesItsRecordedOutcome)
     const testing_support::TempFolder folder;
     for (const auto& regression : recorded_outcomes()) {
         const Bytes bytes = read_bytes(regressions / regression.path);
-        if (regression.path.starts_with("bmp/")) {
+        if (const char* format = reader_of(regression.path)) {
+            EXPECT_EQ(table_outcome(format, bytes), regression.outcome) << regression.path;
+        } else if (regression.path.starts_with("bmp/")) {
             EXPECT_EQ(bmp_outcome(bytes), regression.outcome) << regression.path;
             // Loaded as the pattern, whatever it gives; the empty depth map then stops the run.
             EXPECT_EQ(convert_outcome(as_pattern(bytes), folder.path()), "Read beyond end of file") << regression.path;

@@ -33,6 +33,13 @@ case $depends in
 *libqt6widgets6*libspng0*|*libspng0*libqt6widgets6*) ;;
 *) echo "the dependencies do not come from the libraries"; status=1 ;;
 esac
+# The readers' libraries, loaded on first use, through the modules linked against them.
+for library in libturbojpeg0 libwebpdemux2; do
+    case $depends in
+    *$library*) ;;
+    *) echo "no dependency on $library"; status=1 ;;
+    esac
+done
 recommends=$(dpkg-deb --field "$package" Recommends)
 echo "Recommends: $recommends"
 case $recommends in

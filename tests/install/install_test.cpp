@@ -2,6 +2,7 @@
 // files it puts there, each checked with the tool its readers use, and the
 // installed programs run from there as the desktop and the shell start them.
 #include "depth_maps.h"
+#include "encoded_pictures.h"
 #include "pixels.h"
 
 #include "picture/picture_file.h"
@@ -122,6 +123,8 @@ TEST_F(InstallTest, PutsExactlyItsFilesInThePrefix)
     QStringList expected = {
         "bin/kovrel",
         "bin/kovrel-convert",
+        KOVREL_READER_MODULE_DIR "/libkovrel-jpeg.so",
+        KOVREL_READER_MODULE_DIR "/libkovrel-webp.so",
         "share/applications/" + app_id + ".desktop",
         "share/doc/kovrel/changelog.gz",
         "share/doc/kovrel/copyright",
@@ -231,6 +234,32 @@ TEST_F(InstallTest, TheInstalledConverterTurnsTheInstalledSamplesIntoTheReferenc
     EXPECT_EQ(picture::load_bmp_file(QFile::encodeName(output).toStdString()), reference.output());
     // Qt's reader, apart from ours, sees the same pixels.
     EXPECT_EQ(QImage(output).convertToFormat(QImage::Format_RGB32), qt_view(reference.output()));
+}
+
+// A JPEG pattern and an animated WebP depth map: their libraries come
+// through the installed modules, loaded only then.
+TEST_F(InstallTest, TheInstalledConverterReadsJpegAndWebpThroughItsModules)
+{
+    testing_support::QtTempFolder work;
+    const QString pattern = work.filePath("vzor.jpg");
+    const QString depth = work.filePath("hloubka.webp");
+    const picture::Raster colours = testing_support::gradient(60, 40);
+    testing_support::write_bytes(QFile::encodeName(pattern).toStdString(), testing_support::jpeg_of(colours));
+    const testing_support::GrayMap map = testing_support::gray_map(640, 480, [](int x, int y) { return std::uint8_t((x + y) / 5); });
+    const picture::Raster frame = testing_support::gray_picture(map);
+    picture::Raster flat = frame;
+    flat.fill(0xFF000000u);
+    testing_support::write_bytes(QFile::encodeName(depth).toStdString(), testing_support::animated_webp({frame, flat}));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_DEBUG", "files");
+    const Outcome conversion = run(installed("bin/kovrel-convert"), {depth, pattern, work.filePath("out.bmp")}, environment);
+    ASSERT_EQ(conversion.status, 0) << conversion.output.toStdString();
+    for (const char* module : {"/libkovrel-jpeg.so", "/libkovrel-webp.so"})
+        EXPECT_TRUE(conversion.output.contains("file=" + installed(KOVREL_READER_MODULE_DIR + QString(module)) + " [0];  dynamically loaded"))
+            << module;
+    EXPECT_FALSE(conversion.output.contains("libturbojpeg.so.0 [0];  needed by " + installed("bin/kovrel-convert")));
+    EXPECT_TRUE(conversion.output.contains(depth + ": an animated WebP of 2 frames: the first is read\n"));
+    EXPECT_TRUE(QFileInfo(work.filePath("out.bmp")).size() > 0);
 }
 
 // The installed program started as a user's desktop starts it: its own home

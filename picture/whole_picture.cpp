@@ -1,0 +1,62 @@
+#include "picture/whole_picture.h"
+
+#include "picture/bmp_format.h"
+#include "picture/errors.h"
+#include "picture/input.h"
+
+#include <algorithm>
+
+namespace picture {
+namespace {
+
+constexpr std::size_t first_read = std::size_t{64} << 10;
+
+// Reads up to `count` more bytes onto the end; false at the input's end.
+bool read_more(Input& input, std::vector<std::uint8_t>& bytes, std::size_t count)
+{
+    const std::size_t had = bytes.size();
+    bytes.resize(had + count);
+    const std::size_t got = input.read(bytes.data() + had, count);
+    bytes.resize(had + got);
+    return got == count;
+}
+
+} // namespace
+
+WholePicture read_whole_picture(Input& input, const std::string& format, const SizeOfHeader& size_of)
+{
+    WholePicture picture;
+    std::vector<std::uint8_t>& bytes = picture.bytes;
+    std::optional<PictureSize> size;
+    std::size_t limit = header_search_limit;
+    bool more = true;
+    while (more) {
+        // Doubling: the header is asked again after each read, a few times in all.
+        std::size_t want = std::max(first_read, bytes.size());
+        if (size) {
+            if (const auto left = input.remaining())
+                want = std::size_t(std::min<std::uint64_t>(*left, limit - bytes.size())) + 1;  // one more finds the end
+        }
+        want = std::min(want, limit + 1 - bytes.size());
+        more = read_more(input, bytes, want);
+        if (!size) {
+            size = size_of(bytes, !more);
+            if (!size && !more)
+                throw EInvalidGraphic("the file ends in its " + format + " header");
+            if (size) {
+                if (!bmp::fits_pixel_limit(size->width, size->height, bmp::max_pixels))
+                    throw EUnsuitablePicture(format + " image of " + std::to_string(size->width) + " x "
+                                             + std::to_string(size->height) + " pixels is larger than the "
+                                             + std::to_string(bmp::max_pixels) + " pixels allowed");
+                limit = std::max(header_search_limit,
+                                 std::size_t(size->width) * std::size_t(size->height) * bytes_per_pixel_limit);
+            }
+        }
+        if (bytes.size() > limit)
+            throw EUnsuitablePicture(format + " file of more than " + std::to_string(limit) + " bytes");
+    }
+    picture.size = *size;
+    return picture;
+}
+
+} // namespace picture
