@@ -74,12 +74,27 @@ struct DepthFit {
     bool invert = false;  // 255 - level, for maps where near is dark; margins stay 0
 };
 
+// Where a map of map_width x map_height lies in the output once fitted: its
+// scaled size and its top-left corner. The rest of the output is margin,
+// at level 0 whether the map is inverted or not.
+struct Placement {
+    int width, height, left, top;
+};
+Placement placement(int map_width, int map_height, const DepthFit& how);
+
 // The map scaled to the output size: each axis down by averaging the area
 // an output pixel covers (a box filter: exact for whole factors, so that a
 // map enlarged 2x or 3x by repeating pixels gives its original back), up
 // by bilinear interpolation between pixel centres. Reads every row once,
 // in order, and holds no more than two rows of the map beside the result.
 stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how);
+
+// The rows of a BMP or a PNG, as its first bytes say, for fit_depth_map:
+// a BMP is read whole at once, a PNG's header at once and its rows as they
+// are asked for, from the input, which must outlast them. Throws what
+// read_bmp and png_luma_rows throw, and as read_picture does for a picture
+// of a format that is not read.
+std::unique_ptr<LumaRows> open_depth_rows(Input& input);
 
 // Reads a BMP or a PNG, as its first bytes say, and fits it. Throws what
 // read_bmp and png_luma_rows throw, and as read_picture does for a picture
