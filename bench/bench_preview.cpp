@@ -10,6 +10,7 @@
 #include "pixels.h"
 #include "temp_folder.h"
 
+#include "convert/fitted_map.h"
 #include "convert/stereogram.h"
 
 #include <benchmark/benchmark.h>
@@ -70,7 +71,7 @@ void BM_PreviewAfterChange(benchmark::State& state)
         (change == invert ? inverted : smoothed) ^= true;
         const std::size_t before = heap_in_use();
         const StereogramMaker changed = maker.with_depth(inverted, smoothed);
-        const std::optional<picture::Raster> preview = changed.render(map, [&] {
+        const std::optional<picture::Raster> preview = render_fitted(changed, map, [&] {
             most = std::max(most, heap_in_use() - std::min(before, heap_in_use()));
             return false;
         });

@@ -5,6 +5,7 @@
 #include "pixels.h"
 #include "temp_folder.h"
 
+#include "convert/fitted_map.h"
 #include "convert/stereogram.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ TEST_F(KeptMapTest, ARenderAsksBetweenBandsOfRowsAndStopsWhenNoLongerWanted)
     const int tile_height = stereo::geometry_for(*settings_.size).tile_height;
     const int bands = (700 + tile_height - 1) / tile_height;
     int asked = 0;
-    const std::optional<picture::Raster> whole = maker.render(fitted, [&] {
+    const std::optional<picture::Raster> whole = render_fitted(maker, fitted, [&] {
         ++asked;
         return false;
     });
@@ -79,7 +80,7 @@ TEST_F(KeptMapTest, ARenderAsksBetweenBandsOfRowsAndStopsWhenNoLongerWanted)
     EXPECT_EQ(testing_support::pixel_rows(*whole), testing_support::pixel_rows(maker.make(map_).picture));
     for (const int wanted_for : {0, 1, bands - 1}) {
         asked = 0;
-        const std::optional<picture::Raster> dropped = maker.render(fitted, [&] { return asked++ >= wanted_for; });
+        const std::optional<picture::Raster> dropped = render_fitted(maker, fitted, [&] { return asked++ >= wanted_for; });
         EXPECT_FALSE(dropped) << wanted_for;
         EXPECT_EQ(asked, wanted_for + 1);
     }
@@ -90,7 +91,7 @@ TEST_F(KeptMapTest, AMapOfAnotherSizeIsRefused)
     const StereogramMaker maker(settings_, nullptr, "");
     PictureSettings other = settings_;
     other.size = stereo::OutputSize{1000, 701};
-    EXPECT_THROW(maker.render(read_fitted_depth_map(map_, other)), std::invalid_argument);
+    EXPECT_THROW(render_fitted(maker, read_fitted_depth_map(map_, other)), std::invalid_argument);
     EXPECT_THROW(StereogramMaker(with_no_dots(settings_), nullptr, ""), std::invalid_argument);
 }
 
@@ -115,9 +116,9 @@ TEST_F(KeptMapTest, OtherDepthSettingsKeepTheTileAsReducedAndDrawAsANewMaker)
             fresh.set_tile_pixels(tile);
             const StereogramMaker kept = maker.with_depth(invert, smooth);
             EXPECT_TRUE(std::equal(kept.tile_pixels().begin(), kept.tile_pixels().end(), tile.begin()));
-            EXPECT_EQ(testing_support::pixel_rows(*kept.render(fitted)), testing_support::pixel_rows(*fresh.render(fitted)))
+            EXPECT_EQ(testing_support::pixel_rows(*render_fitted(kept, fitted)), testing_support::pixel_rows(*render_fitted(fresh, fitted)))
                 << invert << smooth;
-            EXPECT_EQ(testing_support::pixel_rows(*kept.render(fitted)), testing_support::pixel_rows(kept.make(map_).picture));
+            EXPECT_EQ(testing_support::pixel_rows(*render_fitted(kept, fitted)), testing_support::pixel_rows(kept.make(map_).picture));
         }
     }
 }

@@ -10,6 +10,7 @@
 
 #include "convert/conversion_job.h"
 #include "convert/exporting.h"
+#include "convert/fitted_map.h"
 #include "convert/stereogram.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ protected:
         const picture::Raster pattern = load_pattern(pattern_);
         const StereogramMaker maker(set.settings, random_dots ? nullptr : &pattern, pattern_);
         const FittedDepthMap fitted = read_fitted_depth_map(map, set.settings);
-        const std::optional<picture::Raster> picture = maker.render(fitted);
+        const std::optional<picture::Raster> picture = render_fitted(maker, fitted);
         EXPECT_TRUE(picture.has_value());
         if (picture)
             export_picture(folder_.file("library-" + output), *picture,
@@ -142,7 +143,7 @@ TEST_F(ExportTest, InvertAndSmoothChangedOnTheKeptMapAndTileGiveTheConvertersPic
             arguments.insert(arguments.end(), {wide_, pattern_, output});
             const Outcome run = run_converter(arguments);
             ASSERT_EQ(run.status, 0) << run.err;
-            const std::optional<picture::Raster> picture = maker.with_depth(invert, smooth).render(fitted);
+            const std::optional<picture::Raster> picture = render_fitted(maker.with_depth(invert, smooth), fitted);
             ASSERT_TRUE(picture);
             export_picture(folder_.file("l.bmp"), *picture, Format::bmp);
             EXPECT_TRUE(read_bytes(output) == read_bytes(folder_.file("l.bmp"))) << invert << smooth;
@@ -162,7 +163,7 @@ TEST_F(ExportTest, AMapKeptAtItsOwnSizeIsTheConvertersPictureAtThatSize)
     EXPECT_EQ(fitted.map_height, 390);
     settings.size = stereo::OutputSize{fitted.levels.width, fitted.levels.height};
     const picture::Raster pattern = load_pattern(pattern_);
-    const std::optional<picture::Raster> picture = StereogramMaker(settings, &pattern, pattern_).render(fitted);
+    const std::optional<picture::Raster> picture = render_fitted(StereogramMaker(settings, &pattern, pattern_), fitted);
     ASSERT_TRUE(picture);
     export_picture(folder_.file("l.png"), *picture, Format::png);
     const Outcome run = run_converter({"--size", "320x594", tall_, pattern_, folder_.file("c.png")});
