@@ -33,9 +33,8 @@ std::size_t heap_in_use()
     return info.uordblks + info.hblkhd;
 }
 
-// A map of the output's own size as a gray PNG (slopes and a dome), read and
-// fitted as the window reads it.
-FittedDepthMap kept_map(const testing_support::TempFolder& folder, const PictureSettings& settings)
+// A map of the output's own size as a gray PNG (slopes and a dome).
+std::string map_file(const testing_support::TempFolder& folder, const PictureSettings& settings)
 {
     const int width = settings.size->width;
     const int height = settings.size->height;
@@ -47,9 +46,7 @@ FittedDepthMap kept_map(const testing_support::TempFolder& folder, const Picture
                 static_cast<std::uint8_t>(r < 0.3 ? 250 - 400 * r : (x * 255 / width + y * 64 / height) / 2);
         }
     }
-    const std::string file = folder.write("map.png", testing_support::gray_png(levels, std::uint32_t(width),
-                                                                                std::uint32_t(height), 8));
-    return read_fitted_depth_map(file, settings);
+    return folder.write("map.png", testing_support::gray_png(levels, std::uint32_t(width), std::uint32_t(height), 8));
 }
 
 void BM_PreviewAfterChange(benchmark::State& state)
@@ -61,7 +58,7 @@ void BM_PreviewAfterChange(benchmark::State& state)
     // Every renderer the settings choose is measured here; a renderer that
     // needs a setting of its own is one more row of arguments below.
     const testing_support::TempFolder folder;
-    const FittedDepthMap map = kept_map(folder, settings);
+    const FittedDepthMap map = read_fitted_depth_map(map_file(folder, settings), settings);
     const picture::Raster pattern = testing_support::gradient(200, 130);
     StereogramMaker maker(settings, &pattern, "pattern");
     bool inverted = false;
@@ -88,6 +85,31 @@ BENCHMARK(BM_PreviewAfterChange)
     ->Args({1920, 1080, smooth})
     ->Args({3840, 2160, invert})
     ->Args({3840, 2160, smooth})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same change with nothing kept: the map read and fitted and the tile
+// made again each time, the cost the kept ones save.
+void BM_PreviewReadAgain(benchmark::State& state)
+{
+    PictureSettings settings;
+    settings.fit = true;
+    settings.size = stereo::OutputSize{int(state.range(0)), int(state.range(1))};
+    const testing_support::TempFolder folder;
+    const std::string file = map_file(folder, settings);
+    const picture::Raster pattern = testing_support::gradient(200, 130);
+    for (auto _ : state) {
+        settings.invert = !settings.invert;
+        const StereogramMaker maker(settings, &pattern, "pattern");
+        const std::optional<picture::Raster> preview = render_fitted(maker, read_fitted_depth_map(file, settings));
+        benchmark::DoNotOptimize(preview->data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PreviewReadAgain)
+    ->ArgNames({"w", "h"})
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
