@@ -6,7 +6,6 @@
 #include "temp_folder.h"
 
 #include "convert/fitted_map.h"
-#include "convert/stereogram.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +67,13 @@ TEST_F(KeptMapTest, ARenderAsksBetweenBandsOfRowsAndStopsWhenNoLongerWanted)
 {
     const StereogramMaker maker(settings_, nullptr, "");
     const FittedDepthMap fitted = read_fitted_depth_map(map_, settings_);
+    EXPECT_EQ(fitted.map_width, 300);
+    EXPECT_EQ(fitted.map_height, 200);
+    // 300 x 200 in 1000 x 700: the width fills it, the height 667, centred.
+    EXPECT_EQ(fitted.place.width, 1000);
+    EXPECT_EQ(fitted.place.height, 667);
+    EXPECT_EQ(fitted.place.left, 0);
+    EXPECT_EQ(fitted.place.top, 16);
     const int tile_height = stereo::geometry_for(*settings_.size).tile_height;
     const int bands = (700 + tile_height - 1) / tile_height;
     int asked = 0;
