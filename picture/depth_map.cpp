@@ -92,10 +92,7 @@ Axis axis_for(int from, int to)
     return from >= to ? box_axis(from, to) : bilinear_axis(from, to);
 }
 
-// Where the map lies in the output: its scaled size and its top-left corner.
-struct Placement {
-    int width, height, left, top;
-};
+} // namespace
 
 Placement placement(int map_width, int map_height, const DepthFit& how)
 {
@@ -112,6 +109,8 @@ Placement placement(int map_width, int map_height, const DepthFit& how)
         fitted_width = int(std::clamp<std::int64_t>(rounded_quotient(std::int64_t{map_width} * height, map_height), 1, width));
     return {fitted_width, fitted_height, (width - fitted_width) / 2, (height - fitted_height) / 2};
 }
+
+namespace {
 
 // Levels are 16-bit lumas times luma_scale, and an 8-bit level is 1/257
 // of a 16-bit one.
@@ -385,15 +384,55 @@ stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how)
     return out;
 }
 
-stereo::DepthLevels read_depth_map(Input& input, const DepthFit& how, std::vector<std::string>& notes)
+namespace {
+
+// The input with the bytes already taken from it in front, kept for rows
+// that go on reading from it.
+class TakenInput : public Input {
+public:
+    TakenInput(std::span<const std::uint8_t> taken, Input& input)
+        : taken_(taken.begin(), taken.end()), whole_(taken_, input) {}
+    std::size_t read(std::uint8_t* out, std::size_t size) override { return whole_.read(out, size); }
+    bool skip(std::uint64_t count) override { return whole_.skip(count); }
+    std::optional<std::uint64_t> remaining() const override { return whole_.remaining(); }
+
+private:
+    std::vector<std::uint8_t> taken_;
+    PrefixedInput whole_;
+};
+
+// A format's rows together with the input they read on from.
+class OwnedRows : public LumaRows {
+public:
+    OwnedRows(std::unique_ptr<TakenInput> input, const PictureFormat& format, std::vector<std::string>& notes)
+        : input_(std::move(input)), rows_(format.read_depth_map(*input_, notes)) {}
+    int width() const override { return rows_->width(); }
+    int height() const override { return rows_->height(); }
+    void read(std::span<std::uint32_t> row) override { rows_->read(row); }
+    void next_row() override { rows_->next_row(); }
+    void lumas(std::size_t first, std::span<std::uint32_t> out) override { rows_->lumas(first, out); }
+
+private:
+    std::unique_ptr<TakenInput> input_;
+    std::unique_ptr<LumaRows> rows_;
+};
+
+} // namespace
+
+std::unique_ptr<LumaRows> open_depth_rows(Input& input, std::vector<std::string>& notes)
 {
     std::array<std::uint8_t, format_signature_size> start{};
     const std::size_t got = input.read(start.data(), start.size());
     const std::span<const std::uint8_t> taken(start.data(), got);
     refuse_unread_format(taken);
     const PictureFormat* format = format_of(taken);
-    PrefixedInput whole(taken, input);
-    const std::unique_ptr<LumaRows> rows = (format != nullptr ? *format : bmp_format()).read_depth_map(whole, notes);
+    return std::make_unique<OwnedRows>(std::make_unique<TakenInput>(taken, input), format != nullptr ? *format : bmp_format(),
+                                       notes);
+}
+
+stereo::DepthLevels read_depth_map(Input& input, const DepthFit& how, std::vector<std::string>& notes)
+{
+    const std::unique_ptr<LumaRows> rows = open_depth_rows(input, notes);
     return fit_depth_map(*rows, how);
 }
 

@@ -101,6 +101,19 @@ struct DepthFit {
 // rounded row by row, with nothing scaled.
 stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how);
 
+// Where a map of map_width x map_height lies in the output once fitted: its
+// scaled size and its top-left corner. The rest of the output is margin,
+// at level 0 whether the map is inverted or not.
+struct Placement {
+    int width, height, left, top;
+};
+Placement placement(int map_width, int map_height, const DepthFit& how);
+
+// The rows of a picture in any format that is read, as its first bytes say,
+// for fit_depth_map, reading on from the input, which must outlast them;
+// the reader's notes go into notes. Throws as read_depth_map does.
+std::unique_ptr<LumaRows> open_depth_rows(Input& input, std::vector<std::string>& notes);
+
 // Reads a picture in any format that is read (formats.h), as its first
 // bytes say, and fits it. Throws what the format's reader throws, and as
 // read_picture does for a format that is only recognised; the reader's notes

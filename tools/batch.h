@@ -2,6 +2,7 @@
 // conversions spread over threads.
 #pragma once
 
+#include "convert/parallel.h"
 #include "tools/command_line.h"
 
 #include <cstddef>
@@ -29,15 +30,5 @@ OutputPlan plan_outputs(const std::vector<std::string>& depth_maps, const std::s
 // EFCreateError naming the folder when one cannot be made or a part of the
 // path is no folder.
 void make_folders(const std::string& folder);
-
-// How many cores the process may run on.
-int usable_cores();
-
-// Calls job(i) once for each i below count, on `threads` threads at most,
-// each taking the next index when done with its last; returns when all are
-// done. A thread that cannot be started leaves its share to the others,
-// this one among them. A job reports its own failures; one that throws
-// all the same is counted, and the count returned.
-std::size_t run_parallel(std::size_t count, int threads, const std::function<void(std::size_t)>& job);
 
 } // namespace kovrel::convert

@@ -3,7 +3,7 @@
 // depth-map sequence, and the options of them all.
 #pragma once
 
-#include "stereo/output_size.h"
+#include "convert/settings.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,11 +13,8 @@
 
 namespace kovrel::convert {
 
-// BMP and PNG for single pictures and batches, GIF and WebP for animations.
-enum class Format { bmp, png, gif, webp };
-
-struct Options {
-    std::optional<Format> format;       // --format; otherwise by the output's name
+// The settings that shape each picture, and those of the run.
+struct Options : PictureSettings {
     std::optional<std::string> pattern; // -p, a batch's pattern
     std::optional<std::string> folder;  // -o, a batch's output folder
     std::optional<int> jobs;            // -j; otherwise one a core
@@ -26,23 +23,6 @@ struct Options {
     std::optional<std::string> animation = {}; // --animate, the animated picture's name
     std::optional<int> fps = {};               // --fps, frames a second
     std::optional<int> loop_count = {};        // --loop, 0 for ever
-
-    // The depth map read as a picture of any size and colour and fitted to
-    // the output: --fit, --fit=stretch, or implied by --size.
-    bool fit = false;
-    bool stretch = false;                         // --fit=stretch: over the whole output
-    std::optional<stereo::OutputSize> size = {};  // --size WxH; otherwise 640 x 480
-    bool smooth = false;                          // --smooth: separations from the whole sample
-    bool invert = false;                          // --invert: 255 - level
-    std::optional<std::uint64_t> random_dot_seed = {};  // --random-dot[=SEED]: random dots for a pattern
-
-    // The symmetric rendering, and what helps the eyes; every mode takes
-    // --dots and --scale-pattern.
-    bool symmetric = false;              // --symmetric: sub-pixel separations, hidden surfaces, chains (implies --fit)
-    std::optional<int> oversample = {};  // --oversample Q, 1 to 8: virtual pixels an output pixel (4 by default)
-    std::optional<int> dpi = {};         // --dpi D, 50 to 1200: separations for a picture of D pixels an inch
-    bool dots = false;                   // --dots: two convergence dots above the picture
-    bool scale_pattern = false;          // --scale-pattern: the whole pattern scaled to the tile
 
     bool batch() const { return folder.has_value(); }
     bool animate() const { return animation.has_value(); }
@@ -75,13 +55,6 @@ inline constexpr const char* random_dot_usage = "usage: kovrel-convert --random-
 inline constexpr const char* animate_usage =
     "usage: kovrel-convert [-q] [-j N] [--format gif|webp] [--fps N] [--loop N] --animate OUTPUT\n"
     "                      (-p PATTERN | --random-dot[=SEED]) DEPTHMAP...\n";
-
-// The format of an animated picture: the one chosen, or GIF for a name
-// ending in ".gif" and WebP for ".webp", in any case; none otherwise.
-std::optional<Format> animation_format(const std::string& output, std::optional<Format> chosen);
-
-// The format's name as the table of formats has it (picture/formats.h): "PNG".
-const char* format_name(Format format);
 
 // What the arguments after the program's name ask for. Options and operands
 // may come in any order until "--", after which all are operands; "-" is an

@@ -2,24 +2,22 @@
 // (DEPTHMAP PATTERN OUTPUT), a batch of them (-p PATTERN -o FOLDER
 // DEPTHMAP...) or one animated picture of them (--animate OUTPUT -p PATTERN
 // DEPTHMAP...).
+#include "convert/animate.h"
+#include "convert/conversion_job.h"
+#include "convert/exporting.h"
+#include "convert/gif_palette.h"
+#include "convert/standard_output.h"
+#include "convert/stereogram.h"
 #include "picture/errors.h"
-#include "picture/gif_writer.h"
 #include "picture/picture_file.h"
-#include "stereo/convergence_dots.h"
 #include "rtl/standard_streams.h"
-#include "tools/animate.h"
 #include "tools/batch.h"
 #include "tools/command_line.h"
-#include "tools/conversion_job.h"
 #include "tools/progress.h"
-#include "tools/standard_output.h"
-#include "tools/stereogram.h"
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <exception>
-#include <new>
 #include <string>
 #include <unistd.h>
 
@@ -36,22 +34,11 @@ std::string shown_name(const std::string& name, const char* stream)
     return name == standard_stream ? std::string(stream) : name;
 }
 
-// An error's text with its reason, and a plain word for memory running out.
-std::string error_text(const std::exception& error)
-{
-    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
-        return "Out of memory.";
-    return picture::detailed_error_message(error);
-}
-
 // The error line for a file: its name, the text and the reason, unless the
 // text names the file itself ("Cannot open file ...").
 std::string error_line(const std::string& file, const std::exception& error)
 {
-    const std::string text = error_text(error);
-    const bool names_it = dynamic_cast<const picture::EFOpenError*>(&error) != nullptr
-        || dynamic_cast<const picture::EFCreateError*>(&error) != nullptr;
-    return "kovrel-convert: " + (names_it ? text : file + ": " + text);
+    return "kovrel-convert: " + failure_message(file, error);
 }
 
 // A reader's note on a picture ("an animated WebP of 12 frames: the first
@@ -76,7 +63,7 @@ std::string pattern_shown(const Options& options)
 // of the tile to the background.
 StereogramMaker maker_for(const Options& options)
 {
-    StereogramMaker maker(options);
+    StereogramMaker maker(options, options.pattern_name());
     if (!options.quiet) {
         for (const std::string& note : maker.pattern_notes())
             std::fprintf(stderr, "%s\n", note_warning(pattern_shown(options), note).c_str());
@@ -155,51 +142,6 @@ int convert_batch(const Options& options)
     return progress.failures() + unreported > 0 ? exit_failure : 0;
 }
 
-// A GIF holds 256 colours: the tile's, reduced once when there are more,
-// so that every frame is the exact stereogram of the reduced tile. The
-// palette is returned and the maker's tile changed. Frames with the
-// symmetric rendering's blends or the convergence dots hold more colours
-// than the tile's: all of them when they fit, and otherwise the reduced
-// tile's with black and white for the dots, the blends then drawn in the
-// nearest of them (`map_frames`).
-std::vector<std::uint32_t> gif_palette(StereogramMaker& maker, const std::string& pattern_shown, bool quiet,
-                                       bool& map_frames)
-{
-    map_frames = false;
-    const bool more_than_the_tile = maker.blends_colours() || maker.draws_dots();
-    if (more_than_the_tile) {
-        if (auto drawn = maker.drawn_colours(picture::gif_palette_size))
-            return std::move(*drawn);
-    }
-    const std::span<const std::uint32_t> tile = maker.tile_pixels();
-    const std::size_t dot_colours = maker.draws_dots() ? 2 : 0;
-    picture::ReducedColours colours = more_than_the_tile
-        ? picture::reduce_colours(tile, picture::gif_palette_size - 1 - dot_colours)
-        : picture::gif_colours(tile);
-    std::vector<std::uint32_t> distinct(tile.begin(), tile.end());
-    std::sort(distinct.begin(), distinct.end());
-    const auto count = std::unique(distinct.begin(), distinct.end()) - distinct.begin();
-    if (colours.reduced && !quiet)
-        std::fprintf(stderr, "kovrel-convert: note: the tile of %s has %td colours, more than a GIF holds; "
-                     "reduced to %zu without dithering\n",
-                     pattern_shown.c_str(), count, colours.palette.size());
-    if (colours.reduced)
-        maker.set_tile_pixels(colours.pixels);
-    std::vector<std::uint32_t> palette = std::move(colours.palette);
-    if (maker.draws_dots()) {
-        palette.insert(palette.end(), {stereo::dot_black, stereo::dot_white});
-        std::sort(palette.begin(), palette.end());
-        palette.erase(std::unique(palette.begin(), palette.end()), palette.end());
-    }
-    if (maker.blends_colours()) {
-        map_frames = true;
-        if (!quiet)
-            std::fprintf(stderr, "kovrel-convert: note: the means of the tile's colours that --symmetric draws are "
-                         "more than a GIF holds; each is drawn in the nearest of %zu colours\n", palette.size());
-    }
-    return palette;
-}
-
 void write_bytes(const std::string& output, const std::vector<std::uint8_t>& bytes)
 {
     const std::span<const std::uint8_t> piece(bytes);
@@ -218,11 +160,18 @@ int convert_animation(const Options& options)
     settings.timing = {options.fps.value_or(picture::default_fps), options.loop_count.value_or(0)};
     settings.threads = options.jobs.value_or(usable_cores());
     std::optional<StereogramMaker> maker;
-    bool map_frames = false;
+    GifPalette gif_colours;
     try {
         maker.emplace(maker_for(options));
         if (settings.format == Format::gif)
-            settings.gif_palette = gif_palette(*maker, pattern_shown(options), options.quiet, map_frames);
+        {
+            gif_colours = gif_palette(*maker, pattern_shown(options));
+            if (!options.quiet) {
+                for (const std::string& note : gif_colours.notes)
+                    std::fprintf(stderr, "kovrel-convert: note: %s\n", note.c_str());
+            }
+            settings.gif_palette = gif_colours.colours;
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error_line(pattern_shown(options), error).c_str());
         return exit_failure;
@@ -240,8 +189,7 @@ int convert_animation(const Options& options)
             progress.warning(note_warning(depth_maps[i], note));
         if (result.header_problem)
             progress.warning(header_warning(depth_maps[i], *result.header_problem));
-        if (map_frames)
-            picture::nearest_colours({result.picture.data(), result.picture.pixel_count()}, settings.gif_palette);
+        map_frame(gif_colours, {result.picture.data(), result.picture.pixel_count()});
         return std::move(result.picture);
     };
     try {

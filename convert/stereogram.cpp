@@ -1,4 +1,4 @@
-#include "tools/stereogram.h"
+#include "convert/stereogram.h"
 
 #include "picture/colors.h"
 #include "picture/depth_map.h"
@@ -7,7 +7,7 @@
 #include "stereo/convergence_dots.h"
 #include "stereo/pattern_scaling.h"
 #include "stereo/random_dots.h"
-#include "tools/batch.h"
+#include "convert/parallel.h"
 
 #include <algorithm>
 #include <exception>
@@ -41,9 +41,31 @@ stereo::DepthLevels raw_levels(stereo::DepthRows& rows)
 
 } // namespace
 
-StereogramMaker::StereogramMaker(const Options& options)
+StereogramMaker::ReadPattern StereogramMaker::read_pattern(const PictureSettings& options,
+                                                           const std::optional<std::string>& pattern_name)
+{
+    ReadPattern read;
+    if (!options.random_dot_seed)
+        read.picture = load_pattern(*pattern_name, read.notes);
+    return read;
+}
+
+StereogramMaker::StereogramMaker(const PictureSettings& options, const std::optional<std::string>& pattern_name)
+    : StereogramMaker(options, read_pattern(options, pattern_name),
+                      pattern_name && *pattern_name == standard_stream ? std::string("standard input") : pattern_name.value_or(""))
+{
+}
+
+StereogramMaker::StereogramMaker(const PictureSettings& options, ReadPattern read, const std::string& pattern_shown)
+    : StereogramMaker(options, read.picture ? &*read.picture : nullptr, pattern_shown)
+{
+    pattern_notes_ = std::move(read.notes);
+}
+
+StereogramMaker::StereogramMaker(const PictureSettings& options, const picture::Raster* pattern_read,
+                                 const std::string& name)
     : options_(options), geometry_(stereo::geometry_for(options.size.value_or(stereo::OutputSize{}), options.smooth)),
-      classic_(!options.fit && !options.smooth)
+      classic_(!options.fit && !options.smooth), pattern_shown_(options.random_dot_seed ? "random dots" : name)
 {
     const stereo::Geometry& g = geometry_;
     if (options.symmetric)
@@ -60,8 +82,9 @@ StereogramMaker::StereogramMaker(const Options& options)
             std::copy(tile_.pixels.begin(), tile_.pixels.end(), classic_tile_.begin());
         return;
     }
-    const std::string name = *options.pattern_name();
-    const picture::Raster pattern = load_pattern(name, pattern_notes_);
+    if (pattern_read == nullptr)
+        throw std::invalid_argument("a stereogram needs a pattern or random dots");
+    const picture::Raster& pattern = *pattern_read;
     const stereo::PatternView view{pattern.data(), pattern.width(), pattern.height(), pattern.width()};
     if (options.scale_pattern) {
         tile_ = stereo::scaled_tile(view, tile_width, tile_height);
@@ -78,8 +101,7 @@ StereogramMaker::StereogramMaker(const Options& options)
     const bool large = pattern.width() >= tile_width && pattern.height() >= tile_height;
     const int placed_width = large ? pattern.width() : enlarged(pattern.width());
     const int placed_height = large ? pattern.height() : enlarged(pattern.height());
-    const std::string shown = name == standard_stream ? std::string("standard input") : name;
-    const std::string sizes = shown + " is " + std::to_string(pattern.width()) + " x " + std::to_string(pattern.height())
+    const std::string sizes = name + " is " + std::to_string(pattern.width()) + " x " + std::to_string(pattern.height())
         + ", " ;
     const std::string tile_size = std::to_string(tile_width) + " x " + std::to_string(tile_height) + " tile";
     std::vector<std::string> said;
@@ -95,6 +117,21 @@ StereogramMaker::StereogramMaker(const Options& options)
     else
         tile_ = stereo::sized_tile(view, tile_width, tile_height, scale_numerator, scale_denominator,
                                    picture::standard_button_face);
+    if (classic_)
+        tile_ = stereo::tile_picture(classic_tile_);  // for tile()
+}
+
+StereogramMaker StereogramMaker::with_depth(bool invert, bool smooth) const
+{
+    StereogramMaker maker = *this;
+    maker.options_.invert = invert;
+    maker.options_.smooth = smooth;
+    maker.geometry_ = stereo::geometry_for({geometry_.width, geometry_.height}, smooth);
+    maker.classic_ = !options_.fit && !smooth;
+    // Without --fit the tile is the classic one's size either way.
+    if (maker.classic_ && !classic_)
+        std::copy(tile_.pixels.begin(), tile_.pixels.end(), maker.classic_tile_.begin());
+    return maker;
 }
 
 std::span<const std::uint32_t> StereogramMaker::tile_pixels() const
@@ -112,18 +149,24 @@ void StereogramMaker::set_tile_pixels(std::span<const std::uint32_t> pixels)
         throw std::invalid_argument("a tile of " + std::to_string(pixels.size()) + " pixels for one of "
                                     + std::to_string(tile.size()));
     std::copy(pixels.begin(), pixels.end(), tile.begin());
+    if (classic_)
+        tile_ = stereo::tile_picture(classic_tile_);
+}
+
+void StereogramMaker::draw_rows(const stereo::Raster& picture, const stereo::DepthLevels& depth, int first_row,
+                                int end_row) const
+{
+    if (symmetric_)
+        stereo::render_symmetric_rows(picture, *symmetric_, tile_, depth, first_row, end_row);
+    else
+        stereo::render_stereogram_rows(picture, geometry_, tile_, depth, first_row, end_row);
 }
 
 picture::Raster StereogramMaker::rendered(const stereo::DepthLevels& depth, picture::Raster canvas) const
 {
     picture::Raster picture = canvas.empty() ? picture::Raster::unset(geometry_.width, geometry_.height) : std::move(canvas);
     const stereo::Raster raster = picture::stereo_raster(picture);
-    const auto draw = [&](int first_row, int end_row) {
-        if (symmetric_)
-            stereo::render_symmetric_rows(raster, *symmetric_, tile_, depth, first_row, end_row);
-        else
-            stereo::render_stereogram_rows(raster, geometry_, tile_, depth, first_row, end_row);
-    };
+    const auto draw = [&](int first_row, int end_row) { draw_rows(raster, depth, first_row, end_row); };
     if (row_threads_ <= 1) {
         draw(0, geometry_.height);
         return picture;

@@ -3,10 +3,11 @@
 // map (a batch's, or an animation's frames) at the output size.
 #pragma once
 
+#include "convert/conversion_job.h"
+#include "convert/settings.h"
+#include "picture/raster.h"
 #include "stereo/sized_conversion.h"
 #include "stereo/symmetric.h"
-#include "tools/command_line.h"
-#include "tools/conversion_job.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,9 +19,25 @@ namespace kovrel::convert {
 
 class StereogramMaker {
 public:
-    // Reads the pattern (standard input for "-") or makes the random dots.
-    // Throws what reading the pattern throws.
-    explicit StereogramMaker(const Options& options);
+    // Reads the pattern named (standard input for "-"), or makes the random
+    // dots when the settings ask for them and no pattern is named. Throws
+    // what reading the pattern throws.
+    StereogramMaker(const PictureSettings& options, const std::optional<std::string>& pattern_name);
+    // The same with the pattern already read (none for random dots);
+    // `pattern_shown` names it in the pattern's warning.
+    StereogramMaker(const PictureSettings& options, const picture::Raster* pattern, const std::string& pattern_shown);
+
+    // The same tile, the depth read otherwise: inverted or not, with smooth
+    // separations or not. Nothing is read and the tile is not made again.
+    StereogramMaker with_depth(bool invert, bool smooth) const;
+
+    const PictureSettings& settings() const { return options_; }
+    const stereo::Geometry& geometry() const { return geometry_; }
+    // The tile every stereogram is drawn with, whatever the settings.
+    const stereo::TilePicture& tile() const { return tile_; }
+    // How the pattern is named in messages: as given, "standard input" for
+    // "-", or "random dots".
+    const std::string& pattern_shown() const { return pattern_shown_; }
 
     // What to say about the pattern: that it leaves part of the tile to the
     // background, or that only its top-left block is used (which
@@ -58,17 +75,32 @@ public:
     bool blends_colours() const { return symmetric_ && symmetric_->oversample > 1; }
     bool draws_dots() const { return options_.dots; }
 
-private:
-    picture::Raster rendered(const stereo::DepthLevels& depth, picture::Raster canvas = {}) const;
+    // Rows first_row to end_row - 1 of a stereogram of the output's size
+    // drawn from the depth levels, a fitted map's (not of the window's
+    // classic conversion), as make() draws them; then the convergence dots
+    // over the whole picture, if the settings ask for them.
+    void draw_rows(const stereo::Raster& picture, const stereo::DepthLevels& depth, int first_row, int end_row) const;
     void add_dots(picture::Raster& picture) const;
 
-    Options options_;
+private:
+    // The pattern as read from its file, with what its reader noted.
+    struct ReadPattern {
+        std::optional<picture::Raster> picture;
+        std::vector<std::string> notes;
+    };
+    static ReadPattern read_pattern(const PictureSettings& options, const std::optional<std::string>& pattern_name);
+    StereogramMaker(const PictureSettings& options, ReadPattern read, const std::string& pattern_shown);
+
+    picture::Raster rendered(const stereo::DepthLevels& depth, picture::Raster canvas = {}) const;
+
+    PictureSettings options_;
     stereo::Geometry geometry_;
     std::optional<stereo::SymmetricGeometry> symmetric_;  // for --symmetric
     int row_threads_ = 1;
     bool classic_;              // the window's own conversion: no fitting, no smooth separations
     stereo::Tile classic_tile_{};
-    stereo::TilePicture tile_;  // for every other
+    stereo::TilePicture tile_;  // for every other, and for tile() (in the classic one too)
+    std::string pattern_shown_;
     std::optional<std::string> pattern_warning_;
     std::vector<std::string> pattern_notes_;
 };

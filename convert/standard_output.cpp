@@ -1,4 +1,4 @@
-#include "tools/standard_output.h"
+#include "convert/standard_output.h"
 
 #include "picture/errors.h"
 #include "rtl/standard_streams.h"

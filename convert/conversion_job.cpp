@@ -1,5 +1,6 @@
-#include "tools/conversion_job.h"
+#include "convert/conversion_job.h"
 
+#include "convert/depth_header.h"
 #include "picture/bmp_writer.h"
 #include "picture/depth_map.h"
 #include "picture/errors.h"
@@ -12,8 +13,8 @@
 #include "rtl/file_descriptor.h"
 #include "rtl/file_io.h"
 #include "rtl/in_out_error.h"
-#include "tools/depth_header.h"
-#include "tools/standard_output.h"
+#include "convert/depth_header.h"
+#include "convert/standard_output.h"
 
 #include <array>
 #include <cctype>
