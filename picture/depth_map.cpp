@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace picture {
@@ -217,7 +218,7 @@ stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how)
     return out;
 }
 
-stereo::DepthLevels read_depth_map(Input& input, const DepthFit& how)
+void read_depth_map_rows(Input& input, const std::function<void(LumaRows&)>& use)
 {
     std::array<std::uint8_t, format_signature_size> start{};
     const std::size_t got = input.read(start.data(), start.size());
@@ -226,13 +227,40 @@ stereo::DepthLevels read_depth_map(Input& input, const DepthFit& how)
     PrefixedInput whole(taken, input);
     if (has_png_signature(taken)) {
         const std::unique_ptr<LumaRows> rows = png_luma_rows(whole);
-        return fit_depth_map(*rows, how);
+        use(*rows);
+        return;
     }
     const Raster picture = read_bmp(whole);
     if (picture.empty())
         throw EInvalidGraphic();  // an empty file: no map to fit
     RasterLumaRows rows(picture);
-    return fit_depth_map(rows, how);
+    use(rows);
+}
+
+stereo::DepthLevels read_depth_map(Input& input, const DepthFit& how)
+{
+    stereo::DepthLevels fitted;
+    read_depth_map_rows(input, [&](LumaRows& rows) { fitted = fit_depth_map(rows, how); });
+    return fitted;
+}
+
+DecodedDepthMap decode_depth_map(Input& input)
+{
+    DecodedDepthMap map;
+    read_depth_map_rows(input, [&](LumaRows& rows) {
+        map.width = rows.width();
+        map.height = rows.height();
+        map.levels.resize(std::size_t(map.width) * std::size_t(map.height));
+        for (int y = 0; y < map.height; ++y)
+            rows.read(std::span(map.levels).subspan(std::size_t(y) * std::size_t(map.width), std::size_t(map.width)));
+    });
+    return map;
+}
+
+void DecodedLumaRows::read(std::span<std::uint32_t> row)
+{
+    const auto from = map_.levels.begin() + std::ptrdiff_t(next_++) * map_.width;
+    std::copy(from, from + map_.width, row.begin());
 }
 
 stereo::DepthLevels load_depth_map_file(const std::string& file_name, const DepthFit& how)

@@ -8,9 +8,11 @@
 #include "stereo/sized_conversion.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace picture {
 
@@ -80,6 +82,34 @@ struct DepthFit {
 // by bilinear interpolation between pixel centres. Reads every row once,
 // in order, and holds no more than two rows of the map beside the result.
 stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how);
+
+// Reads a BMP or a PNG, as its first bytes say, and gives its rows to use
+// while they can be read. Throws what read_bmp and png_luma_rows throw, and
+// as read_picture does for a picture of a format that is not read.
+void read_depth_map_rows(Input& input, const std::function<void(LumaRows&)>& use);
+
+// A depth map's levels before fitting, all held: for a program that fits
+// one map to one size after another without reading it again.
+struct DecodedDepthMap {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> levels;  // row by row from the top, as LumaRows gives them
+};
+// Reads the whole map as read_depth_map_rows does, with its errors.
+DecodedDepthMap decode_depth_map(Input& input);
+
+// A decoded map's rows, from the top, for fit_depth_map.
+class DecodedLumaRows : public LumaRows {
+public:
+    explicit DecodedLumaRows(const DecodedDepthMap& map) : map_(map) {}
+    int width() const override { return map_.width; }
+    int height() const override { return map_.height; }
+    void read(std::span<std::uint32_t> row) override;
+
+private:
+    const DecodedDepthMap& map_;
+    int next_ = 0;
+};
 
 // Reads a BMP or a PNG, as its first bytes say, and fits it. Throws what
 // read_bmp and png_luma_rows throw, and as read_picture does for a picture

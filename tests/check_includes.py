@@ -28,6 +28,7 @@ ROOMS = {
     "ui": {"ui", "vcl", "picture", "stereo", "rtl"},
     "app": {"app", "ui", "vcl", "picture", "stereo", "rtl"},
     "tools": {"tools", "picture", "stereo", "rtl"},  # never vcl or ui
+    "studio": {"studio", "tools", "picture", "stereo", "rtl"},  # never vcl or ui
 }
 
 # Tests and benchmarks outside a room's own tests folder, and what they see.
@@ -37,6 +38,7 @@ TESTS = {
     "tests/gui": ROOMS["app"],
     "tests/monkey": ROOMS["app"],
     "tests/install": ROOMS["app"],
+    "tests/studio": ROOMS["studio"],
     "bench": ROOMS["tools"] | ROOMS["ui"],
 }
 
