@@ -10,13 +10,13 @@
 
 #include "torus_frames.h"
 
+#include "convert/animate.h"
+#include "convert/conversion_job.h"
 #include "picture/bmp_writer.h"
 #include "picture/gif_writer.h"
 #include "picture/headless_target.h"
 #include "picture/picture_file.h"
-#include "tools/animate.h"
 #include "tools/batch.h"
-#include "tools/conversion_job.h"
 
 #include <benchmark/benchmark.h>
 

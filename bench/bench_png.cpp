@@ -17,8 +17,8 @@
 
 #include "picture/stereo_view.h"
 
+#include "convert/conversion_job.h"
 #include "picture/png_writer.h"
-#include "tools/conversion_job.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,17 +1,16 @@
 #include "studio/animation_job.h"
 
-#include "picture/gif_writer.h"
 #include "picture/picture_file.h"
 #include "studio/render_queue.h"
-#include "tools/animate.h"
-#include "tools/batch.h"
-#include "tools/command_line.h"
-#include "tools/stereogram.h"
+#include "convert/animate.h"
+#include "convert/gif_palette.h"
+#include "convert/settings.h"
+#include "convert/stereogram.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
+#include <sched.h>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,71 +25,72 @@ QString shown(const std::string& name)
     return QFile::decodeName(QByteArray::fromStdString(name));
 }
 
-// The converter's options for the request: --animate OUTPUT with --size,
-// as the studio's picture is made.
-convert::Options options_for(const AnimationRequest& request)
+// The converter's settings for the request, as --animate OUTPUT with
+// --size makes its frames.
+convert::PictureSettings settings_for(const AnimationRequest& request)
 {
-    convert::Options options;
-    options.animation = request.output.toStdString();
-    options.fps = request.fps;
-    options.loop_count = request.loops;
-    options.fit = true;
-    options.size = request.recipe.size;
-    options.stretch = request.recipe.stretch;
-    options.smooth = request.recipe.smooth;
-    options.invert = request.recipe.invert;
-    if (request.recipe.pattern)
-        options.pattern = *request.recipe.pattern;
-    else
-        options.random_dot_seed = request.recipe.seed;
-    for (const QByteArray& map : request.depth_maps)
-        options.operands.push_back(map.toStdString());
-    return options;
+    convert::PictureSettings settings;
+    settings.fit = true;
+    settings.size = request.recipe.size;
+    settings.stretch = request.recipe.stretch;
+    settings.smooth = request.recipe.smooth;
+    settings.invert = request.recipe.invert;
+    if (!request.recipe.pattern)
+        settings.random_dot_seed = request.recipe.seed;
+    return settings;
 }
 
-// A GIF holds 256 colours: the tile's, reduced once when there are more,
-// as kovrel-convert reduces them, with a note saying so.
-std::vector<std::uint32_t> gif_palette(convert::StereogramMaker& maker, QString& note)
+// A thread for every core this process may run on.
+int usable_threads()
 {
-    const std::span<const std::uint32_t> tile = maker.tile_pixels();
-    picture::ReducedColours colours = picture::gif_colours(tile);
-    if (colours.reduced) {
-        std::vector<std::uint32_t> distinct(tile.begin(), tile.end());
-        std::sort(distinct.begin(), distinct.end());
-        const auto count = std::unique(distinct.begin(), distinct.end()) - distinct.begin();
-        note = QCoreApplication::translate("kovrel::studio::StudioWindow",
-                                      "The tile has %1 colours, more than a GIF holds; reduced to %2 without dithering.")
-                   .arg(count)
-                   .arg(colours.palette.size());
-        maker.set_tile_pixels(colours.pixels);
-    }
-    return std::move(colours.palette);
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0)
+        return std::max(1, CPU_COUNT(&cores));
+    return 1;
+}
+
+std::optional<convert::Format> format_by_name(const QByteArray& output)
+{
+    const QByteArray name = output.toLower();
+    if (name.endsWith(".gif"))
+        return convert::Format::gif;
+    if (name.endsWith(".webp"))
+        return convert::Format::webp;
+    return std::nullopt;
 }
 
 } // namespace
 
 bool is_animation_name(const QByteArray& output)
 {
-    return convert::animation_format(output.toStdString(), std::nullopt).has_value();
+    return format_by_name(output).has_value();
 }
 
 AnimationOutcome export_animation(const AnimationRequest& request, const std::atomic<bool>& stop,
                                   const std::function<void(std::size_t frames_done)>& frame_done)
 {
     AnimationOutcome outcome;
-    const convert::Options options = options_for(request);
-    const std::string& output = *options.animation;
+    const convert::PictureSettings picture_settings = settings_for(request);
+    const std::string output = request.output.toStdString();
+    std::vector<std::string> depth_maps;
+    for (const QByteArray& map : request.depth_maps)
+        depth_maps.push_back(map.toStdString());
     convert::AnimationSettings settings;
-    settings.format = *convert::animation_format(output, std::nullopt);
+    settings.format = *format_by_name(request.output);
     settings.timing = {request.fps, request.loops};
-    settings.threads = convert::usable_cores();
+    settings.threads = usable_threads();
     std::optional<convert::StereogramMaker> maker;
+    const QString pattern_shown = request.recipe.pattern ? shown(*request.recipe.pattern) : QString("random dots");
     try {
-        maker.emplace(options);
-        if (settings.format == convert::Format::gif)
-            settings.gif_palette = gif_palette(*maker, outcome.note);
+        maker.emplace(picture_settings, request.recipe.pattern);
+        if (settings.format == convert::Format::gif) {
+            convert::GifPalette palette = convert::gif_palette(*maker, pattern_shown.toStdString());
+            settings.gif_palette = std::move(palette.colours);
+            if (palette.note)
+                outcome.note = QString::fromStdString(*palette.note);
+        }
     } catch (const std::exception& error) {
-        outcome.error = file_error_message(shown(*options.pattern_name()), error);
+        outcome.error = file_error_message(pattern_shown, error);
         return outcome;
     }
     settings.width = maker->width();
@@ -100,15 +100,15 @@ AnimationOutcome export_animation(const AnimationRequest& request, const std::at
     const auto make_frame = [&](std::size_t i) {
         if (stop.load())
             throw Stopped{};
-        return std::move(maker->make(options.operands[i]).picture);
+        return std::move(maker->make(depth_maps[i]).picture);
     };
     try {
         const convert::Animation animation =
-            convert::make_animation(options.operands.size(), settings, make_frame, [&] { frame_done(++done); });
+            convert::make_animation(depth_maps.size(), settings, make_frame, [&] { frame_done(++done); });
         if (animation.failure) {
             const convert::FrameFailure& failure = *animation.failure;
             const std::string& concerned =
-                failure.stage == convert::FrameFailure::Stage::render ? options.operands[failure.frame] : output;
+                failure.stage == convert::FrameFailure::Stage::render ? depth_maps[failure.frame] : output;
             try {
                 std::rethrow_exception(failure.error);
             } catch (const Stopped&) {

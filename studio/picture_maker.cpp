@@ -2,9 +2,9 @@
 
 #include "picture/input.h"
 #include "picture/stereo_view.h"
-#include "tools/command_line.h"
-#include "tools/conversion_job.h"
-#include "tools/stereogram.h"
+#include "convert/settings.h"
+#include "convert/conversion_job.h"
+#include "convert/stereogram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,14 +106,12 @@ const PictureMaker::PreparedTile& PictureMaker::tile(const Recipe& recipe, const
     if (!same) {
         // The converter's own maker makes the tile: the pattern read and
         // cut, or the random dots, with its warning.
-        convert::Options options;
-        options.fit = true;
-        options.size = stereo::OutputSize{geometry.width, geometry.height};
-        if (recipe.pattern)
-            options.operands = {recipe.depth_map, *recipe.pattern, std::string()};
-        else
-            options.random_dot_seed = recipe.seed;
-        const convert::StereogramMaker maker(options);
+        convert::PictureSettings settings;
+        settings.fit = true;
+        settings.size = stereo::OutputSize{geometry.width, geometry.height};
+        if (!recipe.pattern)
+            settings.random_dot_seed = recipe.seed;
+        const convert::StereogramMaker maker(settings, recipe.pattern);
         auto prepared = std::make_unique<PreparedTile>();
         const auto pixels = maker.tile_pixels();
         prepared->tile = {geometry.tile_width, geometry.tile_height, {pixels.begin(), pixels.end()}};

@@ -2,7 +2,7 @@
 
 #include "studio/animation_job.h"
 #include "studio/preview_view.h"
-#include "tools/conversion_job.h"
+#include "convert/conversion_job.h"
 
 #include <QAction>
 #include <QApplication>

@@ -27,8 +27,9 @@ ROOMS = {
     "vcl": {"vcl", "picture", "stereo", "rtl"},
     "ui": {"ui", "vcl", "picture", "stereo", "rtl"},
     "app": {"app", "ui", "vcl", "picture", "stereo", "rtl"},
-    "tools": {"tools", "picture", "stereo", "rtl"},  # never vcl or ui
-    "studio": {"studio", "tools", "picture", "stereo", "rtl"},  # never vcl or ui
+    "convert": {"convert", "picture", "stereo", "rtl"},
+    "tools": {"tools", "convert", "picture", "stereo", "rtl"},  # never vcl or ui
+    "studio": {"studio", "convert", "picture", "stereo", "rtl"},  # never vcl or ui
 }
 
 # Tests and benchmarks outside a room's own tests folder, and what they see.
@@ -39,7 +40,7 @@ TESTS = {
     "tests/monkey": ROOMS["app"],
     "tests/install": ROOMS["app"],
     "tests/studio": ROOMS["studio"],
-    "bench": ROOMS["tools"] | ROOMS["ui"],
+    "bench": ROOMS["tools"] | ROOMS["studio"] | ROOMS["app"],
 }
 
 SOURCE_SUFFIXES = (".c", ".cpp", ".h")
@@ -101,6 +102,9 @@ def self_test():
         ("upward", {"picture/a.cpp": '#include "vcl/graphics.h"\n'}, ["picture/a.cpp:1: picture includes vcl/"]),
         ("tools to vcl", {"tools/t.cpp": "#include <vcl/colors.h>\n"}, ["tools/t.cpp:1: tools includes vcl/"]),
         ("sideways", {"tools/t.cpp": '  #  include "app/main.h"\n'}, ["tools/t.cpp:1: tools includes app/"]),
+        ("convert upward", {"convert/c.cpp": '#include "tools/command_line.h"\n'},
+         ["convert/c.cpp:1: convert includes tools/"]),
+        ("studio to ui", {"studio/s.cpp": '#include "ui/main_form.h"\n'}, ["studio/s.cpp:1: studio includes ui/"]),
         ("test upward", {"stereo/tests/x.cpp": '#include "picture/raster.h"\n'},
          ["stereo/tests/x.cpp:1: stereo includes picture/"]),
         ("bare name", {"rtl/r.cpp": '#include "depth_maps.h"\n'}, ['rtl/r.cpp:1: rtl includes "depth_maps.h"']),

@@ -3,7 +3,7 @@
 // depth-map sequence, and the options of them all.
 #pragma once
 
-#include "stereo/output_size.h"
+#include "convert/settings.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,11 +13,8 @@
 
 namespace kovrel::convert {
 
-// BMP and PNG for single pictures and batches, GIF and WebP for animations.
-enum class Format { bmp, png, gif, webp };
-
-struct Options {
-    std::optional<Format> format;       // --format; otherwise by the output's name
+// The settings that shape each picture, and those of the run.
+struct Options : PictureSettings {
     std::optional<std::string> pattern; // -p, a batch's pattern
     std::optional<std::string> folder;  // -o, a batch's output folder
     std::optional<int> jobs;            // -j; otherwise one a core
@@ -26,15 +23,6 @@ struct Options {
     std::optional<std::string> animation = {}; // --animate, the animated picture's name
     std::optional<int> fps = {};               // --fps, frames a second
     std::optional<int> loop_count = {};        // --loop, 0 for ever
-
-    // The depth map read as a picture of any size and colour and fitted to
-    // the output: --fit, --fit=stretch, or implied by --size.
-    bool fit = false;
-    bool stretch = false;                         // --fit=stretch: over the whole output
-    std::optional<stereo::OutputSize> size = {};  // --size WxH; otherwise 640 x 480
-    bool smooth = false;                          // --smooth: separations from the whole sample
-    bool invert = false;                          // --invert: 255 - level
-    std::optional<std::uint64_t> random_dot_seed = {};  // --random-dot[=SEED]: random dots for a pattern
 
     bool batch() const { return folder.has_value(); }
     bool animate() const { return animation.has_value(); }

@@ -2,18 +2,17 @@
 // (DEPTHMAP PATTERN OUTPUT), a batch of them (-p PATTERN -o FOLDER
 // DEPTHMAP...) or one animated picture of them (--animate OUTPUT -p PATTERN
 // DEPTHMAP...).
+#include "convert/animate.h"
+#include "convert/conversion_job.h"
+#include "convert/gif_palette.h"
+#include "convert/stereogram.h"
 #include "picture/errors.h"
-#include "picture/gif_writer.h"
 #include "picture/picture_file.h"
 #include "rtl/standard_streams.h"
-#include "tools/animate.h"
 #include "tools/batch.h"
 #include "tools/command_line.h"
-#include "tools/conversion_job.h"
 #include "tools/progress.h"
-#include "tools/stereogram.h"
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -62,7 +61,7 @@ std::string header_warning(const std::string& depth_map, const std::string& prob
 // of the tile to the background.
 StereogramMaker maker_for(const Options& options)
 {
-    StereogramMaker maker(options);
+    StereogramMaker maker(options, options.pattern_name());
     if (!options.quiet && maker.pattern_warning())
         std::fprintf(stderr, "kovrel-convert: warning: %s\n", maker.pattern_warning()->c_str());
     return maker;
@@ -134,26 +133,6 @@ int convert_batch(const Options& options)
     return progress.failures() + unreported > 0 ? exit_failure : 0;
 }
 
-// A GIF holds 256 colours: the tile's, reduced once when there are more,
-// so that every frame is the exact stereogram of the reduced tile. The
-// palette is returned and the maker's tile changed.
-std::vector<std::uint32_t> gif_palette(StereogramMaker& maker, const std::string& pattern_shown, bool quiet)
-{
-    const std::span<const std::uint32_t> tile = maker.tile_pixels();
-    picture::ReducedColours colours = picture::gif_colours(tile);
-    if (colours.reduced) {
-        std::vector<std::uint32_t> distinct(tile.begin(), tile.end());
-        std::sort(distinct.begin(), distinct.end());
-        const auto count = std::unique(distinct.begin(), distinct.end()) - distinct.begin();
-        if (!quiet)
-            std::fprintf(stderr, "kovrel-convert: note: the tile of %s has %td colours, more than a GIF holds; "
-                         "reduced to %zu without dithering\n",
-                         pattern_shown.c_str(), count, colours.palette.size());
-        maker.set_tile_pixels(colours.pixels);
-    }
-    return std::move(colours.palette);
-}
-
 void write_bytes(const std::string& output, const std::vector<std::uint8_t>& bytes)
 {
     const std::span<const std::uint8_t> piece(bytes);
@@ -175,7 +154,12 @@ int convert_animation(const Options& options)
     try {
         maker.emplace(maker_for(options));
         if (settings.format == Format::gif)
-            settings.gif_palette = gif_palette(*maker, pattern_shown(options), options.quiet);
+        {
+            GifPalette palette = gif_palette(*maker, pattern_shown(options));
+            if (palette.note && !options.quiet)
+                std::fprintf(stderr, "kovrel-convert: note: %s\n", palette.note->c_str());
+            settings.gif_palette = std::move(palette.colours);
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error_line(pattern_shown(options), error).c_str());
         return exit_failure;

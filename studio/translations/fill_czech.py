@@ -84,8 +84,6 @@ CZECH = {
     "About Kovrel Studio": "O aplikaci Kovrel Studio",
     "Kovrel Studio %1\n\nSingle-image stereograms from depth maps, with a live preview.":
         "Kovrel Studio %1\n\nJednoobrázkové stereogramy z hloubkových map s živým náhledem.",
-    "The tile has %1 colours, more than a GIF holds; reduced to %2 without dithering.":
-        "Dlaždice má %1 barev, víc, než pojme GIF; sníženo na %2 bez rozptylu.",
 }
 
 

@@ -1,4 +1,4 @@
-#include "tools/stereogram.h"
+#include "convert/stereogram.h"
 
 #include "picture/colors.h"
 #include "picture/depth_map.h"
@@ -31,7 +31,7 @@ stereo::DepthLevels raw_levels(stereo::DepthRows& rows)
 
 } // namespace
 
-StereogramMaker::StereogramMaker(const Options& options)
+StereogramMaker::StereogramMaker(const PictureSettings& options, const std::optional<std::string>& pattern_name)
     : options_(options), geometry_(stereo::geometry_for(options.size.value_or(stereo::OutputSize{}), options.smooth)),
       classic_(!options.fit && !options.smooth)
 {
@@ -42,7 +42,7 @@ StereogramMaker::StereogramMaker(const Options& options)
             std::copy(tile_.pixels.begin(), tile_.pixels.end(), classic_tile_.begin());
         return;
     }
-    const std::string name = *options.pattern_name();
+    const std::string name = *pattern_name;
     const picture::Raster pattern = load_pattern(name);
     // A pattern smaller than the tile is enlarged by f first; only what is
     // still bare after that is background.

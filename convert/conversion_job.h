@@ -3,10 +3,10 @@
 // into a file or standard output in the format chosen.
 #pragma once
 
+#include "convert/settings.h"
 #include "picture/raster.h"
 #include "rtl/file_descriptor.h"
 #include "stereo/conversion.h"
-#include "tools/command_line.h"
 
 #include <functional>
 #include <optional>

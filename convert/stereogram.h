@@ -3,9 +3,9 @@
 // map (a batch's, or an animation's frames) at the output size.
 #pragma once
 
+#include "convert/conversion_job.h"
+#include "convert/settings.h"
 #include "stereo/sized_conversion.h"
-#include "tools/command_line.h"
-#include "tools/conversion_job.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,9 +16,10 @@ namespace kovrel::convert {
 
 class StereogramMaker {
 public:
-    // Reads the pattern (standard input for "-") or makes the random dots.
-    // Throws what reading the pattern throws.
-    explicit StereogramMaker(const Options& options);
+    // Reads the pattern named (standard input for "-"), or makes the random
+    // dots when the settings ask for them and no pattern is named. Throws
+    // what reading the pattern throws.
+    StereogramMaker(const PictureSettings& options, const std::optional<std::string>& pattern_name);
 
     // What to say about the pattern: that it leaves part of the tile to the
     // background; nothing when it fills it or for random dots.
@@ -39,7 +40,7 @@ public:
     void set_tile_pixels(std::span<const std::uint32_t> pixels);
 
 private:
-    Options options_;
+    PictureSettings options_;
     stereo::Geometry geometry_;
     bool classic_;              // the window's own conversion: no fitting, no smooth separations
     stereo::Tile classic_tile_{};

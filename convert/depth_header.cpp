@@ -1,4 +1,4 @@
-#include "tools/depth_header.h"
+#include "convert/depth_header.h"
 
 #include "picture/bmp_format.h"
 #include "picture/bmp_reader.h"

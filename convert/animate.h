@@ -3,9 +3,9 @@
 // frames, and the file's bytes made only once every frame is in.
 #pragma once
 
+#include "convert/settings.h"
 #include "picture/animation.h"
 #include "picture/raster.h"
-#include "tools/command_line.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "tools/animate.h"
+#include "convert/animate.h"
 
 #include "picture/gif_writer.h"
 #include "picture/webp_writer.h"

@@ -1,5 +1,6 @@
-#include "tools/conversion_job.h"
+#include "convert/conversion_job.h"
 
+#include "convert/depth_header.h"
 #include "picture/bmp_writer.h"
 #include "picture/errors.h"
 #include "picture/headless_target.h"
@@ -11,7 +12,6 @@
 #include "rtl/file_io.h"
 #include "rtl/in_out_error.h"
 #include "rtl/standard_streams.h"
-#include "tools/depth_header.h"
 
 #include <array>
 #include <cctype>
