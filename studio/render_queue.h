@@ -66,3 +66,6 @@ private:
 QString file_error_message(const QString& file, const std::exception& error);
 
 } // namespace kovrel::studio
+
+Q_DECLARE_METATYPE(kovrel::studio::Rendered)
+Q_DECLARE_METATYPE(kovrel::studio::RenderFailure)

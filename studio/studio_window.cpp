@@ -35,6 +35,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 
 #ifndef KOVREL_VERSION
 #define KOVREL_VERSION "unknown"
@@ -103,6 +104,7 @@ std::optional<stereo::OutputSize> size_of_choice(SizeChoice choice)
 StudioWindow::StudioWindow(QWidget* parent) : QMainWindow(parent)
 {
     preview_ = new PreviewView(this);
+    preview_->setObjectName(QStringLiteral("preview"));
     preview_->setAccessibleName(tr("Preview"));
     preview_->set_placeholder(tr("Open a depth map, or drop one here."));
     connect(preview_, &PreviewView::files_dropped, this, &StudioWindow::open_depth_maps);
@@ -242,6 +244,18 @@ QWidget* StudioWindow::make_panel()
     for (QSpinBox* box : {seed_, width_, height_, oversampling_, ppi_})
         connect(box, &QSpinBox::valueChanged, this, &StudioWindow::options_changed);
     connect(size_, &QComboBox::currentIndexChanged, this, &StudioWindow::options_changed);
+
+    // Named, so that a test or a script finds each control as a user does.
+    const std::pair<QWidget*, const char*> names[] = {
+        {open_map_button_, "openDepthMap"}, {open_pattern_button_, "openPattern"}, {frame_slider_, "frame"},
+        {invert_, "invert"}, {smooth_, "smooth"}, {stretch_, "stretch"}, {random_dots_, "randomDots"},
+        {seed_, "seed"}, {scale_pattern_, "scalePattern"}, {size_, "size"}, {width_, "width"},
+        {height_, "height"}, {symmetric_, "symmetric"}, {oversampling_, "oversampling"},
+        {ppi_, "pixelsPerInch"}, {convergence_dots_, "convergenceDots"}, {fps_, "fps"}, {loops_, "loops"},
+        {export_button_, "export"}, {export_animation_button_, "exportAnimation"}, {files_group_, "filesGroup"},
+        {pattern_name_, "patternName"}};
+    for (const auto& [widget, name] : names)
+        widget->setObjectName(QString::fromLatin1(name));
 
     panel_ = new QScrollArea(this);
     panel_->setWidget(panel);
