@@ -34,6 +34,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 #include <utility>
 
@@ -600,7 +602,8 @@ void StudioWindow::export_animation_to(const QByteArray& file)
     connect(watcher, &QFutureWatcher<AnimationOutcome>::finished, this, [this, watcher, progress] {
         const AnimationOutcome outcome = watcher->result();
         watcher->deleteLater();
-        progress->close();
+        // Hidden, not closed: closing a progress window counts as Cancel.
+        progress->hide();
         progress->deleteLater();
         if (!outcome.error.isEmpty())
             QMessageBox::warning(this, program_name, outcome.error);
@@ -658,9 +661,12 @@ void StudioWindow::choose_export()
     dialog.setNameFilters({tr("PNG picture (*.png)"), tr("BMP picture (*.bmp)")});
     dialog.setDefaultSuffix(QStringLiteral("png"));
     dialog.setObjectName(QStringLiteral("exportDialog"));
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    export_to(QFile::encodeName(dialog.selectedFiles().front()));
+    const QByteArray file = QFile::encodeName(dialog.selectedFiles().front());
+    if (may_replace(file))
+        export_to(file);
 }
 
 void StudioWindow::choose_animation_export()
@@ -672,12 +678,34 @@ void StudioWindow::choose_animation_export()
     dialog.setNameFilters({tr("GIF animation (*.gif)"), tr("WebP animation (*.webp)")});
     dialog.setDefaultSuffix(QStringLiteral("gif"));
     dialog.setObjectName(QStringLiteral("exportAnimationDialog"));
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     QByteArray file = QFile::encodeName(dialog.selectedFiles().front());
     if (!is_animation_name(file))
         file += ".gif";
-    export_animation_to(file);
+    if (may_replace(file))
+        export_animation_to(file);
+}
+
+bool StudioWindow::may_replace(const QByteArray& file)
+{
+    // Whatever is there counts, a link that leads nowhere included; a
+    // folder is refused by the save itself.
+    std::error_code unknown;
+    const auto status = std::filesystem::symlink_status(std::filesystem::path(file.toStdString()), unknown);
+    if (unknown || !std::filesystem::exists(status) || std::filesystem::is_directory(status))
+        return true;
+    // The question Qt's save dialog asks itself, in its words, so that the
+    // translation Qt brings gives it in the user's language.
+    QMessageBox question(QMessageBox::Warning, QCoreApplication::translate("QFileDialog", "Save As"),
+                         QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                             .arg(QFileInfo(shown_name(file)).fileName()),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setTextFormat(Qt::PlainText);  // a name may hold anything
+    question.setDefaultButton(QMessageBox::No);
+    question.setEscapeButton(QMessageBox::No);
+    return question.exec() == QMessageBox::Yes;
 }
 
 void StudioWindow::toggle_full_screen()

@@ -88,6 +88,8 @@ private:
     void choose_pattern();
     void choose_export();
     void choose_animation_export();
+    // Whether the file may be written: asked when one of the name is there.
+    bool may_replace(const QByteArray& file);
     void toggle_full_screen();
     void leave_full_screen();
     void about();
