@@ -7,23 +7,26 @@
 
 namespace kovrel::studio {
 
-bool install_translations(QCoreApplication& application, const QLocale& locale)
+QList<QTranslator*> install_translations(QCoreApplication& application, const QLocale& locale)
 {
     if (locale.language() != QLocale::Czech)
-        return false;
+        return {};
     auto* own = new QTranslator(&application);
     if (!own->load(QStringLiteral(":/i18n/kovrel_studio_cs.qm"))) {
         delete own;
-        return false;
+        return {};
     }
     application.installTranslator(own);
+    QList<QTranslator*> installed{own};
     // Qt's dialogs and buttons from Qt's own translation, where installed.
     auto* qt = new QTranslator(&application);
-    if (qt->load(QStringLiteral("qtbase_cs"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qt->load(QStringLiteral("qtbase_cs"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         application.installTranslator(qt);
-    else
+        installed.append(qt);
+    } else {
         delete qt;
-    return true;
+    }
+    return installed;
 }
 
 } // namespace kovrel::studio

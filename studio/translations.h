@@ -2,13 +2,16 @@
 // Qt's own dialogs and buttons in Czech too; English for any other.
 #pragma once
 
+#include <QList>
+
 class QCoreApplication;
 class QLocale;
+class QTranslator;
 
 namespace kovrel::studio {
 
-// Installs the translations for the locale into the application; they stay
-// with it until it ends. False when the locale is not one translated.
-bool install_translations(QCoreApplication& application, const QLocale& locale);
+// Installs the translations for the locale into the application, which
+// owns them; none for a locale that is not translated.
+QList<QTranslator*> install_translations(QCoreApplication& application, const QLocale& locale);
 
 } // namespace kovrel::studio
