@@ -37,6 +37,7 @@ QList<QByteArray> dropped_files(const QMimeData* data)
 PreviewView::PreviewView(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
     viewport()->setBackgroundRole(QPalette::Dark);
