@@ -34,11 +34,11 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("kovrel-studio"));
     QApplication::setApplicationVersion(QStringLiteral(KOVREL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("cz.kovrel.Studio"));
-    // The icon of the Kovrel family, from the theme once installed, built in otherwise.
+    // The studio's icon, from the theme once installed, built in otherwise.
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/%1x%1/cz.kovrel.Kovrel.png").arg(size));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("cz.kovrel.Kovrel"), icon));
+        icon.addFile(QStringLiteral(":/icons/%1x%1/cz.kovrel.Studio.png").arg(size));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("cz.kovrel.Studio"), icon));
     install_translations(application, QLocale::system());
 
     StudioWindow window;
