@@ -62,8 +62,10 @@ double PreviewView::scale() const
 {
     if (!fit_ || image_.isNull())
         return fit_ ? 1.0 : zoom_;
+    // Made smaller to fit, never larger: enlarged, the dots would no longer
+    // repeat at whole pixels.
     const QSize room = viewport()->size();
-    return std::min(double(room.width()) / image_.width(), double(room.height()) / image_.height());
+    return std::min({1.0, double(room.width()) / image_.width(), double(room.height()) / image_.height()});
 }
 
 void PreviewView::fit_to_window()

@@ -1,6 +1,6 @@
 // The stereogram as large as the view allows, or at a zoom of its own:
-// scaled to fit by default, pixel for pixel at actual size, and never
-// smoothed, since a stereogram is viewed by its pixels.
+// made smaller to fit by default (never larger), pixel for pixel at actual
+// size, and never smoothed, since a stereogram is viewed by its pixels.
 #pragma once
 
 #include <QAbstractScrollArea>

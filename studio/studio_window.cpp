@@ -27,6 +27,7 @@
 #include <QScrollArea>
 #include <QScreen>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -156,6 +157,12 @@ QWidget* StudioWindow::make_panel()
     files->addWidget(pattern_name_);
     files->addWidget(frame_label_);
     files->addWidget(frame_slider_);
+    export_button_ = new QPushButton(tr("Export…"), files_group_);
+    export_animation_button_ = new QPushButton(tr("Export Animation…"), files_group_);
+    files->addWidget(export_button_);
+    files->addWidget(export_animation_button_);
+    connect(export_button_, &QPushButton::clicked, this, &StudioWindow::choose_export);
+    connect(export_animation_button_, &QPushButton::clicked, this, &StudioWindow::choose_animation_export);
     // A picture dropped on the pattern's part of the panel is the pattern.
     files_group_->setAcceptDrops(true);
     files_group_->installEventFilter(this);
@@ -228,17 +235,11 @@ QWidget* StudioWindow::make_panel()
     animation->addRow(fps_label_, fps_);
     animation->addRow(loops_label_, loops_);
 
-    export_button_ = new QPushButton(tr("Export…"), panel);
-    export_animation_button_ = new QPushButton(tr("Export Animation…"), panel);
-    connect(export_button_, &QPushButton::clicked, this, &StudioWindow::choose_export);
-    connect(export_animation_button_, &QPushButton::clicked, this, &StudioWindow::choose_animation_export);
 
     for (QWidget* group : {static_cast<QWidget*>(files_group_), static_cast<QWidget*>(depth_group_),
                            static_cast<QWidget*>(pattern_group_), static_cast<QWidget*>(size_group_),
                            static_cast<QWidget*>(symmetric_group_), static_cast<QWidget*>(animation_group_)})
         column->addWidget(group);
-    column->addWidget(export_button_);
-    column->addWidget(export_animation_button_);
     column->addStretch(1);
 
     for (QCheckBox* box : {invert_, smooth_, stretch_, random_dots_, scale_pattern_, symmetric_, convergence_dots_})
@@ -469,6 +470,13 @@ void StudioWindow::show_rendered(const Rendered& result)
     if (!result.recipe.size && result.recipe.depth_map == depth_maps_.value(0).toStdString())
         sequence_size_ = stereo::OutputSize{result.picture->width(), result.picture->height()};
     shown_ = result;
+    if (SizeChoice(size_->currentData().toInt()) != SizeChoice::custom) {
+        // The size shown is the one Custom starts from.
+        const QSignalBlocker width_quiet(width_);
+        const QSignalBlocker height_quiet(height_);
+        width_->setValue(result.picture->width());
+        height_->setValue(result.picture->height());
+    }
     good_depth_maps_ = depth_maps_;
     good_pattern_ = settings_.pattern;
     preview_->set_image(result.image);

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Fills the Czech translation of Kovrel Studio's texts into the .ts file
-that lupdate keeps, under the context Qt looks them up in.
+"""Fills the Czech translation of Kovrel Studio's own texts into the .ts
+file that lupdate keeps (cmake --build build --target update_translations).
+The texts of Qt's own contexts (the replace question asked in the words of
+Qt's save dialog) are left to Qt's translation.
 
   fill_czech.py kovrel_studio_cs.ts
 """
@@ -91,7 +93,8 @@ def main(path):
     document = tree.parse(path)
     missing = []
     for context in document.getroot().iter("context"):
-        context.find("name").text = CONTEXT
+        if context.find("name").text != CONTEXT:
+            continue
         for message in context.iter("message"):
             source = message.find("source").text
             translation = message.find("translation")
