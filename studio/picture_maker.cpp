@@ -77,8 +77,17 @@ stereo::OutputSize PictureMaker::output_size(const Recipe& recipe)
 {
     if (recipe.size)
         return *recipe.size;
-    const picture::DecodedDepthMap& map = decoded(recipe);
-    return size_for_map(map.width, map.height);
+    if (recipe.size_of.empty() || recipe.size_of == recipe.depth_map) {
+        const picture::DecodedDepthMap& map = decoded(recipe);
+        return size_for_map(map.width, map.height);
+    }
+    const auto key = std::make_pair(recipe.size_of, recipe.files_opened);
+    if (const auto known = sizes_.find(key); known != sizes_.end())
+        return known->second;
+    const convert::OpenDepthMap file = convert::open_depth_map(recipe.size_of);
+    picture::FileInput input(file.fd);
+    const picture::DecodedDepthMap map = picture::decode_depth_map(input);
+    return sizes_[key] = size_for_map(map.width, map.height);
 }
 
 const stereo::DepthLevels& PictureMaker::fitted(const Recipe& recipe, stereo::OutputSize size)

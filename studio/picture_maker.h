@@ -12,9 +12,11 @@
 #include <array>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kovrel::studio {
 
@@ -62,6 +64,8 @@ private:
     std::unique_ptr<DecodedMap> map_;
     std::array<std::unique_ptr<FittedMap>, 2> fitted_;  // as read, and inverted
     std::unique_ptr<PreparedTile> tile_;
+    // Other depth maps' own sizes, for a sequence's frames.
+    std::map<std::pair<std::string, std::uint64_t>, stereo::OutputSize> sizes_;
 };
 
 // Renders the stereogram into the picture row by row, asking between rows

@@ -17,6 +17,9 @@ struct Recipe {
     std::optional<std::string> pattern;  // none: random dots
     std::uint64_t seed = stereo::default_random_dot_seed;
     std::optional<stereo::OutputSize> size;  // none: as the depth map
+    // The depth map whose own size "as the depth map" means: a sequence's
+    // first, so that every frame has its size. Empty: depth_map itself.
+    std::string size_of;
     bool stretch = false;
     bool smooth = false;
     bool invert = false;

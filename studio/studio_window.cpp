@@ -375,7 +375,7 @@ std::optional<Recipe> StudioWindow::wanted_recipe() const
     if (choice == SizeChoice::custom)
         recipe.size = stereo::OutputSize{width_->value(), height_->value()};
     else if (choice == SizeChoice::as_map)
-        recipe.size = frame == 0 ? std::nullopt : sequence_size_;  // every frame at frame 0's size
+        recipe.size_of = depth_maps_.front().toStdString();  // every frame at the first one's size
     else
         recipe.size = size_of_choice(choice);
     recipe.stretch = stretch_->isChecked();
@@ -467,8 +467,6 @@ void StudioWindow::show_rendered(const Rendered& result)
 {
     if (result.ticket != queue_.latest())
         return;
-    if (!result.recipe.size && result.recipe.depth_map == depth_maps_.value(0).toStdString())
-        sequence_size_ = stereo::OutputSize{result.picture->width(), result.picture->height()};
     shown_ = result;
     if (SizeChoice(size_->currentData().toInt()) != SizeChoice::custom) {
         // The size shown is the one Custom starts from.
@@ -478,6 +476,7 @@ void StudioWindow::show_rendered(const Rendered& result)
         height_->setValue(result.picture->height());
     }
     good_depth_maps_ = depth_maps_;
+    good_frame_ = frame_slider_->value();
     good_pattern_ = settings_.pattern;
     preview_->set_image(result.image);
     const QString size = tr("%1 × %2 pixels").arg(result.picture->width()).arg(result.picture->height());
@@ -503,15 +502,21 @@ void StudioWindow::show_failure(const RenderFailure& failure)
         return;
     }
     QMessageBox::warning(this, program_name, failure.message);
-    // Back to what was shown before the file that failed.
-    const bool changed = depth_maps_ != good_depth_maps_ || settings_.pattern != good_pattern_;
-    depth_maps_ = good_depth_maps_;
-    settings_.pattern = good_pattern_;
-    pattern_name_->setText(settings_.pattern.isEmpty() ? tr("No pattern")
-                                                       : QFileInfo(shown_name(settings_.pattern)).fileName());
-    frame_slider_->blockSignals(true);
-    frame_slider_->setRange(0, std::max(0, int(depth_maps_.size()) - 1));
-    frame_slider_->blockSignals(false);
+    // Back to what was shown before the file that failed, and only that:
+    // the pattern, or the depth maps and the frame.
+    bool changed = false;
+    if (failure.concern == RenderFailure::Concern::pattern) {
+        changed = settings_.pattern != good_pattern_;
+        settings_.pattern = good_pattern_;
+        pattern_name_->setText(settings_.pattern.isEmpty() ? tr("No pattern")
+                                                           : QFileInfo(shown_name(settings_.pattern)).fileName());
+    } else {
+        changed = depth_maps_ != good_depth_maps_ || frame_slider_->value() != good_frame_;
+        depth_maps_ = good_depth_maps_;
+        const QSignalBlocker quiet(frame_slider_);
+        frame_slider_->setRange(0, std::max(0, int(depth_maps_.size()) - 1));
+        frame_slider_->setValue(good_frame_);
+    }
     update_enabled();
     update_title();
     if (changed)
@@ -523,7 +528,6 @@ void StudioWindow::open_depth_maps(const QList<QByteArray>& files)
     if (files.isEmpty())
         return;
     depth_maps_ = files;
-    sequence_size_.reset();
     ++files_opened_;
     frame_slider_->blockSignals(true);
     frame_slider_->setRange(0, int(files.size()) - 1);
@@ -586,9 +590,11 @@ void StudioWindow::export_animation_to(const QByteArray& file)
     AnimationRequest request;
     request.depth_maps = depth_maps_;
     request.recipe = *recipe;
-    request.recipe.size = recipe->size ? recipe->size : sequence_size_;
+    // "As the depth map": the size every frame is shown at, once one is.
+    if (!recipe->size && preview_is_current())
+        request.recipe.size = stereo::OutputSize{shown_->picture->width(), shown_->picture->height()};
     if (!request.recipe.size) {
-        // Frame 0 not shown yet: its size is not known. Once it is, go on.
+        // The size is not known before a picture is: once one is shown, go on.
         connect(this, &StudioWindow::picture_shown, this, [this, file] { export_animation_to(file); },
                 Qt::SingleShotConnection);
         return;

@@ -102,8 +102,8 @@ private:
     std::uint64_t files_opened_ = 0;
     // What the window last showed without a failure, for going back to it.
     QList<QByteArray> good_depth_maps_;
+    int good_frame_ = 0;
     QByteArray good_pattern_;
-    std::optional<stereo::OutputSize> sequence_size_;  // of frame 0, "as the depth map"
     std::optional<Rendered> shown_;
     std::optional<QByteArray> pending_export_;
     bool loading_settings_ = false;
