@@ -29,11 +29,23 @@ stereo::DepthLevels raw_levels(stereo::DepthRows& rows)
     return levels;
 }
 
+const picture::Raster* pointer_to(const std::optional<picture::Raster>& pattern)
+{
+    return pattern ? &*pattern : nullptr;
+}
+
 } // namespace
 
 StereogramMaker::StereogramMaker(const PictureSettings& options, const std::optional<std::string>& pattern_name)
+    : StereogramMaker(options, pointer_to(options.random_dot_seed ? std::nullopt : std::optional(load_pattern(*pattern_name))),
+                      pattern_name && *pattern_name == standard_stream ? std::string("standard input") : pattern_name.value_or(""))
+{
+}
+
+StereogramMaker::StereogramMaker(const PictureSettings& options, const picture::Raster* pattern_read,
+                                 const std::string& name)
     : options_(options), geometry_(stereo::geometry_for(options.size.value_or(stereo::OutputSize{}), options.smooth)),
-      classic_(!options.fit && !options.smooth)
+      classic_(!options.fit && !options.smooth), pattern_shown_(options.random_dot_seed ? "random dots" : name)
 {
     const stereo::Geometry& g = geometry_;
     if (options.random_dot_seed) {
@@ -42,21 +54,37 @@ StereogramMaker::StereogramMaker(const PictureSettings& options, const std::opti
             std::copy(tile_.pixels.begin(), tile_.pixels.end(), classic_tile_.begin());
         return;
     }
-    const std::string name = *pattern_name;
-    const picture::Raster pattern = load_pattern(name);
+    if (pattern_read == nullptr)
+        throw std::invalid_argument("a stereogram needs a pattern or random dots");
+    const picture::Raster& pattern = *pattern_read;
     // A pattern smaller than the tile is enlarged by f first; only what is
     // still bare after that is background.
     const bool bare = (pattern.width() < g.tile_width || pattern.height() < g.tile_height)
         && (stereo::scaled_length(pattern.width(), g.width) < g.tile_width
             || stereo::scaled_length(pattern.height(), g.width) < g.tile_height);
     if (bare)
-        pattern_warning_ = (name == standard_stream ? std::string("standard input") : name) + " is "
+        pattern_warning_ = name + " is "
             + std::to_string(pattern.width()) + " x " + std::to_string(pattern.height()) + ", smaller than the "
             + std::to_string(g.tile_width) + " x " + std::to_string(g.tile_height) + " tile; the rest is background";
     if (classic_)
         classic_tile_ = picture::pattern_tile(pattern, picture::standard_button_face);
     else
         tile_ = picture::sized_pattern_tile(pattern, g, picture::standard_button_face);
+    if (classic_)
+        tile_ = stereo::tile_picture(classic_tile_);  // for tile()
+}
+
+StereogramMaker StereogramMaker::with_depth(bool invert, bool smooth) const
+{
+    StereogramMaker maker = *this;
+    maker.options_.invert = invert;
+    maker.options_.smooth = smooth;
+    maker.geometry_ = stereo::geometry_for({geometry_.width, geometry_.height}, smooth);
+    maker.classic_ = !options_.fit && !smooth;
+    // Without --fit the tile is the classic one's size either way.
+    if (maker.classic_ && !classic_)
+        std::copy(tile_.pixels.begin(), tile_.pixels.end(), maker.classic_tile_.begin());
+    return maker;
 }
 
 std::span<const std::uint32_t> StereogramMaker::tile_pixels() const
@@ -74,6 +102,8 @@ void StereogramMaker::set_tile_pixels(std::span<const std::uint32_t> pixels)
         throw std::invalid_argument("a tile of " + std::to_string(pixels.size()) + " pixels for one of "
                                     + std::to_string(tile.size()));
     std::copy(pixels.begin(), pixels.end(), tile.begin());
+    if (classic_)
+        tile_ = stereo::tile_picture(classic_tile_);
 }
 
 Stereogram StereogramMaker::make(const std::string& depth_map) const

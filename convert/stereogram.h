@@ -5,6 +5,7 @@
 
 #include "convert/conversion_job.h"
 #include "convert/settings.h"
+#include "picture/raster.h"
 #include "stereo/sized_conversion.h"
 
 #include <cstdint>
@@ -20,6 +21,21 @@ public:
     // dots when the settings ask for them and no pattern is named. Throws
     // what reading the pattern throws.
     StereogramMaker(const PictureSettings& options, const std::optional<std::string>& pattern_name);
+    // The same with the pattern already read (none for random dots);
+    // `pattern_shown` names it in the pattern's warning.
+    StereogramMaker(const PictureSettings& options, const picture::Raster* pattern, const std::string& pattern_shown);
+
+    // The same tile, the depth read otherwise: inverted or not, with smooth
+    // separations or not. Nothing is read and the tile is not made again.
+    StereogramMaker with_depth(bool invert, bool smooth) const;
+
+    const PictureSettings& settings() const { return options_; }
+    const stereo::Geometry& geometry() const { return geometry_; }
+    // The tile every stereogram is drawn with, whatever the settings.
+    const stereo::TilePicture& tile() const { return tile_; }
+    // How the pattern is named in messages: as given, "standard input" for
+    // "-", or "random dots".
+    const std::string& pattern_shown() const { return pattern_shown_; }
 
     // What to say about the pattern: that it leaves part of the tile to the
     // background; nothing when it fills it or for random dots.
@@ -40,11 +56,13 @@ public:
     void set_tile_pixels(std::span<const std::uint32_t> pixels);
 
 private:
+
     PictureSettings options_;
     stereo::Geometry geometry_;
     bool classic_;              // the window's own conversion: no fitting, no smooth separations
     stereo::Tile classic_tile_{};
-    stereo::TilePicture tile_;  // for every other
+    stereo::TilePicture tile_;  // for every other, and for tile() (in the classic one too)
+    std::string pattern_shown_;
     std::optional<std::string> pattern_warning_;
 };
 

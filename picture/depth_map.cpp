@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <vector>
 
 namespace picture {
@@ -92,10 +91,7 @@ Axis axis_for(int from, int to)
     return from >= to ? box_axis(from, to) : bilinear_axis(from, to);
 }
 
-// Where the map lies in the output: its scaled size and its top-left corner.
-struct Placement {
-    int width, height, left, top;
-};
+} // namespace
 
 Placement placement(int map_width, int map_height, const DepthFit& how)
 {
@@ -112,6 +108,8 @@ Placement placement(int map_width, int map_height, const DepthFit& how)
         fitted_width = int(std::clamp<std::int64_t>(rounded_quotient(std::int64_t{map_width} * height, map_height), 1, width));
     return {fitted_width, fitted_height, (width - fitted_width) / 2, (height - fitted_height) / 2};
 }
+
+namespace {
 
 // The source rows as the horizontal pass makes them, the last two at hand:
 // an output row of either filter needs no row older than the one before
@@ -218,49 +216,69 @@ stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how)
     return out;
 }
 
-void read_depth_map_rows(Input& input, const std::function<void(LumaRows&)>& use)
+namespace {
+
+// A picture read whole, and its rows.
+class HeldRasterLumaRows : public LumaRows {
+public:
+    explicit HeldRasterLumaRows(Raster picture) : picture_(std::move(picture)), rows_(picture_) {}
+    int width() const override { return picture_.width(); }
+    int height() const override { return picture_.height(); }
+    void read(std::span<std::uint32_t> row) override { rows_.read(row); }
+
+private:
+    Raster picture_;
+    RasterLumaRows rows_;
+};
+
+// The input with the bytes already taken from it in front.
+class TakenInput : public Input {
+public:
+    TakenInput(std::span<const std::uint8_t> taken, Input& input)
+        : taken_(taken.begin(), taken.end()), whole_(taken_, input) {}
+    std::size_t read(std::uint8_t* out, std::size_t size) override { return whole_.read(out, size); }
+    bool skip(std::uint64_t count) override { return whole_.skip(count); }
+    std::optional<std::uint64_t> remaining() const override { return whole_.remaining(); }
+
+private:
+    std::vector<std::uint8_t> taken_;
+    PrefixedInput whole_;
+};
+
+// A PNG's rows that keep reading from the input they were opened on.
+class PngDepthRows : public LumaRows {
+public:
+    explicit PngDepthRows(std::unique_ptr<TakenInput> input) : input_(std::move(input)), rows_(png_luma_rows(*input_)) {}
+    int width() const override { return rows_->width(); }
+    int height() const override { return rows_->height(); }
+    void read(std::span<std::uint32_t> row) override { rows_->read(row); }
+
+private:
+    std::unique_ptr<TakenInput> input_;
+    std::unique_ptr<LumaRows> rows_;
+};
+
+} // namespace
+
+std::unique_ptr<LumaRows> open_depth_rows(Input& input)
 {
     std::array<std::uint8_t, format_signature_size> start{};
     const std::size_t got = input.read(start.data(), start.size());
     const std::span<const std::uint8_t> taken(start.data(), got);
     refuse_unread_format(taken);
-    PrefixedInput whole(taken, input);
-    if (has_png_signature(taken)) {
-        const std::unique_ptr<LumaRows> rows = png_luma_rows(whole);
-        use(*rows);
-        return;
-    }
-    const Raster picture = read_bmp(whole);
+    auto whole = std::make_unique<TakenInput>(taken, input);
+    if (has_png_signature(taken))
+        return std::make_unique<PngDepthRows>(std::move(whole));
+    Raster picture = read_bmp(*whole);
     if (picture.empty())
         throw EInvalidGraphic();  // an empty file: no map to fit
-    RasterLumaRows rows(picture);
-    use(rows);
+    return std::make_unique<HeldRasterLumaRows>(std::move(picture));
 }
 
 stereo::DepthLevels read_depth_map(Input& input, const DepthFit& how)
 {
-    stereo::DepthLevels fitted;
-    read_depth_map_rows(input, [&](LumaRows& rows) { fitted = fit_depth_map(rows, how); });
-    return fitted;
-}
-
-DecodedDepthMap decode_depth_map(Input& input)
-{
-    DecodedDepthMap map;
-    read_depth_map_rows(input, [&](LumaRows& rows) {
-        map.width = rows.width();
-        map.height = rows.height();
-        map.levels.resize(std::size_t(map.width) * std::size_t(map.height));
-        for (int y = 0; y < map.height; ++y)
-            rows.read(std::span(map.levels).subspan(std::size_t(y) * std::size_t(map.width), std::size_t(map.width)));
-    });
-    return map;
-}
-
-void DecodedLumaRows::read(std::span<std::uint32_t> row)
-{
-    const auto from = map_.levels.begin() + std::ptrdiff_t(next_++) * map_.width;
-    std::copy(from, from + map_.width, row.begin());
+    const std::unique_ptr<LumaRows> rows = open_depth_rows(input);
+    return fit_depth_map(*rows, how);
 }
 
 stereo::DepthLevels load_depth_map_file(const std::string& file_name, const DepthFit& how)

@@ -8,11 +8,9 @@
 #include "stereo/sized_conversion.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace picture {
 
@@ -76,6 +74,14 @@ struct DepthFit {
     bool invert = false;  // 255 - level, for maps where near is dark; margins stay 0
 };
 
+// Where a map of map_width x map_height lies in the output once fitted: its
+// scaled size and its top-left corner. The rest of the output is margin,
+// at level 0 whether the map is inverted or not.
+struct Placement {
+    int width, height, left, top;
+};
+Placement placement(int map_width, int map_height, const DepthFit& how);
+
 // The map scaled to the output size: each axis down by averaging the area
 // an output pixel covers (a box filter: exact for whole factors, so that a
 // map enlarged 2x or 3x by repeating pixels gives its original back), up
@@ -83,33 +89,12 @@ struct DepthFit {
 // in order, and holds no more than two rows of the map beside the result.
 stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how);
 
-// Reads a BMP or a PNG, as its first bytes say, and gives its rows to use
-// while they can be read. Throws what read_bmp and png_luma_rows throw, and
-// as read_picture does for a picture of a format that is not read.
-void read_depth_map_rows(Input& input, const std::function<void(LumaRows&)>& use);
-
-// A depth map's levels before fitting, all held: for a program that fits
-// one map to one size after another without reading it again.
-struct DecodedDepthMap {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> levels;  // row by row from the top, as LumaRows gives them
-};
-// Reads the whole map as read_depth_map_rows does, with its errors.
-DecodedDepthMap decode_depth_map(Input& input);
-
-// A decoded map's rows, from the top, for fit_depth_map.
-class DecodedLumaRows : public LumaRows {
-public:
-    explicit DecodedLumaRows(const DecodedDepthMap& map) : map_(map) {}
-    int width() const override { return map_.width; }
-    int height() const override { return map_.height; }
-    void read(std::span<std::uint32_t> row) override;
-
-private:
-    const DecodedDepthMap& map_;
-    int next_ = 0;
-};
+// The rows of a BMP or a PNG, as its first bytes say, for fit_depth_map:
+// a BMP is read whole at once, a PNG's header at once and its rows as they
+// are asked for, from the input, which must outlast them. Throws what
+// read_bmp and png_luma_rows throw, and as read_picture does for a picture
+// of a format that is not read.
+std::unique_ptr<LumaRows> open_depth_rows(Input& input);
 
 // Reads a BMP or a PNG, as its first bytes say, and fits it. Throws what
 // read_bmp and png_luma_rows throw, and as read_picture does for a picture

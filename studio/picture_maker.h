@@ -1,17 +1,16 @@
 // The studio's stereograms, made by the converter's own code: the depth map
-// decoded once and fitted once for each size and stretch, the tile made once
-// for each pattern or seed and size, so that Invert or Smooth only render
-// again. Used from one thread at a time.
+// read and fitted once for each size and stretch, the pattern read and the
+// tile made once for each pattern or seed and size, so that Invert or
+// Smooth only render again. Used from one thread at a time.
 #pragma once
 
-#include "picture/depth_map.h"
+#include "convert/cancel.h"
+#include "convert/fitted_map.h"
+#include "convert/stereogram.h"
 #include "picture/raster.h"
-#include "stereo/sized_conversion.h"
 #include "studio/recipe.h"
 
-#include <array>
 #include <exception>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,44 +33,30 @@ struct MakeFailure {
     std::exception_ptr error;
 };
 
-// Says whether the picture being made is still wanted; asked between rows.
-using StillWanted = std::function<bool()>;
-
 class PictureMaker {
 public:
     PictureMaker();
     ~PictureMaker();
 
-    // The stereogram for the recipe, or none when it stopped being wanted
-    // part way. Throws MakeFailure, with what the converter's readers throw
-    // for a depth map or a pattern that cannot be read, or what sizing
-    // throws for a size out of bounds; what was kept from earlier recipes
-    // stays.
-    std::optional<MadePicture> make(const Recipe& recipe, const StillWanted& wanted);
-
-    // The size the recipe's picture has, once its depth map was read.
-    stereo::OutputSize output_size(const Recipe& recipe);
+    // The stereogram for the recipe, or none when `cancel` said part way
+    // that it is no longer wanted. Throws MakeFailure, with what the
+    // converter's readers throw for a depth map or a pattern that cannot be
+    // read, or what sizing throws for a size out of bounds; what was kept
+    // from earlier recipes stays.
+    std::optional<MadePicture> make(const Recipe& recipe, const convert::CancelCheck& cancel);
 
 private:
-    struct DecodedMap;
-    struct FittedMap;
-    struct PreparedTile;
+    struct KeptMap;
+    struct KeptMaker;
 
-    const picture::DecodedDepthMap& decoded(const Recipe& recipe);
-    const stereo::DepthLevels& fitted(const Recipe& recipe, stereo::OutputSize size);
-    const PreparedTile& tile(const Recipe& recipe, const stereo::Geometry& geometry);
+    stereo::OutputSize output_size(const Recipe& recipe);
+    const convert::FittedDepthMap& fitted(const Recipe& recipe, stereo::OutputSize size);
+    const convert::StereogramMaker& maker(const Recipe& recipe, stereo::OutputSize size);
 
-    std::unique_ptr<DecodedMap> map_;
-    std::array<std::unique_ptr<FittedMap>, 2> fitted_;  // as read, and inverted
-    std::unique_ptr<PreparedTile> tile_;
-    // Other depth maps' own sizes, for a sequence's frames.
+    std::unique_ptr<KeptMap> map_;
+    std::unique_ptr<KeptMaker> maker_;
+    // The own sizes of the first maps of sequences, by name and open.
     std::map<std::pair<std::string, std::uint64_t>, stereo::OutputSize> sizes_;
 };
-
-// Renders the stereogram into the picture row by row, asking between rows
-// whether it is still wanted; false when it stopped. The picture is the
-// same as picture::sized_stereogram's.
-bool render_while_wanted(picture::Raster& picture, const stereo::Geometry& geometry, const stereo::TilePicture& tile,
-                         const stereo::DepthLevels& depth, const StillWanted& wanted);
 
 } // namespace kovrel::studio

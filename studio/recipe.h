@@ -30,8 +30,4 @@ struct Recipe {
     friend bool operator==(const Recipe&, const Recipe&) = default;
 };
 
-// The output size for a map of its own size: that size, brought within the
-// converter's bounds with its aspect kept as nearly as whole pixels allow.
-stereo::OutputSize size_for_map(int map_width, int map_height);
-
 } // namespace kovrel::studio

@@ -1,12 +1,11 @@
 #include "studio/render_queue.h"
 
-#include "picture/errors.h"
+#include "convert/exporting.h"
 #include "studio/picture_maker.h"
 
 #include <QFile>
 #include <QMetaObject>
 
-#include <new>
 
 namespace kovrel::studio {
 namespace {
@@ -20,12 +19,7 @@ QString shown_file_name(const std::string& name)
 
 QString file_error_message(const QString& file, const std::exception& error)
 {
-    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
-        return file + ": Out of memory.";
-    const QString text = QString::fromStdString(picture::detailed_error_message(error));
-    const bool names_it = dynamic_cast<const picture::EFOpenError*>(&error) != nullptr
-        || dynamic_cast<const picture::EFCreateError*>(&error) != nullptr;
-    return names_it ? text : file + ": " + text;
+    return QString::fromStdString(convert::failure_message(QFile::encodeName(file).toStdString(), error));
 }
 
 RenderQueue::RenderQueue(QObject* parent) : QObject(parent), maker_(std::make_unique<PictureMaker>())
@@ -55,12 +49,12 @@ quint64 RenderQueue::request(const Recipe& recipe)
 
 void RenderQueue::render(quint64 ticket, const Recipe& recipe)
 {
-    const auto wanted = [this, ticket] { return latest_.load() == ticket; };
-    if (!wanted())
+    const auto unwanted = [this, ticket] { return latest_.load() != ticket; };
+    if (unwanted())
         return;
     RenderFailure failure{ticket, recipe, RenderFailure::Concern::depth_map, {}};
     try {
-        std::optional<MadePicture> made = maker_->make(recipe, wanted);
+        std::optional<MadePicture> made = maker_->make(recipe, unwanted);
         if (!made)
             return;
         Rendered result{ticket, recipe, nullptr, {}, {}};

@@ -2,7 +2,7 @@
 
 #include "studio/animation_job.h"
 #include "studio/preview_view.h"
-#include "convert/conversion_job.h"
+#include "convert/exporting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -574,7 +574,7 @@ void StudioWindow::write_export(const QByteArray& file)
     const bool bmp = file.toLower().endsWith(".bmp");
     try {
         // The converter's own writer and safe save.
-        convert::write_output(name, *shown_->picture, bmp ? convert::Format::bmp : convert::Format::png);
+        convert::export_picture(name, *shown_->picture, bmp ? convert::Format::bmp : convert::Format::png);
         statusBar()->showMessage(tr("Exported %1").arg(shown_name(file)));
     } catch (const std::exception& error) {
         QMessageBox::warning(this, program_name, file_error_message(shown_name(file), error));

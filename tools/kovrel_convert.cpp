@@ -4,6 +4,7 @@
 // DEPTHMAP...).
 #include "convert/animate.h"
 #include "convert/conversion_job.h"
+#include "convert/exporting.h"
 #include "convert/gif_palette.h"
 #include "convert/stereogram.h"
 #include "picture/errors.h"
@@ -16,7 +17,6 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
-#include <new>
 #include <string>
 #include <unistd.h>
 
@@ -33,22 +33,11 @@ std::string shown_name(const std::string& name, const char* stream)
     return name == standard_stream ? std::string(stream) : name;
 }
 
-// An error's text with its reason, and a plain word for memory running out.
-std::string error_text(const std::exception& error)
-{
-    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
-        return "Out of memory.";
-    return picture::detailed_error_message(error);
-}
-
 // The error line for a file: its name, the text and the reason, unless the
 // text names the file itself ("Cannot open file ...").
 std::string error_line(const std::string& file, const std::exception& error)
 {
-    const std::string text = error_text(error);
-    const bool names_it = dynamic_cast<const picture::EFOpenError*>(&error) != nullptr
-        || dynamic_cast<const picture::EFCreateError*>(&error) != nullptr;
-    return "kovrel-convert: " + (names_it ? text : file + ": " + text);
+    return "kovrel-convert: " + failure_message(file, error);
 }
 
 std::string header_warning(const std::string& depth_map, const std::string& problem)

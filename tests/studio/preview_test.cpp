@@ -3,12 +3,10 @@
 // is ever shown, and the view draws it scaled to fit or pixel for pixel.
 #include "studio_fixture.h"
 
-#include "studio/picture_maker.h"
+#include "convert/fitted_map.h"
 #include "studio/preview_view.h"
 #include "studio/render_queue.h"
 
-#include "picture/sized_view.h"
-#include "stereo/random_dots.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -104,7 +102,7 @@ TEST_F(PreviewTest, TheSizeBoxsSizesAreTheConvertersSizes)
 
 TEST_F(PreviewTest, AMapOutsideTheBoundsIsBroughtWithinThemWithItsAspect)
 {
-    using kovrel::studio::size_for_map;
+    using kovrel::convert::size_for_map;
     EXPECT_EQ(size_for_map(500, 300), (stereo::OutputSize{500, 300}));
     EXPECT_EQ(size_for_map(160, 120), (stereo::OutputSize{320, 240}));
     EXPECT_EQ(size_for_map(20000, 10000), (stereo::OutputSize{11585, 5792}));  // 2^26 pixels at most
@@ -155,20 +153,6 @@ TEST_F(PreviewTest, OnlyTheLatestRequestIsReported)
     const auto result = rendered.front().front().value<kovrel::studio::Rendered>();
     EXPECT_EQ(result.ticket, latest);
     EXPECT_EQ(result.recipe, fast);
-}
-
-TEST_F(PreviewTest, ARenderNoLongerWantedStopsBetweenRows)
-{
-    const stereo::Geometry geometry = stereo::geometry_for({1920, 1080});
-    const stereo::TilePicture tile = stereo::random_dot_tile(geometry.tile_width, geometry.tile_height);
-    const stereo::DepthLevels depth{1920, 1080, std::vector<std::uint8_t>(1920 * 1080, 100)};
-    picture::Raster picture = picture::Raster::unset(1920, 1080);
-    int questions = 0;
-    EXPECT_FALSE(kovrel::studio::render_while_wanted(picture, geometry, tile, depth, [&] { return ++questions < 3; }));
-    EXPECT_EQ(questions, 3);
-    questions = 0;
-    EXPECT_TRUE(kovrel::studio::render_while_wanted(picture, geometry, tile, depth, [&] { return ++questions > 0; }));
-    EXPECT_TRUE(picture == picture::sized_stereogram(geometry, tile, depth));
 }
 
 TEST_F(PreviewTest, ActualSizeDrawsThePicturePixelForPixel)

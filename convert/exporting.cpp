@@ -1,0 +1,123 @@
+#include "convert/exporting.h"
+
+#include "convert/animate.h"
+#include "convert/conversion_job.h"
+#include "convert/gif_palette.h"
+#include "picture/errors.h"
+#include "picture/picture_file.h"
+
+#include <mutex>
+#include <new>
+#include <span>
+
+namespace kovrel::convert {
+
+std::string error_text(const std::exception& error)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
+        return "Out of memory.";
+    return picture::detailed_error_message(error);
+}
+
+std::string failure_message(const std::string& file, const std::exception& error)
+{
+    const std::string text = error_text(error);
+    const bool names_it = dynamic_cast<const picture::EFOpenError*>(&error) != nullptr
+        || dynamic_cast<const picture::EFCreateError*>(&error) != nullptr;
+    return names_it ? text : file + ": " + text;
+}
+
+void export_picture(const std::string& name, const picture::Raster& picture, Format format)
+{
+    write_output(name, picture, format);
+}
+
+namespace {
+
+std::string message_of(const std::string& file, const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return failure_message(file, e);
+    } catch (...) {
+        return file + ": an unknown error";
+    }
+}
+
+} // namespace
+
+ExportOutcome export_animation(const std::string& name, const StereogramMaker& maker, const AnimationExport& job,
+                               const std::function<void(std::size_t done)>& frame_done, const CancelCheck& cancel)
+{
+    ExportOutcome outcome;
+    const auto fail = [&](std::string message) {
+        outcome.result = ExportOutcome::Result::failed;
+        outcome.message = std::move(message);
+        return outcome;
+    };
+    StereogramMaker frames = maker;
+    AnimationSettings settings;
+    settings.format = job.format;
+    settings.timing = job.timing;
+    settings.threads = job.threads;
+    settings.width = frames.width();
+    settings.height = frames.height();
+    if (settings.format == Format::gif) {
+        GifPalette palette = gif_palette(frames, frames.pattern_shown());
+        if (palette.note)
+            outcome.notes.push_back(*palette.note);
+        settings.gif_palette = std::move(palette.colours);
+    }
+    std::mutex notes_guard;
+    const auto make_frame = [&](std::size_t i) {
+        if (cancelled(cancel))
+            throw Cancelled();
+        Stereogram result = frames.make(job.depth_maps[i]);
+        if (result.header_problem) {
+            const std::lock_guard lock(notes_guard);
+            outcome.notes.push_back(job.depth_maps[i] + ": " + *result.header_problem);
+        }
+        return std::move(result.picture);
+    };
+    std::size_t done = 0;
+    const auto encoded = [&] {
+        ++done;
+        if (frame_done)
+            frame_done(done);
+        if (cancelled(cancel))
+            throw Cancelled();
+    };
+    Animation animation;
+    try {
+        animation = make_animation(job.depth_maps.size(), settings, make_frame, encoded);
+    } catch (const std::exception& error) {
+        return fail(failure_message(name, error));  // settings the format cannot hold
+    }
+    if (animation.failure) {
+        const FrameFailure& failure = *animation.failure;
+        try {
+            std::rethrow_exception(failure.error);
+        } catch (const Cancelled&) {
+            outcome.result = ExportOutcome::Result::cancelled;
+            return outcome;
+        } catch (...) {
+        }
+        const std::string& concerned =
+            failure.stage == FrameFailure::Stage::render ? job.depth_maps[failure.frame] : name;
+        return fail(message_of(concerned, failure.error));
+    }
+    if (cancelled(cancel)) {
+        outcome.result = ExportOutcome::Result::cancelled;
+        return outcome;
+    }
+    try {
+        const std::span<const std::uint8_t> piece(animation.bytes);
+        picture::save_file(name, std::span(&piece, 1));
+    } catch (const std::exception& error) {
+        return fail(failure_message(name, error));
+    }
+    return outcome;
+}
+
+} // namespace kovrel::convert

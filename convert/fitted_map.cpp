@@ -1,0 +1,112 @@
+#include "convert/fitted_map.h"
+
+#include "picture/input.h"
+#include "picture/stereo_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace kovrel::convert {
+namespace {
+
+// Rows top to top + count - 1 of the fitted map, turned over (255 - level)
+// where the map lies for --invert, as reading it inverted turns them.
+void band_levels(const FittedDepthMap& depth, int top, int count, bool invert, stereo::DepthLevels& rows)
+{
+    const stereo::DepthLevels& levels = depth.levels;
+    rows.width = levels.width;
+    rows.height = count;
+    rows.samples.assign(levels.row(top), levels.row(top) + std::size_t(levels.width) * std::size_t(count));
+    if (!invert)
+        return;
+    const picture::Placement& place = depth.place;
+    const int first = std::max(top, place.top);
+    const int end = std::min(top + count, place.top + place.height);
+    for (int y = first; y < end; ++y) {
+        std::uint8_t* level = rows.row(y - top) + place.left;
+        for (int x = 0; x < place.width; ++x)
+            level[x] = static_cast<std::uint8_t>(255 - level[x]);
+    }
+}
+
+// Rows of the picture drawn from their depth with the maker's tile: every
+// renderer the settings may choose draws here.
+void draw_rows(const StereogramMaker& maker, const stereo::Raster& picture, const stereo::Geometry& geometry,
+               const stereo::DepthLevels& depth)
+{
+    stereo::render_stereogram(picture, geometry, maker.tile(), depth);
+}
+
+} // namespace
+
+stereo::OutputSize size_for_map(int width, int height)
+{
+    double w = std::max(width, 1);
+    double h = std::max(height, 1);
+    const double shrink = std::min({1.0, stereo::max_output_width / w, stereo::max_output_height / h,
+                                    std::sqrt(double(stereo::max_output_pixels) / (w * h))});
+    w *= shrink;
+    h *= shrink;
+    if (w < stereo::min_output_width) {
+        h *= stereo::min_output_width / w;
+        w = stereo::min_output_width;
+    }
+    stereo::OutputSize size;
+    size.width = std::clamp(int(std::lround(w)), stereo::min_output_width, stereo::max_output_width);
+    size.height = std::clamp(int(std::lround(h)), stereo::min_output_height, stereo::max_output_height);
+    if (std::int64_t{size.width} * size.height > stereo::max_output_pixels)
+        size.height = int(stereo::max_output_pixels / size.width);
+    return size;
+}
+
+FittedDepthMap read_fitted_depth_map(const std::string& name, const PictureSettings& settings, SizeFrom size_from)
+{
+    // Opened as a depth map read raw is, with the same errors.
+    const OpenDepthMap map = open_depth_map(name);
+    picture::FileInput input(map.fd);
+    const std::unique_ptr<picture::LumaRows> rows = picture::open_depth_rows(input);
+    FittedDepthMap fitted;
+    fitted.map_width = rows->width();
+    fitted.map_height = rows->height();
+    const stereo::OutputSize size = size_from == SizeFrom::map ? size_for_map(fitted.map_width, fitted.map_height)
+                                                               : settings.size.value_or(stereo::OutputSize{});
+    const picture::DepthFit how{size, settings.stretch ? picture::Fit::stretch : picture::Fit::keep_aspect, false};
+    stereo::geometry_for(size);  // refuses a size no stereogram is made at before anything is allocated
+    fitted.place = fitted.map_width > 0 && fitted.map_height > 0
+        ? picture::placement(fitted.map_width, fitted.map_height, how)
+        : picture::Placement{0, 0, 0, 0};
+    fitted.levels = picture::fit_depth_map(*rows, how);
+    return fitted;
+}
+
+std::optional<picture::Raster> render_fitted(const StereogramMaker& maker, const FittedDepthMap& depth,
+                                             const CancelCheck& cancel)
+{
+    const stereo::Geometry& g = maker.geometry();
+    const stereo::DepthLevels& levels = depth.levels;
+    if (levels.width != g.width || levels.height != g.height)
+        throw std::invalid_argument("a depth map of " + std::to_string(levels.width) + " x "
+                                    + std::to_string(levels.height) + " for a stereogram of "
+                                    + std::to_string(g.width) + " x " + std::to_string(g.height));
+    picture::Raster picture = picture::Raster::unset(g.width, g.height);
+    const stereo::Raster whole = picture::stereo_raster(picture);
+    // Bands of whole tiles, so that each starts at the tile's top row as the
+    // picture's first row does.
+    const int band = g.tile_height;
+    stereo::DepthLevels rows;
+    for (int top = 0; top < g.height; top += band) {
+        if (cancelled(cancel))
+            return std::nullopt;
+        const int count = std::min(band, g.height - top);
+        band_levels(depth, top, count, maker.settings().invert, rows);
+        stereo::Geometry part = g;
+        part.height = count;
+        draw_rows(maker, stereo::Raster{whole.row(top), whole.width, count, whole.stride}, part, rows);
+    }
+    return picture;
+}
+
+} // namespace kovrel::convert

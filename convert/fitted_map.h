@@ -1,0 +1,52 @@
+// A depth map read and fitted once and kept, so that its stereogram can be
+// drawn again for other depth settings without reading it again, and a
+// render that stops when its picture is no longer wanted.
+#pragma once
+
+#include "convert/cancel.h"
+#include "convert/settings.h"
+#include "convert/stereogram.h"
+#include "picture/depth_map.h"
+#include "picture/raster.h"
+#include "stereo/output_size.h"
+#include "stereo/sized_conversion.h"
+
+#include <optional>
+#include <string>
+
+namespace kovrel::convert {
+
+// A depth map read as a picture and fitted to an output size, its levels
+// not turned over yet, so that it serves with and without --invert.
+struct FittedDepthMap {
+    stereo::DepthLevels levels;  // at the output's size
+    picture::Placement place;    // where the map lies; the rest is level-0 margin
+    int map_width = 0;           // the map's own size
+    int map_height = 0;
+};
+
+// How a map read to be kept is sized: as the settings say (640 x 480
+// without a size), or as the map itself is (see size_for_map).
+enum class SizeFrom { settings, map };
+
+// The output size for a map of width x height: its own, brought within the
+// sizes a stereogram can be made at with its aspect kept as nearly as the
+// bounds let it be.
+stereo::OutputSize size_for_map(int width, int height);
+
+// Reads the depth map named ("-": standard input) as a picture and fits it
+// with the settings' fit and stretch, to the settings' size or to the map's
+// own. Opened as kovrel-convert opens a depth map, with the same errors
+// (see failure_message).
+FittedDepthMap read_fitted_depth_map(const std::string& name, const PictureSettings& settings,
+                                     SizeFrom size_from = SizeFrom::settings);
+
+// The maker's stereogram of a depth map already read and fitted to its
+// size: the picture make() gives for the map's file with --fit or --size.
+// Nothing when `cancel` says the picture is no longer wanted: it is asked
+// between bands of rows, a tile's height each. Throws std::invalid_argument
+// for a map of another size. May be called from several threads at once.
+std::optional<picture::Raster> render_fitted(const StereogramMaker& maker, const FittedDepthMap& depth,
+                                             const CancelCheck& cancel = {});
+
+} // namespace kovrel::convert

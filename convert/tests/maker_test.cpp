@@ -1,0 +1,132 @@
+// The stereogram maker on a map read and fitted once: the output size taken
+// from a map's own, renders that stop when no longer wanted, and a maker of
+// other depth settings that keeps the tile.
+#include "depth_maps.h"
+#include "pixels.h"
+#include "temp_folder.h"
+
+#include "convert/fitted_map.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using namespace kovrel::convert;
+using testing_support::TempFolder;
+
+PictureSettings with_no_dots(PictureSettings settings)
+{
+    settings.random_dot_seed.reset();
+    return settings;
+}
+
+TEST(SizeForMap, TheMapsOwnSizeWithinTheBoundsItsAspectKept)
+{
+    struct Case {
+        int width, height;
+        stereo::OutputSize expected;
+    };
+    const Case cases[]{
+        {640, 480, {640, 480}},
+        {1920, 1080, {1920, 1080}},
+        {100, 50, {320, 160}},             // widened to the narrowest output
+        {210, 390, {320, 594}},
+        {40000, 100, {16384, 41}},         // the widest
+        {100, 40000, {320, 16384}},        // narrow and tall: the height gives first
+        {12000, 12000, {8192, 8192}},      // the most pixels
+        {16384, 5000, {14829, 4525}},  // sqrt(2^26 / (16384 x 5000)) = 0.9051 each way
+        {1, 1, {320, 320}},
+    };
+    for (const Case& c : cases) {
+        const stereo::OutputSize size = size_for_map(c.width, c.height);
+        EXPECT_EQ(size, c.expected) << c.width << " x " << c.height << " gave " << size.width << " x " << size.height;
+        EXPECT_EQ(stereo::output_size_problem(size.width, size.height), std::nullopt);
+    }
+}
+
+class KeptMapTest : public ::testing::Test {
+protected:
+    KeptMapTest()
+    {
+        map_ = folder_.write("map.bmp", testing_support::gray_bmp(testing_support::gray_map(300, 200, [](int x, int y) {
+            return static_cast<std::uint8_t>((x * 5 + y * 3) % 256);
+        })));
+        settings_.fit = true;
+        settings_.size = stereo::OutputSize{1000, 700};
+        settings_.random_dot_seed = 3;
+    }
+
+    TempFolder folder_;
+    std::string map_;
+    PictureSettings settings_;
+};
+
+TEST_F(KeptMapTest, ARenderAsksBetweenBandsOfRowsAndStopsWhenNoLongerWanted)
+{
+    const StereogramMaker maker(settings_, nullptr, "");
+    const FittedDepthMap fitted = read_fitted_depth_map(map_, settings_);
+    EXPECT_EQ(fitted.map_width, 300);
+    EXPECT_EQ(fitted.map_height, 200);
+    // 300 x 200 in 1000 x 700: the width fills it, the height 667, centred.
+    EXPECT_EQ(fitted.place.width, 1000);
+    EXPECT_EQ(fitted.place.height, 667);
+    EXPECT_EQ(fitted.place.left, 0);
+    EXPECT_EQ(fitted.place.top, 16);
+    const int tile_height = stereo::geometry_for(*settings_.size).tile_height;
+    const int bands = (700 + tile_height - 1) / tile_height;
+    int asked = 0;
+    const std::optional<picture::Raster> whole = render_fitted(maker, fitted, [&] {
+        ++asked;
+        return false;
+    });
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(asked, bands);
+    EXPECT_EQ(testing_support::pixel_rows(*whole), testing_support::pixel_rows(maker.make(map_).picture));
+    for (const int wanted_for : {0, 1, bands - 1}) {
+        asked = 0;
+        const std::optional<picture::Raster> dropped = render_fitted(maker, fitted, [&] { return asked++ >= wanted_for; });
+        EXPECT_FALSE(dropped) << wanted_for;
+        EXPECT_EQ(asked, wanted_for + 1);
+    }
+}
+
+TEST_F(KeptMapTest, AMapOfAnotherSizeIsRefused)
+{
+    const StereogramMaker maker(settings_, nullptr, "");
+    PictureSettings other = settings_;
+    other.size = stereo::OutputSize{1000, 701};
+    EXPECT_THROW(render_fitted(maker, read_fitted_depth_map(map_, other)), std::invalid_argument);
+    EXPECT_THROW(StereogramMaker(with_no_dots(settings_), nullptr, ""), std::invalid_argument);
+}
+
+TEST_F(KeptMapTest, OtherDepthSettingsKeepTheTileAsReducedAndDrawAsANewMaker)
+{
+    const picture::Raster pattern = testing_support::gradient(90, 50);
+    PictureSettings settings = settings_;
+    settings.random_dot_seed.reset();
+    StereogramMaker maker(settings, &pattern, "gradient");
+    // A tile changed in place (as a GIF's palette changes it) is kept.
+    std::vector<std::uint32_t> tile(maker.tile_pixels().begin(), maker.tile_pixels().end());
+    for (auto& pixel : tile)
+        pixel &= 0xFFF0F0F0u;
+    maker.set_tile_pixels(tile);
+    const FittedDepthMap fitted = read_fitted_depth_map(map_, settings);
+    for (const bool invert : {false, true}) {
+        for (const bool smooth : {false, true}) {
+            PictureSettings changed = settings;
+            changed.invert = invert;
+            changed.smooth = smooth;
+            StereogramMaker fresh(changed, &pattern, "gradient");
+            fresh.set_tile_pixels(tile);
+            const StereogramMaker kept = maker.with_depth(invert, smooth);
+            EXPECT_TRUE(std::equal(kept.tile_pixels().begin(), kept.tile_pixels().end(), tile.begin()));
+            EXPECT_EQ(testing_support::pixel_rows(*render_fitted(kept, fitted)), testing_support::pixel_rows(*render_fitted(fresh, fitted)))
+                << invert << smooth;
+            EXPECT_EQ(testing_support::pixel_rows(*render_fitted(kept, fitted)), testing_support::pixel_rows(kept.make(map_).picture));
+        }
+    }
+}
+
+} // namespace
