@@ -218,6 +218,13 @@ QWidget* StudioWindow::make_panel()
     oversampling_label_ = label_for(tr("Oversampling"), oversampling_, symmetric_group_);
     ppi_ = spin_box({0, ppi_bounds.max}, symmetric_group_);
     ppi_->setSpecialValueText(tr("by width"));
+    // 0 is "by width"; between it and the least density there is nothing:
+    // a step up from 0 goes to the least, a step down from it to 0.
+    connect(ppi_, &QSpinBox::valueChanged, this, [this](int value) {
+        if (value > 0 && value < ppi_bounds.min)
+            ppi_->setValue(value < ppi_last_ ? 0 : ppi_bounds.min);
+        ppi_last_ = ppi_->value();
+    });
     ppi_label_ = label_for(tr("Pixels per inch"), ppi_, symmetric_group_);
     convergence_dots_ = new QCheckBox(tr("Convergence dots"), symmetric_group_);
     symmetric->addRow(symmetric_);
@@ -333,7 +340,7 @@ void StudioWindow::apply_settings(const StudioSettings& values)
     loops_->setValue(values.loops);
     oversampling_->setValue(values.oversampling);
     ppi_->setValue(values.pixels_per_inch);
-    good_pattern_ = values.pattern;
+    good_pattern_ = values.pattern;  // the one to go back to, until one is shown
     pattern_name_->setText(values.pattern.isEmpty() ? tr("No pattern") : QFileInfo(shown_name(values.pattern)).fileName());
     update_recent_menu();
     loading_settings_ = false;
@@ -477,7 +484,8 @@ void StudioWindow::show_rendered(const Rendered& result)
     }
     good_depth_maps_ = depth_maps_;
     good_frame_ = frame_slider_->value();
-    good_pattern_ = settings_.pattern;
+    if (result.recipe.pattern)
+        good_pattern_ = settings_.pattern;  // read and shown: one to go back to
     preview_->set_image(result.image);
     const QString size = tr("%1 × %2 pixels").arg(result.picture->width()).arg(result.picture->height());
     statusBar()->showMessage(result.pattern_warning.isEmpty() ? size : size + QStringLiteral(" — ")
@@ -506,7 +514,11 @@ void StudioWindow::show_failure(const RenderFailure& failure)
     // the pattern, or the depth maps and the frame.
     bool changed = false;
     if (failure.concern == RenderFailure::Concern::pattern) {
-        changed = settings_.pattern != good_pattern_;
+        // Back to the pattern before; when that is the one that failed (one
+        // remembered from an earlier start that is gone, say), to none.
+        if (good_pattern_ == settings_.pattern)
+            good_pattern_.clear();
+        changed = true;
         settings_.pattern = good_pattern_;
         pattern_name_->setText(settings_.pattern.isEmpty() ? tr("No pattern")
                                                            : QFileInfo(shown_name(settings_.pattern)).fileName());

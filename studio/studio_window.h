@@ -107,6 +107,7 @@ private:
     std::optional<Rendered> shown_;
     std::optional<QByteArray> pending_export_;
     bool loading_settings_ = false;
+    int ppi_last_ = 0;  // the pixels per inch before the last change
 
     PreviewView* preview_ = nullptr;
     QScrollArea* panel_ = nullptr;

@@ -7,9 +7,11 @@
 #include "studio/preview_view.h"
 #include "studio/studio_command_line.h"
 
+#include <QCheckBox>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QSlider>
+#include <QSpinBox>
 #include <QUrl>
 
 #include <filesystem>
@@ -158,6 +160,48 @@ TEST_F(FilesTest, AFileTheConverterRefusesShowsItsMessageAndTheWindowKeepsItsSta
         }
     }
     EXPECT_FALSE(std::filesystem::exists(folder.folder().file("never.png")));
+}
+
+TEST_F(FilesTest, ARememberedPatternThatIsGoneIsDroppedAfterItsMessage)
+{
+    const std::string gone = folder.folder().file("gone.bmp");
+    write_picture(gone, dotted_pattern(64, 48, 5));
+    open_window();
+    window->open_pattern(bytes_of(gone));
+    window->close();
+    window.reset();
+    std::filesystem::remove(gone);
+
+    open_window();
+    EXPECT_EQ(window->pattern(), bytes_of(gone));
+    ModalAnswers answers;
+    answers.acknowledge_box();
+    window->open_depth_maps({bytes_of(map)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.boxes().size() == 1; }, 20000));
+    EXPECT_EQ("kovrel-convert: " + answers.boxes()[0].text.toStdString() + "\n",
+              run_converter({"--size", "500x300", QString::fromStdString(map), QString::fromStdString(gone),
+                             folder.filePath("never.png")})
+                  .standard_error);
+    EXPECT_TRUE(window->pattern().isEmpty());
+    EXPECT_EQ(window->depth_maps(), QList<QByteArray>{bytes_of(map)});
+    // Random dots then show the map.
+    window->findChild<QCheckBox*>("randomDots")->setChecked(true);
+    ASSERT_TRUE(wait_for_preview());
+    EXPECT_TRUE(shown_picture() == converter_picture({"--size", "500x300", "--random-dot=1"}, map, std::nullopt));
+}
+
+TEST_F(FilesTest, PixelsPerInchIsByWidthOrAtLeastFifty)
+{
+    open_window();
+    auto* ppi = window->findChild<QSpinBox*>("pixelsPerInch");
+    ppi->setEnabled(true);  // waits for symmetric rendering; its values are checked all the same
+    ppi->stepUp();
+    EXPECT_EQ(ppi->value(), 50);
+    ppi->stepDown();
+    EXPECT_EQ(ppi->value(), 0);
+    EXPECT_EQ(ppi->text(), "by width");
+    ppi->setValue(1200);
+    EXPECT_EQ(ppi->value(), 1200);
 }
 
 struct CommandCase {
