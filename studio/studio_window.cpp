@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
@@ -397,9 +398,7 @@ bool StudioWindow::preview_is_current() const
     const std::optional<Recipe> wanted = wanted_recipe();
     if (!wanted || !shown_)
         return false;
-    Recipe shown = shown_->recipe;
-    // "As the depth map" at frame 0 is shown at the size it came to.
-    return shown == *wanted && shown_->ticket == queue_.latest();
+    return shown_->recipe == *wanted && shown_->ticket == queue_.latest();
 }
 
 void StudioWindow::update_enabled()
