@@ -685,6 +685,10 @@ void StudioWindow::choose_export()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({tr("PNG picture (*.png)"), tr("BMP picture (*.bmp)")});
     dialog.setDefaultSuffix(QStringLiteral("png"));
+    // A name typed without an extension gets the one of the type chosen.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(filter.contains(QStringLiteral("*.bmp")) ? QStringLiteral("bmp") : QStringLiteral("png"));
+    });
     dialog.setObjectName(QStringLiteral("exportDialog"));
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -702,6 +706,9 @@ void StudioWindow::choose_animation_export()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({tr("GIF animation (*.gif)"), tr("WebP animation (*.webp)")});
     dialog.setDefaultSuffix(QStringLiteral("gif"));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(filter.contains(QStringLiteral("*.webp")) ? QStringLiteral("webp") : QStringLiteral("gif"));
+    });
     dialog.setObjectName(QStringLiteral("exportAnimationDialog"));
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

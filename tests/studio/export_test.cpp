@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -16,6 +18,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 
+#include <filesystem>
 #include <functional>
 
 namespace testing_support {
@@ -123,18 +126,47 @@ TEST_F(ExportTest, TheSaveDialogAsksBeforeReplacingWithNoAsTheDefault)
     }
 
     // Yes replaces it with the picture; a name without an extension is a PNG.
-    ModalAnswers replace;
-    replace.choose_file(existing);
-    replace.answer_box(QMessageBox::Yes);
-    replace.choose_file(folder.folder().file("named"));
+    {
+        ModalAnswers replace;
+        replace.choose_file(existing);
+        replace.answer_box(QMessageBox::Yes);
+        replace.choose_file(folder.folder().file("named"));
+        window->findChild<QPushButton*>("export")->click();
+        window->findChild<QPushButton*>("export")->click();
+        EXPECT_EQ(replace.unanswered_answers(), 0);
+        const ConverterRun run = run_converter({"--size", "500x300", QString::fromStdString(map),
+                                                QString::fromStdString(pattern), folder.filePath("expected.png")});
+        ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+        EXPECT_EQ(read_bytes(existing), read_bytes(folder.folder().file("expected.png")));
+        EXPECT_EQ(read_bytes(folder.folder().file("named.png")), read_bytes(folder.folder().file("expected.png")));
+    }
+
+    // With the BMP type chosen, a name without an extension is a BMP.
+    QFileDialog* seen = nullptr;
+    QTimer choose_type;
+    QObject::connect(&choose_type, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog != nullptr && dialog != seen) {
+            seen = dialog;
+            // The type chosen from the dialog's list, and a name typed.
+            auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+            // (what a click on the list's second entry does)
+            types->setCurrentIndex(1);
+            emit types->activated(1);
+            emit types->textActivated(types->itemText(1));
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(folder.filePath("typed"));
+            static_cast<QDialog*>(dialog)->accept();  // Qt's own checks run, as for the button
+        }
+    });
+    choose_type.start(1);
     window->findChild<QPushButton*>("export")->click();
-    window->findChild<QPushButton*>("export")->click();
-    EXPECT_EQ(replace.unanswered_answers(), 0);
-    const ConverterRun run = run_converter({"--size", "500x300", QString::fromStdString(map),
-                                            QString::fromStdString(pattern), folder.filePath("expected.png")});
-    ASSERT_EQ(run.exit_code, 0) << run.standard_error;
-    EXPECT_EQ(read_bytes(existing), read_bytes(folder.folder().file("expected.png")));
-    EXPECT_EQ(read_bytes(folder.folder().file("named.png")), read_bytes(folder.folder().file("expected.png")));
+    ASSERT_NE(seen, nullptr);
+    const ConverterRun bmp = run_converter({"--size", "500x300", QString::fromStdString(map),
+                                            QString::fromStdString(pattern), folder.filePath("expected.bmp")});
+    ASSERT_EQ(bmp.exit_code, 0) << bmp.standard_error;
+    EXPECT_EQ(read_bytes(folder.folder().file("typed.bmp")), read_bytes(folder.folder().file("expected.bmp")))
+        << ::testing::PrintToString(folder.folder().entries());
+    EXPECT_FALSE(std::filesystem::exists(folder.folder().file("typed.png")));
 }
 
 TEST_F(ExportTest, AnExportThatCannotBeWrittenSaysWhyAndLeavesNoFile)
