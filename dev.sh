@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Kovrel's two everyday commands, each installing what is missing first:
+# Kovrel's everyday commands, each installing what is missing first:
 #   ./dev.sh run    build the program alone and start it in samples/
+#   ./dev.sh studio build and start Kovrel Studio, with the samples unless
+#                   other arguments are given
 #   ./dev.sh test   build without the tests, then build and run every test:
 #                   plain (the Debian package's included), under
 #                   AddressSanitizer and UndefinedBehaviorSanitizer, the
@@ -13,9 +15,10 @@ jobs=${KOVREL_JOBS:-$(nproc)}  # KOVREL_JOBS: fewer, on a shared machine
 
 build_packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev qt6-translations-l10n libgtest-dev libgmock-dev
     libbenchmark-dev librsvg2-bin libspng-dev zlib1g-dev libisal-dev libdeflate-dev libgif-dev libwebp-dev
-    libturbojpeg0-dev libtiff-dev)
+    libturbojpeg0-dev libtiff-dev qt6-tools-dev qt6-l10n-tools)
 test_packages=(xvfb xauth x11-utils openbox wmctrl xdotool imagemagick python3 python3-pil clang-14 libclang-rt-14-dev
-    llvm-14 hyperfine desktop-file-utils appstream mandoc dpkg-dev fakeroot file lintian)
+    llvm-14 hyperfine desktop-file-utils appstream mandoc dpkg-dev fakeroot file lintian at-spi2-core python3-pyatspi
+    dbus-daemon)
 
 install_missing() {
     local missing=()
@@ -56,6 +59,15 @@ run)
     cd "$root/samples"
     exec "$root/build/app/kovrel"
     ;;
+studio)
+    install_missing "${build_packages[@]}"
+    cmake -S "$root" -B "$root/build" -G Ninja
+    cmake --build "$root/build" -j "$jobs" --target kovrel-studio
+    cd "$root/samples"
+    shift
+    [ $# -gt 0 ] || set -- --pattern vzor.bmp torus.bmp
+    exec "$root/build/studio/kovrel-studio" "$@"
+    ;;
 test)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
     # The build without tests first, in the same folder: the one with them
@@ -85,7 +97,7 @@ test)
     fi
     ;;
 *)
-    echo "usage: ./dev.sh run | test" >&2
+    echo "usage: ./dev.sh run | studio [ARGUMENTS...] | test" >&2
     exit 2
     ;;
 esac

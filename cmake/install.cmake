@@ -7,6 +7,8 @@ include(GNUInstallDirs)
 set(KOVREL_APP_ID cz.kovrel.Kovrel)
 set(KOVREL_HOMEPAGE "https://kovrel.cz/")
 set(KOVREL_SCREENSHOT_URL "${KOVREL_HOMEPAGE}screenshot.png")
+set(KOVREL_STUDIO_APP_ID cz.kovrel.Studio)
+set(KOVREL_STUDIO_SCREENSHOT_URL "${KOVREL_HOMEPAGE}studio-screenshot.png")
 set(KOVREL_MAINTAINER "Kovrel developers <kovrel@kovrel.cz>")
 set(KOVREL_LICENSE "LicenseRef-proprietary")
 
@@ -17,6 +19,9 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 install(TARGETS kovrel-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET kovrel)
   install(TARGETS kovrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+if(TARGET kovrel-studio)
+  install(TARGETS kovrel-studio RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/samples/vzor.bmp ${PROJECT_SOURCE_DIR}/samples/torus.bmp
   DESTINATION ${CMAKE_INSTALL_DATADIR}/kovrel)
@@ -34,7 +39,8 @@ set(CPACK_PACKAGE_DESCRIPTION
   "Kovrel turns a 640x480 grayscale depth map into a single-image stereogram,\n"
   "a picture in which a small pattern repeats across the width at a distance\n"
   "set by the depth map. It is a small desktop program with a Czech interface.\n"
-  "The command kovrel-convert makes the same picture from the command line.")
+  "The command kovrel-convert makes the same picture from the command line, and\n"
+  "Kovrel Studio, in English or Czech, shows it live as every option changes.")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

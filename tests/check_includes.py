@@ -37,8 +37,9 @@ TESTS = {
     "tests/support": ROOMS["picture"],
     "tests/fuzz": ROOMS["picture"],
     "tests/gui": ROOMS["app"],
-    "tests/monkey": ROOMS["app"],
+    "tests/monkey": ROOMS["app"] | ROOMS["studio"],
     "tests/install": ROOMS["app"],
+    "tests/studio": ROOMS["studio"],
     "bench": ROOMS["tools"] | ROOMS["studio"] | ROOMS["app"],
 }
 

@@ -19,7 +19,9 @@ package="$work/kovrel_${version}_$(dpkg --print-architecture).deb"
 
 status=0
 dpkg-deb --contents "$package" >"$work/contents" || exit 1
-for file in ./usr/bin/kovrel ./usr/bin/kovrel-convert ./usr/share/applications/cz.kovrel.Kovrel.desktop \
+for file in ./usr/bin/kovrel ./usr/bin/kovrel-convert ./usr/bin/kovrel-studio \
+    ./usr/share/applications/cz.kovrel.Kovrel.desktop ./usr/share/applications/cz.kovrel.Studio.desktop \
+    ./usr/share/metainfo/cz.kovrel.Studio.metainfo.xml ./usr/share/man/man1/kovrel-studio.1.gz \
     ./usr/share/kovrel/vzor.bmp ./usr/share/doc/kovrel/copyright; do
     grep -q " $file\$" "$work/contents" || { echo "missing in the package: $file"; status=1; }
 done

@@ -29,6 +29,7 @@
 namespace {
 
 const QString app_id = KOVREL_APP_ID;
+const QString studio_id = KOVREL_STUDIO_APP_ID;
 
 // The picture's pixels as Qt sees them, without a copy.
 QImage qt_view(const picture::Raster& picture)
@@ -125,18 +126,24 @@ TEST_F(InstallTest, PutsExactlyItsFilesInThePrefix)
         "bin/kovrel-convert",
         KOVREL_READER_MODULE_DIR "/libkovrel-jpeg.so",
         KOVREL_READER_MODULE_DIR "/libkovrel-webp.so",
+        "bin/kovrel-studio",
         "share/applications/" + app_id + ".desktop",
+        "share/applications/" + studio_id + ".desktop",
         "share/doc/kovrel/changelog.gz",
         "share/doc/kovrel/copyright",
         "share/icons/hicolor/scalable/apps/" + app_id + ".svg",
+        "share/icons/hicolor/scalable/apps/" + studio_id + ".svg",
         "share/kovrel/torus.bmp",
         "share/kovrel/vzor.bmp",
         "share/man/man1/kovrel-convert.1.gz",
+        "share/man/man1/kovrel-studio.1.gz",
         "share/man/man1/kovrel.1.gz",
         "share/metainfo/" + app_id + ".metainfo.xml",
+        "share/metainfo/" + studio_id + ".metainfo.xml",
     };
     for (const int size : {16, 32, 48, 64, 128, 256})
-        expected << QString("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(app_id);
+        for (const QString& id : {app_id, studio_id})
+            expected << QString("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(id);
     expected.sort();
 
     QStringList found;
@@ -147,16 +154,19 @@ TEST_F(InstallTest, PutsExactlyItsFilesInThePrefix)
     EXPECT_EQ(found, expected);
     EXPECT_TRUE(QFileInfo(installed("bin/kovrel")).isExecutable());
     EXPECT_TRUE(QFileInfo(installed("bin/kovrel-convert")).isExecutable());
+    EXPECT_TRUE(QFileInfo(installed("bin/kovrel-studio")).isExecutable());
 }
 
 TEST_F(InstallTest, EachIconHasTheSizeOfItsFolder)
 {
-    for (const int size : {16, 32, 48, 64, 128, 256}) {
-        const QImage icon(installed(QString("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(app_id)));
-        EXPECT_EQ(icon.size(), QSize(size, size)) << size;
-        EXPECT_TRUE(icon.hasAlphaChannel()) << size;
+    for (const QString& id : {app_id, studio_id}) {
+        for (const int size : {16, 32, 48, 64, 128, 256}) {
+            const QImage icon(installed(QString("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(id)));
+            EXPECT_EQ(icon.size(), QSize(size, size)) << size << " " << id.toStdString();
+            EXPECT_TRUE(icon.hasAlphaChannel()) << size << " " << id.toStdString();
+        }
+        EXPECT_TRUE(contents(installed("share/icons/hicolor/scalable/apps/" + id + ".svg")).contains("<svg"));
     }
-    EXPECT_TRUE(contents(installed("share/icons/hicolor/scalable/apps/" + app_id + ".svg")).contains("<svg"));
 }
 
 TEST_F(InstallTest, TheDesktopEntryValidatesAndOpensBitmapsFromTheGraphicsMenu)
@@ -180,32 +190,56 @@ TEST_F(InstallTest, TheDesktopEntryValidatesAndOpensBitmapsFromTheGraphicsMenu)
     EXPECT_TRUE(keys["Exec"].split(u' ').contains("%f")) << keys["Exec"].toStdString();
 }
 
+TEST_F(InstallTest, TheStudiosDesktopEntryValidatesAndOpensThePicturesItReads)
+{
+    const QString entry = installed("share/applications/" + studio_id + ".desktop");
+    if (tool_missing("desktop-file-validate"))
+        GTEST_SKIP() << "desktop-file-validate is not installed";
+    const Outcome validation = run("desktop-file-validate", {entry});
+    EXPECT_EQ(validation.status, 0) << validation.output.toStdString();
+    EXPECT_EQ(validation.output, "");
+
+    auto keys = desktop_keys(entry);
+    EXPECT_EQ(keys["Type"], "Application");
+    EXPECT_EQ(keys["Name"], "Kovrel Studio");
+    EXPECT_FALSE(keys["Comment[cs]"].isEmpty());
+    EXPECT_NE(keys["Comment"], keys["Comment[cs]"]);
+    EXPECT_EQ(keys["Categories"], "Graphics;2DGraphics;");
+    EXPECT_EQ(keys["MimeType"], "image/bmp;image/png;");
+    EXPECT_EQ(keys["Icon"], studio_id);
+    // Several files at once: an animation's frames.
+    EXPECT_EQ(keys["Exec"], "kovrel-studio %F");
+}
+
 TEST_F(InstallTest, TheMetainfoValidatesAndCarriesTheVersion)
 {
-    const QString metainfo = installed("share/metainfo/" + app_id + ".metainfo.xml");
     if (tool_missing("appstreamcli"))
         GTEST_SKIP() << "appstreamcli is not installed";
-    const Outcome validation = run("appstreamcli", {"validate", "--no-net", metainfo});
-    EXPECT_EQ(validation.status, 0) << validation.output.toStdString();
+    for (const QString& id : {app_id, studio_id}) {
+        SCOPED_TRACE(id.toStdString());
+        const QString metainfo = installed("share/metainfo/" + id + ".metainfo.xml");
+        const Outcome validation = run("appstreamcli", {"validate", "--no-net", metainfo});
+        EXPECT_EQ(validation.status, 0) << validation.output.toStdString();
 
-    const QString text = QString::fromUtf8(contents(metainfo));
-    for (const QString& part : {
-             "<id>" + app_id + "</id>",
-             "<launchable type=\"desktop-id\">" + app_id + ".desktop</launchable>",
-             QString("<release version=\"%1\"").arg(KOVREL_VERSION),
-             QString("<summary xml:lang=\"cs\">"),
-             QString("<p xml:lang=\"cs\">"),
-             QString("<project_license>"),
-             QString("<screenshot type=\"default\">"),
-         })
-        EXPECT_TRUE(text.contains(part)) << part.toStdString();
+        const QString text = QString::fromUtf8(contents(metainfo));
+        for (const QString& part : {
+                 "<id>" + id + "</id>",
+                 "<launchable type=\"desktop-id\">" + id + ".desktop</launchable>",
+                 QString("<release version=\"%1\"").arg(KOVREL_VERSION),
+                 QString("<summary xml:lang=\"cs\">"),
+                 QString("<p xml:lang=\"cs\">"),
+                 QString("<project_license>"),
+                 QString("<screenshot type=\"default\">"),
+             })
+            EXPECT_TRUE(text.contains(part)) << part.toStdString();
+    }
 }
 
 TEST_F(InstallTest, TheManualPagesPassMandocsLint)
 {
     if (tool_missing("mandoc"))
         GTEST_SKIP() << "mandoc is not installed";
-    for (const char* page : {"kovrel.1.gz", "kovrel-convert.1.gz"}) {
+    for (const char* page : {"kovrel.1.gz", "kovrel-convert.1.gz", "kovrel-studio.1.gz"}) {
         // Style hints (such as a cross-reference to a page mandoc has not
         // indexed) are below warnings and not reported.
         const Outcome lint = run("mandoc", {"-T", "lint", "-W", "warning", installed(QString("share/man/man1/") + page)});
@@ -218,6 +252,8 @@ TEST_F(InstallTest, BothProgramsGiveTheProjectsVersion)
 {
     EXPECT_EQ(run(installed("bin/kovrel-convert"), {"--version"}).output, QString("kovrel-convert %1\n").arg(KOVREL_VERSION));
     EXPECT_EQ(run(installed("bin/kovrel"), {"--version"}).output, QString("kovrel %1\n").arg(KOVREL_VERSION));
+    EXPECT_EQ(run(installed("bin/kovrel-studio"), {"--version"}).output,
+              QString("kovrel-studio %1\n").arg(KOVREL_VERSION));
 }
 
 TEST_F(InstallTest, TheInstalledConverterTurnsTheInstalledSamplesIntoTheReferencePicture)

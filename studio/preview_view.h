@@ -1,0 +1,61 @@
+// The stereogram as large as the view allows, or at a zoom of its own:
+// made smaller to fit by default (never larger), pixel for pixel at actual
+// size, and never smoothed, since a stereogram is viewed by its pixels.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+class QMimeData;
+
+namespace kovrel::studio {
+
+class PreviewView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit PreviewView(QWidget* parent = nullptr);
+
+    void set_image(const QImage& image);
+    const QImage& image() const { return image_; }
+    // What the view shows without a picture: how to get one.
+    void set_placeholder(const QString& text);
+
+    bool fits() const { return fit_; }
+    // The scale the picture is drawn at now: 1 at actual size.
+    double scale() const;
+    void fit_to_window();
+    void actual_size();
+    void zoom_in();
+    void zoom_out();
+
+signals:
+    // Files dropped on the view, their names as bytes.
+    void files_dropped(const QList<QByteArray>& files);
+    void zoom_changed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void set_zoom(double zoom);
+    void update_scroll_bars();
+    QRect picture_rect() const;
+
+    QImage image_;
+    QString placeholder_;
+    bool fit_ = true;
+    double zoom_ = 1.0;  // when not fitting
+};
+
+// The local files a drag carries, their names as bytes; none when it
+// carries something else.
+QList<QByteArray> dropped_files(const QMimeData* data);
+
+} // namespace kovrel::studio

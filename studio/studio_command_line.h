@@ -1,0 +1,30 @@
+// kovrel-studio's command line: an optional pattern and the depth maps to
+// open, one, or several as an animation's frames.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kovrel::studio {
+
+inline constexpr const char* studio_usage = "usage: kovrel-studio [--pattern PATTERN] [DEPTHMAP...]\n";
+
+struct StudioCommandLine {
+    enum class Action { run, help, version, wrong_usage };
+    Action action = Action::run;
+    std::optional<std::string> pattern;
+    std::vector<std::string> depth_maps;
+    // For wrong usage: one line saying what is wrong, then the usage.
+    std::string complaint;
+};
+
+// What the arguments after the program's name ask for. Qt's own options
+// (one dash: -platform NAME, -style NAME, ...) are left to Qt; "--" ends the
+// options, and "-p" is short for "--pattern".
+StudioCommandLine parse_studio_command_line(std::span<const char* const> arguments);
+
+std::string studio_help_text();
+
+} // namespace kovrel::studio
