@@ -1,6 +1,6 @@
 #include "vcl/application_style.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPointer>
@@ -24,7 +24,7 @@ public:
     // already), from the picture for its size in device pixels.
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
-        const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatio() : qApp->devicePixelRatio();
+        const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatio() : qGuiApp->devicePixelRatio();
         painter->drawPixmap(rect, scaledPixmap(rect.size() * ratio, mode, state, ratio));
     }
 
@@ -85,9 +85,12 @@ QIcon ApplicationStyle::standardIcon(StandardPixmap which, const QStyleOption* o
     // widget asking (a bar's button, which may go) adds nothing to it.
     QStyleOption direction;
     direction.direction = QGuiApplication::layoutDirection();
+    // A style that has gone (the program's style replaced) leaves the icon
+    // to the style in use.
     const QPointer<const ApplicationStyle> style(this);
     return QIcon(new IconOnFirstUse([style, which, direction] {
-        return style ? style->QProxyStyle::standardIcon(which, &direction, nullptr) : QIcon();
+        return style ? style->QProxyStyle::standardIcon(which, &direction, nullptr)
+                     : QApplication::style()->standardIcon(which, &direction, nullptr);
     }));
 }
 

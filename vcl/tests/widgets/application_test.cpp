@@ -198,6 +198,13 @@ TEST(ApplicationStyle, DrawsTheMenuBarsOverflowButtonAsTheDesktopStyleDoes)
             }
         }
     }
+    // Made by a style since gone, it is the icon of the style in use.
+    QIcon orphan;
+    {
+        vcl::ApplicationStyle gone;
+        orphan = gone.standardIcon(overflow);
+    }
+    EXPECT_EQ(orphan.pixmap(16).toImage(), own.pixmap(16).toImage());
     // Every other icon is the desktop style's own.
     for (const QStyle::StandardPixmap other : {QStyle::SP_MessageBoxCritical, QStyle::SP_ToolBarVerticalExtensionButton, QStyle::SP_TitleBarCloseButton}) {
         EXPECT_EQ(QApplication::style()->standardIcon(other).pixmap(32).toImage(),
