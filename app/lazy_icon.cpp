@@ -76,7 +76,7 @@ public:
     {
         QList<QSize> sizes;
         for (const auto& [side, file] : files_)
-            if (qEnvironmentVariableIsEmpty("ONESIZE") || side == qEnvironmentVariableIntValue("ONESIZE")) sizes.append(QSize(side, side));
+            sizes.append(QSize(side, side));
         return sizes;
     }
 

@@ -1,5 +1,6 @@
 #include "vcl/application.h"
 
+#include "vcl/application_style.h"
 #include "vcl/exceptions.h"
 #include "vcl/forms.h"
 
@@ -38,6 +39,7 @@ TApplication::TApplication(int& argc, char** argv)
     : TComponent(nullptr), qt_(std::make_unique<QApplication>(argc, argv)), qt_texts_(std::make_unique<QTranslator>())
 {
     title_ = title_from_program_file(QCoreApplication::applicationFilePath().toStdString());
+    QApplication::setStyle(new ApplicationStyle);
     // The program speaks Czech whatever the user's locale, and so do the
     // dialogs and buttons Qt makes for it; without the translation they
     // stay in Qt's English.

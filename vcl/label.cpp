@@ -35,7 +35,16 @@ TLabel::TLabel(TComponent* owner)
 {
     label_->setTextFormat(Qt::RichText);
     label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label_->setText(caption_to_rich_text(caption_));
+    // The text comes with the caption, or once loaded when the form gives
+    // none: each text set lays out a whole rich-text document, and each
+    // change of font or parent lays it out again.
+}
+
+void TLabel::Loaded()
+{
+    if (!text_given_)
+        show_caption();
+    fit_to_text();
 }
 
 void TLabel::SetProperty(const FormProperty& setting, const HandlerTable& handlers)
@@ -51,7 +60,7 @@ void TLabel::SetProperty(const FormProperty& setting, const HandlerTable& handle
 void TLabel::SetCaption(const std::string& caption)
 {
     caption_ = caption;
-    label_->setText(caption_to_rich_text(caption_));
+    show_caption();
     fit_to_text();
 }
 
@@ -59,6 +68,12 @@ void TLabel::SetAutoSize(bool auto_size)
 {
     auto_size_ = auto_size;
     fit_to_text();
+}
+
+void TLabel::show_caption()
+{
+    label_->setText(caption_to_rich_text(caption_));
+    text_given_ = true;
 }
 
 void TLabel::fit_to_text()

@@ -23,7 +23,7 @@ public:
 
     std::string ClassName() const override { return "TLabel"; }
     void SetProperty(const FormProperty& setting, const HandlerTable& handlers) override;
-    void Loaded() override { fit_to_text(); }
+    void Loaded() override;
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
@@ -31,11 +31,13 @@ public:
     void SetAutoSize(bool auto_size);
 
 private:
+    void show_caption();
     void fit_to_text();
 
     QLabel* label_;  // the control's widget
     std::string caption_;
     bool auto_size_ = true;
+    bool text_given_ = false;  // the caption's text is in the widget
 };
 
 } // namespace vcl

@@ -3,13 +3,20 @@
 
 #include "rtl/in_out_error.h"
 #include "vcl/application.h"
+#include "vcl/application_style.h"
 #include "vcl/events.h"
 #include "vcl/exceptions.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QProxyStyle>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -89,11 +96,10 @@ public:
 
 TEST(ErrorReport, ItsButtonShowsNoIconWhereTheDesktopGivesButtonsIcons)
 {
-    const QString usual_style = QApplication::style()->name();
     QApplication::setStyle(new ButtonIconsStyle);
     HandlerRun run;
     run.run([](int&) { throw vcl::EReadError(); });
-    QApplication::setStyle(usual_style);
+    QApplication::setStyle(new vcl::ApplicationStyle);  // the program's own again
     ASSERT_EQ(run.answers.boxes().size(), 1u);
     EXPECT_FALSE(run.answers.boxes().front().button_icons);
     EXPECT_EQ(run.answers.boxes().front().button_texts, QStringList{"OK"});
@@ -155,6 +161,55 @@ TEST(ErrorReport, AfterTheBoxTheNextHandlerRunsAsUsual)
     EXPECT_EQ(first.answers.boxes().size(), 1u);
     EXPECT_EQ(second.steps_done, 1);
     EXPECT_TRUE(second.answers.boxes().empty());
+}
+
+// The program's style draws every icon as the desktop style does, the one
+// it makes only when drawn too, at every size and pixel density.
+TEST(ApplicationStyle, DrawsTheMenuBarsOverflowButtonAsTheDesktopStyleDoes)
+{
+    ASSERT_NE(dynamic_cast<vcl::ApplicationStyle*>(QApplication::style()), nullptr);
+    const QStyle& desktop = *static_cast<QProxyStyle*>(QApplication::style())->baseStyle();
+    const QStyle::StandardPixmap overflow = QStyle::SP_ToolBarHorizontalExtensionButton;
+    const QIcon own = desktop.standardIcon(overflow);
+    ASSERT_FALSE(own.isNull());
+    const auto painted = [](const QIcon& icon, QSize size, qreal ratio, QIcon::Mode mode) {
+        QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        icon.paint(&painter, QRect(QPoint(), size), Qt::AlignCenter, mode);
+        return image;
+    };
+    for (const QIcon& made : {QApplication::style()->standardIcon(overflow),
+                              // as a bar's own button asks for it
+                              QApplication::style()->standardIcon(overflow, nullptr, QMenuBar().findChild<QToolButton*>())}) {
+        EXPECT_EQ(made.availableSizes(), own.availableSizes());
+        for (const QSize size : {QSize(8, 8), QSize(12, 12), QSize(16, 16), QSize(20, 14), QSize(33, 33)}) {
+            EXPECT_EQ(made.actualSize(size), own.actualSize(size)) << size.width();
+            for (const qreal ratio : {1.0, 1.25, 1.5, 2.0}) {
+                for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+                    const QPixmap got = made.pixmap(size, ratio, mode);
+                    const QPixmap want = own.pixmap(size, ratio, mode);
+                    EXPECT_EQ(got.devicePixelRatio(), want.devicePixelRatio()) << size.width() << " at " << ratio;
+                    EXPECT_EQ(got.toImage(), want.toImage()) << size.width() << " at " << ratio << " mode " << mode;
+                    EXPECT_EQ(painted(made, size, ratio, mode), painted(own, size, ratio, mode))
+                        << size.width() << " at " << ratio << " mode " << mode;
+                }
+            }
+        }
+    }
+    // Made by a style since gone, it is the icon of the style in use.
+    QIcon orphan;
+    {
+        vcl::ApplicationStyle gone;
+        orphan = gone.standardIcon(overflow);
+    }
+    EXPECT_EQ(orphan.pixmap(16).toImage(), own.pixmap(16).toImage());
+    // Every other icon is the desktop style's own.
+    for (const QStyle::StandardPixmap other : {QStyle::SP_MessageBoxCritical, QStyle::SP_ToolBarVerticalExtensionButton, QStyle::SP_TitleBarCloseButton}) {
+        EXPECT_EQ(QApplication::style()->standardIcon(other).pixmap(32).toImage(),
+                  desktop.standardIcon(other).pixmap(32).toImage()) << other;
+    }
 }
 
 } // namespace

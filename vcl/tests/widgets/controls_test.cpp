@@ -108,6 +108,21 @@ TEST(Label, WidensToItsTextKeepingItsCorner)
     EXPECT_EQ(static_cast<QLabel*>(label->widget())->text(), vcl::caption_to_rich_text("/a.bmp"));
 }
 
+TEST(Label, WithoutACaptionInItsFormShowsTheEmptyCaptionAtItsDesignedSize)
+{
+    TTestForm form(test_form_text(R"(
+  object Label2: TLabel
+    Left = 8
+    Top = 40
+    Width = 30
+    Height = 13
+  end
+)"));
+    auto* label = form.Bind<vcl::TLabel>("Label2");
+    EXPECT_EQ(static_cast<QLabel*>(label->widget())->text(), vcl::caption_to_rich_text(""));
+    EXPECT_EQ(label->widget()->geometry(), QRect(8, 40, 30, 13));
+}
+
 class ImageTest : public ::testing::Test {
 protected:
     ImageTest()
