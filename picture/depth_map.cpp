@@ -14,11 +14,7 @@
 namespace picture {
 namespace {
 
-// floor(numerator / denominator + 1/2), both positive.
-std::int64_t rounded_quotient(std::int64_t numerator, std::int64_t denominator)
-{
-    return (2 * numerator + denominator) / (2 * denominator);
-}
+using stereo::rounded_quotient;
 
 // How one axis of the map becomes one axis of the fitted map: for each
 // output pixel the run of source pixels it takes and their whole-number

@@ -14,6 +14,14 @@ inline constexpr int min_output_height = 1;
 inline constexpr int max_output_height = 16384;
 inline constexpr std::int64_t max_output_pixels = std::int64_t{1} << 26;
 
+// floor(numerator / denominator + 1/2) for a positive denominator and a
+// numerator that is not negative: how every length of a sized stereogram,
+// and of a fitted depth map, is rounded.
+constexpr std::int64_t rounded_quotient(std::int64_t numerator, std::int64_t denominator)
+{
+    return (2 * numerator + denominator) / (2 * denominator);
+}
+
 struct OutputSize {
     int width = 640;
     int height = 480;

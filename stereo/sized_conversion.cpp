@@ -12,13 +12,6 @@
 namespace stereo {
 namespace {
 
-// floor(numerator / denominator + 1/2) for a positive denominator and a
-// numerator that is not negative: the rounding of every length.
-std::int64_t rounded_quotient(std::int64_t numerator, std::int64_t denominator)
-{
-    return (2 * numerator + denominator) / (2 * denominator);
-}
-
 void require(bool condition, const char* what)
 {
     if (!condition)
