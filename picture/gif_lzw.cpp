@@ -180,6 +180,28 @@ struct Workspace {
     std::vector<std::uint8_t> buffer;
 };
 
+// The codes' bytes of frames up to about 2.5 million pixels are kept for the
+// next frame; a larger frame's are given back at once, so that a thread
+// does not hold them after the animation.
+constexpr std::size_t largest_kept_buffer = std::size_t{4} << 20;
+
+// Gives the codes' buffer back when it is too large to keep, however the
+// frame ends.
+class ReleaseLargeBuffer {
+public:
+    explicit ReleaseLargeBuffer(Workspace& work) : work_(work) {}
+    ~ReleaseLargeBuffer()
+    {
+        if (work_.buffer.size() > largest_kept_buffer)
+            std::vector<std::uint8_t>().swap(work_.buffer);
+    }
+    ReleaseLargeBuffer(const ReleaseLargeBuffer&) = delete;
+    ReleaseLargeBuffer& operator=(const ReleaseLargeBuffer&) = delete;
+
+private:
+    Workspace& work_;
+};
+
 // Leaves every dictionary as it found it, all 0, however the frame ends.
 template <bool Dense>
 class ClearOnExit {
@@ -273,6 +295,7 @@ std::vector<std::uint8_t> compress(std::span<const std::uint8_t> indices, int mi
 std::vector<std::uint8_t> gif_lzw(std::span<const std::uint8_t> indices, int minimum_bits)
 {
     thread_local Workspace work;
+    const ReleaseLargeBuffer release(work);
     if (minimum_bits <= widest_dense)
         return compress<true>(indices, minimum_bits, work);
     return compress<false>(indices, minimum_bits, work);
