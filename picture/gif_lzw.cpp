@@ -112,14 +112,15 @@ struct Stream {
 // Bits put one after the other into bytes, least significant first.
 class BitSink {
 public:
-    explicit BitSink(std::size_t capacity) { bytes_.reserve(capacity); }
+    // capacity: the most bytes that will be put, which are made at once.
+    explicit BitSink(std::size_t capacity) : bytes_(capacity) {}
 
     void put(std::uint32_t value, int count)  // count up to 32
     {
         pending_ |= std::uint64_t{value} << pending_bits_;
         pending_bits_ += count;
         while (pending_bits_ >= 8) {
-            bytes_.push_back(static_cast<std::uint8_t>(pending_));
+            bytes_[used_++] = static_cast<std::uint8_t>(pending_);
             pending_ >>= 8;
             pending_bits_ -= 8;
         }
@@ -129,27 +130,38 @@ public:
     template <bool Dense>
     void put_stream(const std::uint8_t* begin, const Stream<Dense>& stream)
     {
-        const std::uint8_t* at = begin;
+        const auto count = static_cast<std::size_t>(stream.out - begin);  // whole words: streams store four bytes at a time
         if (pending_bits_ == 0) {
-            bytes_.insert(bytes_.end(), begin, static_cast<const std::uint8_t*>(stream.out));
-            at = stream.out;
+            std::copy_n(begin, count, bytes_.data() + used_);
+            used_ += count;
+        } else {
+            // Each word shifted in above the bits pending, fewer than 8,
+            // and four bytes stored at once.
+            std::uint8_t* out = bytes_.data() + used_;
+            for (std::size_t at = 0; at < count; at += 4) {
+                pending_ |= (std::uint64_t{begin[at]} | std::uint64_t{begin[at + 1]} << 8
+                             | std::uint64_t{begin[at + 2]} << 16 | std::uint64_t{begin[at + 3]} << 24)
+                    << pending_bits_;
+                for (int i = 0; i < 4; ++i)
+                    out[at + std::size_t(i)] = static_cast<std::uint8_t>(pending_ >> (8 * i));
+                pending_ >>= 32;
+            }
+            used_ += count;
         }
-        for (; at < stream.out; at += 4)  // whole words: streams store four bytes at a time
-            put(std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16
-                    | std::uint32_t{at[3]} << 24,
-                32);
         put(static_cast<std::uint32_t>(stream.pending), stream.pending_bits);
     }
 
     std::vector<std::uint8_t> finish()
     {
         if (pending_bits_ > 0)
-            bytes_.push_back(static_cast<std::uint8_t>(pending_));
+            bytes_[used_++] = static_cast<std::uint8_t>(pending_);
+        bytes_.resize(used_);
         return std::move(bytes_);
     }
 
 private:
     std::vector<std::uint8_t> bytes_;
+    std::size_t used_ = 0;
     std::uint64_t pending_ = 0;
     int pending_bits_ = 0;
 };
@@ -273,14 +285,18 @@ std::vector<std::uint8_t> compress(std::span<const std::uint8_t> indices, int mi
     for (std::size_t i = parts == part_count ? length : 1; i < indices.size() - (parts - 1) * length; ++i)
         last.step(rest[i]);
 
+    // Each part's last code, then the parts one after the other, each
+    // followed by the code that ends it. A part adds to its stored bytes
+    // fewer than 32 bits not yet stored and a code of 12 at most.
     std::size_t stored = 0;
-    for (std::size_t k = 0; k < parts; ++k)
-        stored += static_cast<std::size_t>(streams[k].out - starts[k]) + 16;
-    BitSink sink(stored);
+    for (std::size_t k = 0; k < parts; ++k) {
+        if (!indices.empty())
+            streams[k].put(streams[k].prefix);
+        stored += static_cast<std::size_t>(streams[k].out - starts[k]) + 8;
+    }
+    BitSink sink(stored + 1);
     for (std::size_t k = 0; k < parts; ++k) {
         Stream<Dense>& stream = streams[k];
-        if (!indices.empty())
-            stream.put(stream.prefix);
         const bool final = k + 1 == parts;
         const std::uint32_t code = final ? stream.clear + 1 : stream.clear;  // end of information, or clear
         const int width = stream.bits;
