@@ -233,6 +233,9 @@ private:
     PaletteIndex index_;
     std::optional<DirectPaletteIndex> direct_;
     std::vector<std::uint8_t> bytes_;
+    // The frames' bytes as they come, joined after the header once all are
+    // in, so that the file is copied once instead of at every growth.
+    std::vector<std::vector<std::uint8_t>> frame_bytes_;
     GifFileType* gif_ = nullptr;
     bool failed_ = false;
     int frames_ = 0;
@@ -462,7 +465,7 @@ void GifWriter::append(EncodedFrame frame)
 {
     if (gif_ == nullptr || failed_ || refused())
         throw EAnimationError("the GIF takes no more frames");
-    bytes_.insert(bytes_.end(), frame.bytes.begin(), frame.bytes.end());
+    frame_bytes_.push_back(std::move(frame.bytes));
     ++frames_;
 }
 
@@ -472,6 +475,20 @@ std::vector<std::uint8_t> GifWriter::finish()
         throw EAnimationError("the GIF cannot be finished after an error or twice");
     if (frames_ == 0)
         throw EAnimationError("an animation needs one frame at least");
+    std::size_t size = bytes_.size() + 1;  // the trailer's byte
+    for (const std::vector<std::uint8_t>& frame : frame_bytes_)
+        size += frame.size();
+    try {
+        bytes_.reserve(size);
+    } catch (const std::bad_alloc&) {
+        failed_ = true;
+        throw EAnimationError(gif_error(E_GIF_ERR_NOT_ENOUGH_MEM));
+    }
+    for (std::vector<std::uint8_t>& frame : frame_bytes_) {
+        bytes_.insert(bytes_.end(), frame.begin(), frame.end());
+        frame = {};
+    }
+    frame_bytes_ = {};
     int error = 0;
     const int closed = EGifCloseFile(gif_, &error);  // writes the trailer and frees the state either way
     gif_ = nullptr;
