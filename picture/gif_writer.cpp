@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace picture {
@@ -56,6 +57,85 @@ private:
 
     std::array<std::uint32_t, size> keys_{};
     std::array<std::int16_t, size> slots_{};
+};
+
+// A palette's colours each in a slot of their own, found by one multiply
+// and shift: a frame is indexed without a branch a pixel, and whether
+// every colour was in the palette is told once at the end. The smallest
+// table (for the cache) and a multiplier that spreads the palette without
+// two colours in one slot are searched for; a palette that no tried
+// multiplier spreads has none. A slot no colour takes holds a colour that
+// belongs elsewhere, so that no pixel matches it.
+class DirectPaletteIndex {
+public:
+    static std::optional<DirectPaletteIndex> make(std::span<const std::uint32_t> palette)
+    {
+        for (int bits = smallest_bits; bits <= largest_bits; ++bits) {
+            const std::size_t size = std::size_t{1} << bits;
+            std::vector<std::uint8_t> taken(size);
+            std::uint32_t multiplier = 0x9E3779B1u;
+            for (int attempt = 0; attempt < attempts; ++attempt, multiplier = next_multiplier(multiplier)) {
+                std::fill(taken.begin(), taken.end(), std::uint8_t{0});
+                bool spread = true;
+                for (const std::uint32_t colour : palette) {
+                    std::uint8_t& slot = taken[slot_of(colour, multiplier, bits)];
+                    spread = spread && slot == 0;
+                    slot = 1;
+                }
+                if (spread)
+                    return DirectPaletteIndex(palette, multiplier, bits);
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The pixels' indices into out; false when some pixel's colour is not
+    // in the palette (out is then not all indices).
+    bool index(const std::uint32_t* in, std::size_t count, std::uint8_t* out) const
+    {
+        const std::uint32_t* keys = keys_.data();
+        const std::uint8_t* indices = indices_.data();
+        const std::uint32_t multiplier = multiplier_;
+        const int shift = 32 - bits_;
+        std::uint32_t strays = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t colour = in[i];
+            const std::uint32_t slot = (colour * multiplier) >> shift;
+            strays |= keys[slot] ^ colour;
+            out[i] = indices[slot];
+        }
+        return strays == 0;
+    }
+
+private:
+    static constexpr int smallest_bits = 10;
+    static constexpr int largest_bits = 16;
+    static constexpr int attempts = 64;
+
+    DirectPaletteIndex(std::span<const std::uint32_t> palette, std::uint32_t multiplier, int bits)
+        : keys_(std::size_t{1} << bits), indices_(std::size_t{1} << bits), multiplier_(multiplier), bits_(bits)
+    {
+        std::fill(keys_.begin(), keys_.end(), palette[0]);
+        for (std::size_t i = 0; i < palette.size(); ++i) {
+            const std::size_t slot = slot_of(palette[i], multiplier, bits);
+            keys_[slot] = palette[i];
+            indices_[slot] = static_cast<std::uint8_t>(i);
+        }
+    }
+
+    static std::size_t slot_of(std::uint32_t colour, std::uint32_t multiplier, int bits)
+    {
+        return (colour * multiplier) >> (32 - bits);
+    }
+
+    // Odd multipliers, one after the other from a fixed start, so that the
+    // same palette always gets the same table.
+    static std::uint32_t next_multiplier(std::uint32_t multiplier) { return (multiplier * 1664525u + 1013904223u) | 1u; }
+
+    std::vector<std::uint32_t> keys_;
+    std::vector<std::uint8_t> indices_;
+    std::uint32_t multiplier_;
+    int bits_;
 };
 
 struct Rectangle {
@@ -151,7 +231,11 @@ private:
     int minimum_code_bits_ = 2;
     GifSettings settings_;
     PaletteIndex index_;
+    std::optional<DirectPaletteIndex> direct_;
     std::vector<std::uint8_t> bytes_;
+    // The frames' bytes as they come, joined after the header once all are
+    // in, so that the file is copied once instead of at every growth.
+    std::vector<std::vector<std::uint8_t>> frame_bytes_;
     GifFileType* gif_ = nullptr;
     bool failed_ = false;
     int frames_ = 0;
@@ -175,7 +259,8 @@ GifWriter::GifWriter(int width, int height, std::span<const std::uint32_t> palet
     : width_(width),
       height_(height),
       settings_(settings),
-      index_(checked(width, height, palette, timing))
+      index_(checked(width, height, palette, timing)),
+      direct_(DirectPaletteIndex::make(palette))
 {
     delay_ = frame_centiseconds(timing.fps);
 
@@ -263,6 +348,10 @@ PreparedFrame GifWriter::prepare(std::size_t frame, Raster picture) const
     std::uint8_t* out = prepared.indices.data();
     const std::uint32_t* in = picture.data();
     const std::size_t count = picture.pixel_count();
+    if (direct_ && direct_->index(in, count, out))
+        return prepared;
+    // The colour that is not in the palette found, or the frame indexed
+    // without the direct table.
     std::uint32_t last_colour = in[0];
     int last_index = index_.find(last_colour);
     for (std::size_t i = 0; i < count; ++i) {
@@ -299,16 +388,19 @@ void GifWriter::mark_unchanged(const std::uint8_t* row, const std::uint8_t* befo
             line[x] = row[x] == before[x] ? transparent : row[x];
         return;
     }
-    int x = 0;
-    while (x < width) {
-        int end = x;
-        while (end < width && row[end] == before[end])
-            ++end;
-        const bool mark = end - x >= shortest_run;
-        for (; x < end; ++x)
-            line[x] = mark ? transparent : row[x];
-        for (; x < width && row[x] != before[x]; ++x)
-            line[x] = row[x];
+    // Without a branch a pixel either: forwards, how long the run of
+    // unchanged pixels is so far (up to shortest_run), kept in line; then
+    // backwards, the longest of that within the pixel's whole run, carried
+    // from the run's end.
+    int so_far = 0;
+    for (int x = 0; x < width; ++x) {
+        so_far = row[x] == before[x] ? std::min(so_far + 1, shortest_run) : 0;
+        line[x] = static_cast<std::uint8_t>(so_far);
+    }
+    int reached = 0;
+    for (int x = width - 1; x >= 0; --x) {
+        reached = row[x] == before[x] ? std::max(reached, int{line[x]}) : 0;
+        line[x] = reached >= shortest_run ? transparent : row[x];
     }
 }
 
@@ -373,7 +465,7 @@ void GifWriter::append(EncodedFrame frame)
 {
     if (gif_ == nullptr || failed_ || refused())
         throw EAnimationError("the GIF takes no more frames");
-    bytes_.insert(bytes_.end(), frame.bytes.begin(), frame.bytes.end());
+    frame_bytes_.push_back(std::move(frame.bytes));
     ++frames_;
 }
 
@@ -383,6 +475,20 @@ std::vector<std::uint8_t> GifWriter::finish()
         throw EAnimationError("the GIF cannot be finished after an error or twice");
     if (frames_ == 0)
         throw EAnimationError("an animation needs one frame at least");
+    std::size_t size = bytes_.size() + 1;  // the trailer's byte
+    for (const std::vector<std::uint8_t>& frame : frame_bytes_)
+        size += frame.size();
+    try {
+        bytes_.reserve(size);
+    } catch (const std::bad_alloc&) {
+        failed_ = true;
+        throw EAnimationError(gif_error(E_GIF_ERR_NOT_ENOUGH_MEM));
+    }
+    for (std::vector<std::uint8_t>& frame : frame_bytes_) {
+        bytes_.insert(bytes_.end(), frame.begin(), frame.end());
+        frame = {};
+    }
+    frame_bytes_ = {};
     int error = 0;
     const int closed = EGifCloseFile(gif_, &error);  // writes the trailer and frees the state either way
     gif_ = nullptr;

@@ -309,6 +309,23 @@ TEST(AnimationFormats, GifFramesOfEveryPaletteSizeDecodeExactly)
     }
 }
 
+// A palette may name a colour twice; its pixels take one of its indices
+// and decode to it all the same, next to a colour that is there once.
+TEST(AnimationFormats, APaletteWithAColourTwiceStillIndexesEveryPixel)
+{
+    const std::vector<std::uint32_t> palette{0xFFFF0000u, 0xFF00FF00u, 0xFFFF0000u, 0xFF0000FFu};
+    std::mt19937 random(7);
+    std::vector<Raster> frames;
+    for (int f = 0; f < 3; ++f) {
+        Raster frame = Raster::unset(90, 70);
+        for (std::size_t i = 0; i < frame.pixel_count(); ++i)
+            frame.data()[i] = palette[random() % palette.size()];
+        frames.push_back(std::move(frame));
+    }
+    const auto writer = make_gif_writer(90, 70, palette, {});
+    expect_same(decode_gif(encode(*writer, frames)).frames, frames, "decoded");
+}
+
 TEST(ColourReduction, AtMostTheLimitStaysAsItIs)
 {
     for (const std::size_t colours : {std::size_t{1}, std::size_t{2}, std::size_t{256}}) {
