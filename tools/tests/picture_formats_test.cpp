@@ -183,6 +183,41 @@ TEST_F(PictureFormatsTest, TiffAndGifDepthMapsOfTheClassicSizeNeedNoFit)
         EXPECT_EQ(read_bytes(file("made/" + name + ".bmp")), from_bmp) << name;
 }
 
+// A TIFF of several pages gives its first and a GIF of several frames its
+// first, each with a warning naming the file, which -q leaves out.
+TEST_F(PictureFormatsTest, MorePagesOrFramesAreNamedInAWarning)
+{
+    const GrayMap flat = gray_map(640, 480, [](int, int) { return std::uint8_t(40); });
+    testing_support::TiffPageFields first;
+    first.width = 640;
+    first.height = 480;
+    first.rows = map_.levels;
+    testing_support::TiffPageFields second = first;
+    second.rows = flat.levels;
+    testing_support::GifFields gif;
+    gif.width = 640;
+    gif.height = 480;
+    for (std::uint32_t level = 0; level < 256; ++level)
+        gif.palette.push_back(level * 0x010101u);
+    testing_support::GifFrameFields frame;
+    frame.width = 640;
+    frame.height = 480;
+    frame.indices = map_.levels;
+    testing_support::GifFrameFields later = frame;
+    later.indices = flat.levels;
+    gif.frames = {frame, later, later};
+    const std::string pages = folder_.write("stranky.tif", testing_support::tiff_bytes({first, second}));
+    const std::string frames = folder_.write("snimky.gif", testing_support::gif_bytes(gif));
+    const Bytes from_bmp = converted({depth_bmp_, pattern_, file("bmp.bmp")});
+    for (const auto& [depth, note] : {std::pair{pages, "first page of 2"}, std::pair{frames, "first frame of 3"}}) {
+        const Outcome outcome = run_converter({depth, pattern_, file("out.bmp")});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "kovrel-convert: warning: " + depth + ": " + note + "\n");
+        EXPECT_EQ(read_bytes(file("out.bmp")), from_bmp) << depth;
+        EXPECT_EQ(run_converter({"-q", depth, pattern_, file("quiet.bmp")}).err, "");
+    }
+}
+
 // A TIFF and a GIF pattern: the stereogram is that of a BMP of the pixels
 // they were written with; a GIF's transparent pixels show its background.
 TEST_F(PictureFormatsTest, TiffAndGifPatternsGiveTheStereogramOfTheirPixels)
