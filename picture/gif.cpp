@@ -16,6 +16,7 @@
 
 namespace picture {
 namespace {
+
 // giflib's functions, from the library loaded on the first GIF read, so
 // that what never reads one (the classic window) does not load it.
 struct Giflib {

@@ -19,6 +19,7 @@
 
 namespace picture {
 namespace {
+
 // libtiff's functions, from the library loaded on the first TIFF: it and
 // the libraries it brings (JPEG, deflate, LZMA, zstd, WebP...) would
 // otherwise cost every process their loading.
