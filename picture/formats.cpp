@@ -4,8 +4,10 @@
 #include "picture/bmp_reader.h"
 #include "picture/depth_map.h"
 #include "picture/errors.h"
+#include "picture/gif.h"
 #include "picture/jpeg.h"
 #include "picture/png.h"
+#include "picture/tiff.h"
 #include "picture/webp.h"
 
 #include <algorithm>
@@ -28,16 +30,6 @@ bool has_bmp_signature(std::span<const std::uint8_t> start)
 }
 
 // Formats that are known but not read, so that an error can say what a file is.
-bool has_tiff_signature_only(std::span<const std::uint8_t> start)
-{
-    return starts_with(start, std::string_view("II*\0", 4)) || starts_with(start, std::string_view("MM\0*", 4));
-}
-
-bool has_gif_signature_only(std::span<const std::uint8_t> start)
-{
-    return starts_with(start, "GIF87a") || starts_with(start, "GIF89a");
-}
-
 // A JP2 file's signature box, or a bare codestream's SOC and SIZ markers.
 bool has_jpeg2000_signature(std::span<const std::uint8_t> start)
 {
@@ -106,8 +98,8 @@ constexpr PictureFormat formats[]{
     {"PNG", ".png", has_png_signature, png_pattern, png_depth_map},
     {"JPEG", ".jpg .jpeg", has_jpeg_signature, read_jpeg, jpeg_luma_rows},
     {"WebP", ".webp", has_webp_signature, read_webp, webp_luma_rows},
-    {"TIFF", ".tif .tiff", has_tiff_signature_only, nullptr, nullptr},
-    {"GIF", ".gif", has_gif_signature_only, nullptr, nullptr},
+    {"TIFF", ".tif .tiff", has_tiff_signature, read_tiff, tiff_luma_rows},
+    {"GIF", ".gif", has_gif_signature, read_gif, gif_luma_rows},
     {"JPEG 2000", ".jp2 .j2k", has_jpeg2000_signature, nullptr, nullptr},
     {"HEIF", ".heic .heif", has_heif_signature, nullptr, nullptr},
     {"AVIF", ".avif", has_avif_signature, nullptr, nullptr},

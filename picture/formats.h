@@ -55,14 +55,14 @@ std::string_view main_extension(const PictureFormat& format);
 // The BMP row, the reader of any bytes no other row claims.
 const PictureFormat& bmp_format();
 
-// The formats that are read, as a message lists them: "BMP, PNG, JPEG and WebP".
+// The formats that are read, as a message lists them: "BMP, PNG, JPEG, WebP, TIFF and GIF".
 std::string read_format_names();
 // The name endings of the formats that are not in `except` (names, as the
 // table has them), as a message lists them: ".jpg, .jpeg, .gif or .webp".
 std::string extensions_except(std::span<const std::string_view> except);
 
 // Throws EInvalidGraphic for bytes that start a format that is only
-// recognised: "TIFF data; BMP, PNG, JPEG and WebP pictures are read".
+// recognised: "HEIF data; BMP, PNG, JPEG, WebP, TIFF and GIF pictures are read".
 void refuse_unread_format(std::span<const std::uint8_t> start);
 
 } // namespace picture

@@ -4,6 +4,7 @@
 #include "picture/depth_map.h"
 #include "picture/errors.h"
 #include "picture/input.h"
+#include "picture/reader_library.h"
 
 #include <gif_lib.h>
 
@@ -11,9 +12,48 @@
 #include <array>
 #include <exception>
 #include <string_view>
+#include <type_traits>
 
 namespace picture {
 namespace {
+
+// giflib's functions, from the library loaded on the first GIF read, so
+// that what never reads one (the classic window) does not load it.
+struct Giflib {
+    decltype(&::DGifOpen) DGifOpen;
+    decltype(&::DGifCloseFile) DGifCloseFile;
+    decltype(&::DGifGetRecordType) DGifGetRecordType;
+    decltype(&::DGifGetExtension) DGifGetExtension;
+    decltype(&::DGifGetExtensionNext) DGifGetExtensionNext;
+    decltype(&::DGifGetImageDesc) DGifGetImageDesc;
+    decltype(&::DGifGetLine) DGifGetLine;
+    decltype(&::DGifGetCode) DGifGetCode;
+    decltype(&::DGifGetCodeNext) DGifGetCodeNext;
+    decltype(&::DGifExtensionToGCB) DGifExtensionToGCB;
+    decltype(&::GifErrorString) GifErrorString;
+    decltype(&::GifFreeSavedImages) GifFreeSavedImages;
+};
+
+const Giflib& giflib()
+{
+    static ReaderLibrary library("GIF", "libkovrel-gif.so", KOVREL_GIF_LIBRARY);
+    static const Giflib functions{
+        library.function_as<std::remove_pointer_t<decltype(&::DGifOpen)>>("DGifOpen"),
+        library.function_as<std::remove_pointer_t<decltype(&::DGifCloseFile)>>("DGifCloseFile"),
+        library.function_as<std::remove_pointer_t<decltype(&::DGifGetRecordType)>>("DGifGetRecordType"),
+        library.function_as<std::remove_pointer_t<decltype(&::DGifGetExtension)>>("DGifGetExtension"),
+        library.function_as<std::remove_pointer_t<decltype(&::DGifGetExtensionNext)>>("DGifGetExtensionNext"),
+        library.function_as<std::remove_pointer_t<decltype(&::DGifGetImageDesc)>>("DGifGetImageDesc"),
+        library.function_as<std::remove_pointer_t<decltype(&::DGifGetLine)>>("DGifGetLine"),
+        library.function_as<std::remove_pointer_t<decltype(&::DGifGetCode)>>("DGifGetCode"),
+        library.function_as<std::remove_pointer_t<decltype(&::DGifGetCodeNext)>>("DGifGetCodeNext"),
+        library.function_as<std::remove_pointer_t<decltype(&::DGifExtensionToGCB)>>("DGifExtensionToGCB"),
+        library.function_as<std::remove_pointer_t<decltype(&::GifErrorString)>>("GifErrorString"),
+        library.function_as<std::remove_pointer_t<decltype(&::GifFreeSavedImages)>>("GifFreeSavedImages"),
+    };
+    return functions;
+}
+
 
 constexpr std::uint32_t black = 0xFF000000u;
 constexpr int max_palette_entries = 256;
@@ -30,7 +70,7 @@ struct GifCloser {
     void operator()(GifFileType* gif) const
     {
         int error = 0;
-        DGifCloseFile(gif, &error);
+        giflib().DGifCloseFile(gif, &error);
     }
 };
 
@@ -41,7 +81,7 @@ public:
     explicit GifDecoder(Input& input) : input_(input)
     {
         int error = 0;
-        gif_.reset(DGifOpen(this, read, &error));
+        gif_.reset(giflib().DGifOpen(this, read, &error));
         if (!gif_)
             fail(error);
     }
@@ -60,7 +100,7 @@ public:
             std::rethrow_exception(error_);
         if (ended_)
             throw EReadError("the file ends in its GIF data");
-        const char* text = GifErrorString(code);
+        const char* text = giflib().GifErrorString(code);
         throw EUnsuitablePicture("GIF image is not valid ("
                                  + (text != nullptr ? std::string(text) : "giflib error " + std::to_string(code)) + ")");
     }
@@ -69,7 +109,7 @@ public:
     void skip_extension(GifByteType* block) const
     {
         while (block != nullptr)
-            check(DGifGetExtensionNext(gif_.get(), &block));
+            check(giflib().DGifGetExtensionNext(gif_.get(), &block));
     }
 
     // A frame's compressed data, not decoded.
@@ -77,9 +117,9 @@ public:
     {
         int code_size = 0;
         GifByteType* block = nullptr;
-        check(DGifGetCode(gif_.get(), &code_size, &block));
+        check(giflib().DGifGetCode(gif_.get(), &code_size, &block));
         while (block != nullptr)
-            check(DGifGetCodeNext(gif_.get(), &block));
+            check(giflib().DGifGetCodeNext(gif_.get(), &block));
     }
 
 private:
@@ -170,12 +210,12 @@ void decode_indices(const GifDecoder& decoder, const FirstFrame& frame, std::uin
     const auto width = std::size_t(frame.width);
     const auto height = std::size_t(frame.height);
     if (!gif->Image.Interlace) {
-        decoder.check(DGifGetLine(gif, out, int(width * height)));
+        decoder.check(giflib().DGifGetLine(gif, out, int(width * height)));
         return;
     }
     for (const InterlacePass& pass : interlace_passes) {
         for (std::size_t y = std::size_t(pass.first); y < height; y += std::size_t(pass.step))
-            decoder.check(DGifGetLine(gif, out + y * width, int(width)));
+            decoder.check(giflib().DGifGetLine(gif, out + y * width, int(width)));
     }
 }
 
@@ -200,18 +240,18 @@ FirstFrame find_first_frame(const GifDecoder& decoder)
     int transparent = NO_TRANSPARENT_COLOR;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
-        decoder.check(DGifGetRecordType(gif, &type));
+        decoder.check(giflib().DGifGetRecordType(gif, &type));
         if (type == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;
-            decoder.check(DGifGetExtension(gif, &code, &block));
+            decoder.check(giflib().DGifGetExtension(gif, &code, &block));
             GraphicsControlBlock control{};
             if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr
-                && DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+                && giflib().DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
                 transparent = control.TransparentColor;
             decoder.skip_extension(block);
         } else if (type == IMAGE_DESC_RECORD_TYPE) {
-            decoder.check(DGifGetImageDesc(gif));
+            decoder.check(giflib().DGifGetImageDesc(gif));
             FirstFrame frame;
             place_frame(*gif, transparent, frame);
             return frame;
@@ -231,18 +271,18 @@ void count_frames(const GifDecoder& decoder, std::vector<std::string>& notes)
     try {
         for (;;) {
             GifRecordType type = UNDEFINED_RECORD_TYPE;
-            decoder.check(DGifGetRecordType(gif, &type));
+            decoder.check(giflib().DGifGetRecordType(gif, &type));
             if (type == TERMINATE_RECORD_TYPE)
                 break;
             if (type == EXTENSION_RECORD_TYPE) {
                 int code = 0;
                 GifByteType* block = nullptr;
-                decoder.check(DGifGetExtension(gif, &code, &block));
+                decoder.check(giflib().DGifGetExtension(gif, &code, &block));
                 decoder.skip_extension(block);
             } else {
-                decoder.check(DGifGetImageDesc(gif));
+                decoder.check(giflib().DGifGetImageDesc(gif));
                 ++frames;
-                GifFreeSavedImages(gif);
+                giflib().GifFreeSavedImages(gif);
                 gif->ImageCount = 0;
                 decoder.skip_image_data();
             }

@@ -4,7 +4,9 @@
 // with its own palette or the global one, and its transparent pixels are
 // left undrawn, so that the background shows there as around the frame. A
 // first frame that reaches past the screen makes the screen larger.
-// Interlaced frames are put back in order.
+// Interlaced frames are put back in order. giflib is loaded on the first
+// GIF read (reader_library.h): when it cannot be, the readers throw
+// EUnsuitablePicture naming it.
 #pragma once
 
 #include "picture/raster.h"

@@ -4,6 +4,7 @@
 #include "picture/depth_map.h"
 #include "picture/errors.h"
 #include "picture/input.h"
+#include "picture/reader_library.h"
 
 #include <tiffio.h>
 
@@ -14,9 +15,57 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <type_traits>
 
 namespace picture {
 namespace {
+
+// libtiff's functions, from the library loaded on the first TIFF: it and
+// the libraries it brings (JPEG, deflate, LZMA, zstd, WebP...) would
+// otherwise cost every process their loading.
+struct LibTiff {
+    decltype(&::TIFFOpenOptionsAlloc) TIFFOpenOptionsAlloc;
+    decltype(&::TIFFOpenOptionsFree) TIFFOpenOptionsFree;
+    decltype(&::TIFFOpenOptionsSetMaxSingleMemAlloc) TIFFOpenOptionsSetMaxSingleMemAlloc;
+    decltype(&::TIFFOpenOptionsSetErrorHandlerExtR) TIFFOpenOptionsSetErrorHandlerExtR;
+    decltype(&::TIFFOpenOptionsSetWarningHandlerExtR) TIFFOpenOptionsSetWarningHandlerExtR;
+    decltype(&::TIFFClientOpenExt) TIFFClientOpenExt;
+    decltype(&::TIFFClose) TIFFClose;
+    decltype(&::TIFFNumberOfDirectories) TIFFNumberOfDirectories;
+    decltype(&::TIFFGetFieldDefaulted) TIFFGetFieldDefaulted;
+    decltype(&::TIFFGetField) TIFFGetField;
+    decltype(&::TIFFSetField) TIFFSetField;
+    decltype(&::TIFFIsTiled) TIFFIsTiled;
+    decltype(&::TIFFComputeStrip) TIFFComputeStrip;
+    decltype(&::TIFFReadEncodedStrip) TIFFReadEncodedStrip;
+    decltype(&::TIFFComputeTile) TIFFComputeTile;
+    decltype(&::TIFFReadEncodedTile) TIFFReadEncodedTile;
+};
+
+const LibTiff& libtiff()
+{
+    static ReaderLibrary library("TIFF", "libkovrel-tiff.so", KOVREL_TIFF_LIBRARY);
+    static const LibTiff functions{
+        library.function_as<std::remove_pointer_t<decltype(&::TIFFOpenOptionsAlloc)>>("TIFFOpenOptionsAlloc"),
+        library.function_as<std::remove_pointer_t<decltype(&::TIFFOpenOptionsFree)>>("TIFFOpenOptionsFree"),
+        library.function_as<std::remove_pointer_t<decltype(&::TIFFOpenOptionsSetMaxSingleMemAlloc)>>("TIFFOpenOptionsSetMaxSingleMemAlloc"),
+        library.function_as<std::remove_pointer_t<decltype(&::TIFFOpenOptionsSetErrorHandlerExtR)>>("TIFFOpenOptionsSetErrorHandlerExtR"),
+        library.function_as<std::remove_pointer_t<decltype(&::TIFFOpenOptionsSetWarningHandlerExtR)>>("TIFFOpenOptionsSetWarningHandlerExtR"),
+        library.function_as<std::remove_pointer_t<decltype(&::TIFFClientOpenExt)>>("TIFFClientOpenExt"),
+        library.function_as<std::remove_pointer_t<decltype(&::TIFFClose)>>("TIFFClose"),
+        library.function_as<std::remove_pointer_t<decltype(&::TIFFNumberOfDirectories)>>("TIFFNumberOfDirectories"),
+        library.function_as<std::remove_pointer_t<decltype(&::TIFFGetFieldDefaulted)>>("TIFFGetFieldDefaulted"),
+        library.function_as<std::remove_pointer_t<decltype(&::TIFFGetField)>>("TIFFGetField"),
+        library.function_as<std::remove_pointer_t<decltype(&::TIFFSetField)>>("TIFFSetField"),
+        library.function_as<std::remove_pointer_t<decltype(&::TIFFIsTiled)>>("TIFFIsTiled"),
+        library.function_as<std::remove_pointer_t<decltype(&::TIFFComputeStrip)>>("TIFFComputeStrip"),
+        library.function_as<std::remove_pointer_t<decltype(&::TIFFReadEncodedStrip)>>("TIFFReadEncodedStrip"),
+        library.function_as<std::remove_pointer_t<decltype(&::TIFFComputeTile)>>("TIFFComputeTile"),
+        library.function_as<std::remove_pointer_t<decltype(&::TIFFReadEncodedTile)>>("TIFFReadEncodedTile"),
+    };
+    return functions;
+}
+
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -75,7 +124,7 @@ private:
 };
 
 struct OptionsDeleter {
-    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+    void operator()(TIFFOpenOptions* options) const { libtiff().TIFFOpenOptionsFree(options); }
 };
 
 // One TIFF file held in memory and opened by libtiff over it, with its own
@@ -85,22 +134,22 @@ class TiffFile {
 public:
     explicit TiffFile(Input& input) : file_(input), bytes_(file_.bytes())
     {
-        const std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
+        const std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(libtiff().TIFFOpenOptionsAlloc());
         if (!options)
             throw std::bad_alloc();
-        TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(max_tiff_allocation));
-        TIFFOpenOptionsSetErrorHandlerExtR(options.get(), on_error, this);
-        TIFFOpenOptionsSetWarningHandlerExtR(options.get(), on_warning, this);
+        libtiff().TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(max_tiff_allocation));
+        libtiff().TIFFOpenOptionsSetErrorHandlerExtR(options.get(), on_error, this);
+        libtiff().TIFFOpenOptionsSetWarningHandlerExtR(options.get(), on_warning, this);
         // "m": no mapping; every byte libtiff takes goes through read(),
         // which notices a file that ends too early.
-        tiff_ = TIFFClientOpenExt("TIFF", "rm", this, read, write, seek, close, size, map, unmap, options.get());
+        tiff_ = libtiff().TIFFClientOpenExt("TIFF", "rm", this, read, write, seek, close, size, map, unmap, options.get());
         if (tiff_ == nullptr)
             fail();
     }
     ~TiffFile()
     {
         if (tiff_ != nullptr)
-            TIFFClose(tiff_);
+            libtiff().TIFFClose(tiff_);
     }
     TiffFile(const TiffFile&) = delete;
     TiffFile& operator=(const TiffFile&) = delete;
@@ -111,7 +160,7 @@ public:
     // (a page cut short, a loop of pages) is no fault of the first page.
     tdir_t count_pages()
     {
-        const tdir_t pages = TIFFNumberOfDirectories(tiff_);
+        const tdir_t pages = libtiff().TIFFNumberOfDirectories(tiff_);
         forget_errors();
         return pages;
     }
@@ -253,7 +302,7 @@ template <typename T>
 T field_or(TIFF* tiff, ttag_t tag, T otherwise)
 {
     T value = otherwise;
-    if (TIFFGetFieldDefaulted(tiff, tag, &value) != 1)
+    if (libtiff().TIFFGetFieldDefaulted(tiff, tag, &value) != 1)
         return otherwise;
     return value;
 }
@@ -271,7 +320,7 @@ void read_palette(TIFF* tiff, Layout& layout)
     std::uint16_t* red = nullptr;
     std::uint16_t* green = nullptr;
     std::uint16_t* blue = nullptr;
-    if (TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue) != 1 || red == nullptr)
+    if (libtiff().TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue) != 1 || red == nullptr)
         throw EUnsuitablePicture("TIFF image is not valid (a palette picture without a colour map)");
     const std::size_t entries = std::size_t{1} << layout.bits;
     // Some old writers stored 8-bit values in the 16-bit map: a map with no
@@ -289,7 +338,7 @@ Layout read_layout(const TiffFile& file)
 {
     TIFF* tiff = file.get();
     Layout layout;
-    if (TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &layout.width) != 1 || TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &layout.height) != 1)
+    if (libtiff().TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &layout.width) != 1 || libtiff().TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &layout.height) != 1)
         file.fail();
     if (layout.width == 0 || layout.height == 0)
         throw EUnsuitablePicture("TIFF image is not valid (" + size_text(layout.width, layout.height) + " pixels)");
@@ -302,11 +351,11 @@ Layout read_layout(const TiffFile& file)
     const int format = field_or<std::uint16_t>(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT);
     const int compression = field_or<std::uint16_t>(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
     std::uint16_t photometric = 0;
-    if (TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) != 1)
+    if (libtiff().TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) != 1)
         throw EUnsuitablePicture("TIFF image is not valid (no photometric interpretation)");
     // JPEG data is YCbCr as stored; libtiff's JPEG codec gives it as RGB.
     if (photometric == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG) {
-        if (TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB) != 1)
+        if (libtiff().TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB) != 1)
             file.fail();
         photometric = PHOTOMETRIC_RGB;
     }
@@ -354,10 +403,10 @@ Layout read_layout(const TiffFile& file)
     const std::uint64_t row_bits = std::uint64_t{layout.width} * std::uint64_t(layout.samples_per_plane) * std::uint64_t(bits);
     layout.row_size = static_cast<std::size_t>((row_bits + 7) / 8);
 
-    layout.tiled = TIFFIsTiled(tiff) != 0;
+    layout.tiled = libtiff().TIFFIsTiled(tiff) != 0;
     if (layout.tiled) {
         std::uint32_t tile_height = 0;
-        if (TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &layout.tile_width) != 1 || TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tile_height) != 1
+        if (libtiff().TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &layout.tile_width) != 1 || libtiff().TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tile_height) != 1
             || layout.tile_width == 0 || tile_height == 0)
             throw EUnsuitablePicture("TIFF image is not valid (tiles without a size)");
         // Tiles after the first start within a row's bytes.
@@ -426,8 +475,8 @@ private:
                 continue;
             }
             const std::size_t size = std::size_t{rows} * layout_.row_size;
-            const std::uint32_t strip = TIFFComputeStrip(file_.get(), top, std::uint16_t(plane));
-            const tmsize_t got = TIFFReadEncodedStrip(file_.get(), strip, plane_rows(plane), static_cast<tmsize_t>(size));
+            const std::uint32_t strip = libtiff().TIFFComputeStrip(file_.get(), top, std::uint16_t(plane));
+            const tmsize_t got = libtiff().TIFFReadEncodedStrip(file_.get(), strip, plane_rows(plane), static_cast<tmsize_t>(size));
             if (got < 0)
                 file_.fail();
             if (static_cast<std::size_t>(got) < size)
@@ -442,8 +491,8 @@ private:
         std::uint8_t* out = plane_rows(plane);
         const std::uint64_t bits_per_pixel = std::uint64_t(l.samples_per_plane) * std::uint64_t(l.bits);
         for (std::uint64_t left = 0; left < l.width; left += l.tile_width) {
-            const std::uint32_t tile = TIFFComputeTile(file_.get(), std::uint32_t(left), top, 0, std::uint16_t(plane));
-            const tmsize_t got = TIFFReadEncodedTile(file_.get(), tile, tile_.data(), static_cast<tmsize_t>(tile_.size()));
+            const std::uint32_t tile = libtiff().TIFFComputeTile(file_.get(), std::uint32_t(left), top, 0, std::uint16_t(plane));
+            const tmsize_t got = libtiff().TIFFReadEncodedTile(file_.get(), tile, tile_.data(), static_cast<tmsize_t>(tile_.size()));
             if (got < 0)
                 file_.fail();
             if (static_cast<std::size_t>(got) < std::size_t{rows} * l.tile_row_size)

@@ -7,7 +7,9 @@
 // file is read into memory first, up to max_tiff_file_size. Each file is
 // opened with its own error handler and a cap on what libtiff allocates at
 // once, so that files read on many threads at once each report their own
-// error and nothing of libtiff's reaches the standard error.
+// error and nothing of libtiff's reaches the standard error. libtiff is
+// loaded on the first TIFF read (reader_library.h): when it cannot be, the
+// readers throw EUnsuitablePicture naming it.
 #pragma once
 
 #include "picture/raster.h"

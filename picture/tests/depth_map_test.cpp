@@ -423,8 +423,8 @@ TEST(DepthMapLevels, PicturesThatAreNoDepthMapAreRefused)
         Bytes start;
         std::string reason;
     } others[]{
-        {{'I', 'I', '*', 0, 8, 0, 0, 0}, "TIFF data; BMP, PNG, JPEG and WebP pictures are read"},
-        {{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "GIF data; BMP, PNG, JPEG and WebP pictures are read"},
+        {{0xFF, 0x4F, 0xFF, 0x51, 0, 0x2F}, "JPEG 2000 data; BMP, PNG, JPEG, WebP, TIFF and GIF pictures are read"},
+        {{0, 0, 0, 24, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c'}, "HEIF data; BMP, PNG, JPEG, WebP, TIFF and GIF pictures are read"},
     };
     for (const auto& other : others) {
         try {

@@ -298,15 +298,11 @@ TEST(WebpPictures, DamagedAndOversizedWebpsAreRefused)
 // read, both from the table.
 TEST(FormatTable, RecognisedFormatsAreNamedWithWhatIsRead)
 {
-    EXPECT_EQ(read_format_names(), "BMP, PNG, JPEG and WebP");
+    EXPECT_EQ(read_format_names(), "BMP, PNG, JPEG, WebP, TIFF and GIF");
     const struct {
         Bytes start;
         const char* name;
     } cases[]{
-        {{'I', 'I', '*', 0, 8, 0, 0, 0}, "TIFF"},
-        {{'M', 'M', 0, '*', 0, 0, 0, 8}, "TIFF"},
-        {{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "GIF"},
-        {{'G', 'I', 'F', '8', '7', 'a'}, "GIF"},
         {{0, 0, 0, 12, 'j', 'P', ' ', ' ', '\r', '\n', 0x87, '\n'}, "JPEG 2000"},
         {{0xFF, 0x4F, 0xFF, 0x51, 0, 0x2F}, "JPEG 2000"},
         {{0, 0, 0, 24, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c'}, "HEIF"},
@@ -319,6 +315,31 @@ TEST(FormatTable, RecognisedFormatsAreNamedWithWhatIsRead)
         EXPECT_EQ(format->name, c.name);
         EXPECT_FALSE(format->is_read());
         const std::string expected = "Bitmap image is not valid / " + std::string(c.name) + " data; " + read_format_names() + " pictures are read";
+        EXPECT_EQ(error_and_reason([&] { read_bytes_as_pattern(c.start); }), expected);
+        EXPECT_EQ(error_and_reason([&] {
+                      MemoryInput input(c.start);
+                      read_depth_map(input, {{64, 64}, Fit::keep_aspect, false});
+                  }),
+                  expected);
+    }
+    // TIFF and GIF are read: bytes that only start one go to its reader,
+    // which finds the file cut short.
+    const struct {
+        Bytes start;
+        const char* name;
+    } read_cases[]{
+        {{'I', 'I', '*', 0, 8, 0, 0, 0}, "TIFF"},
+        {{'M', 'M', 0, '*', 0, 0, 0, 8}, "TIFF"},
+        {{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "GIF"},
+        {{'G', 'I', 'F', '8', '7', 'a'}, "GIF"},
+    };
+    for (const auto& c : read_cases) {
+        SCOPED_TRACE(c.name);
+        const PictureFormat* format = format_of(c.start);
+        ASSERT_NE(format, nullptr);
+        EXPECT_EQ(format->name, c.name);
+        EXPECT_TRUE(format->is_read());
+        const std::string expected = "Stream read error / the file ends in its " + std::string(c.name) + " data";
         EXPECT_EQ(error_and_reason([&] { read_bytes_as_pattern(c.start); }), expected);
         EXPECT_EQ(error_and_reason([&] {
                       MemoryInput input(c.start);

@@ -244,10 +244,9 @@ TEST_F(PngFilesTest, OtherPictureFormatsAreNamed)
         Bytes start;
         std::string reason;
     } cases[]{
-        {{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "GIF data; BMP, PNG, JPEG and WebP pictures are read"},
-        {{'G', 'I', 'F', '8', '7', 'a'}, "GIF data; BMP, PNG, JPEG and WebP pictures are read"},
-        {{'I', 'I', '*', 0, 8, 0, 0, 0}, "TIFF data; BMP, PNG, JPEG and WebP pictures are read"},
-        {{'M', 'M', 0, '*', 0, 0, 0, 8}, "TIFF data; BMP, PNG, JPEG and WebP pictures are read"},
+        {{0xFF, 0x4F, 0xFF, 0x51, 0, 0x2F}, "JPEG 2000 data; BMP, PNG, JPEG, WebP, TIFF and GIF pictures are read"},
+        {{0, 0, 0, 24, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c'}, "HEIF data; BMP, PNG, JPEG, WebP, TIFF and GIF pictures are read"},
+        {{0, 0, 0, 28, 'f', 't', 'y', 'p', 'a', 'v', 'i', 'f'}, "AVIF data; BMP, PNG, JPEG, WebP, TIFF and GIF pictures are read"},
         {{'R', 'I', 'F', 'F', 20, 0, 0, 0, 'W', 'A', 'V', 'E'}, "no BMP or PNG signature"},
         {{0xFF, 0xD8}, "no BMP or PNG signature"},
     };

@@ -1,6 +1,6 @@
 // libFuzzer target: the JPEG reader of the table of formats on arbitrary bytes.
 #include "bmp_outcome.h"
-#include "table_outcome.h"
+#include "picture_outcome.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +14,7 @@ extern "C" const char* __asan_default_options()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string outcome = kovrel::fuzz::table_outcome("JPEG", {data, size});
+    const std::string outcome = kovrel::fuzz::reader_outcome("JPEG", {data, size});
     if (kovrel::fuzz::is_fault(outcome)) {
         std::fprintf(stderr, "%s\n", outcome.c_str());
         std::abort();

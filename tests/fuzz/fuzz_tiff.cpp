@@ -1,4 +1,4 @@
-// libFuzzer target: the TIFF reader (picture::read_tiff, picture::tiff_luma_rows) on arbitrary bytes.
+// libFuzzer target: the TIFF reader of the table of formats (picture::read_tiff, picture::tiff_luma_rows) on arbitrary bytes.
 #include "picture_outcome.h"
 
 #include <cstdio>
@@ -13,7 +13,7 @@ extern "C" const char* __asan_default_options()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string outcome = kovrel::fuzz::tiff_outcome({data, size});
+    const std::string outcome = kovrel::fuzz::reader_outcome("TIFF", {data, size});
     if (outcome.starts_with("fault:")) {
         std::fprintf(stderr, "%s\n", outcome.c_str());
         std::abort();

@@ -3,31 +3,30 @@
 #include "picture/bmp_format.h"
 #include "picture/depth_map.h"
 #include "picture/errors.h"
-#include "picture/gif.h"
+#include "picture/formats.h"
 #include "picture/input.h"
-#include "picture/png.h"
-#include "picture/tiff.h"
 
 #include <algorithm>
-#include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace kovrel::fuzz {
 namespace {
 
 using Notes = std::vector<std::string>;
-using PixelReader = std::function<picture::Raster(picture::Input&, Notes&)>;
-using LevelReader = std::function<std::unique_ptr<picture::LumaRows>(picture::Input&, Notes&)>;
 
 constexpr std::uint32_t alpha_mask = 0xFF000000u;
 // What a fitted depth map is made at: small, so that the reading is what
 // the search spends its time on.
 constexpr stereo::OutputSize fitted_size{48, 36};
+// What a reader's levels are fitted at besides.
+constexpr stereo::OutputSize reader_fitted_size{32, 24};
 
 // The size and the notes, or the error, as the outcome shows them.
 struct Reading {
     std::string text;
     std::string fault;
+    bool read = false;  // a picture, not an error
 };
 
 std::string with_notes(std::string text, const Notes& notes)
@@ -51,13 +50,13 @@ std::string check_size(std::int64_t width, std::int64_t height)
     return {};
 }
 
-Reading read_pixels(std::span<const std::uint8_t> bytes, const PixelReader& reader)
+Reading read_pixels(std::span<const std::uint8_t> bytes, const picture::PictureFormat& format)
 {
     Notes notes;
     picture::Raster picture;
     try {
         picture::MemoryInput input(bytes);
-        picture = reader(input, notes);
+        picture = format.read_pattern(input, notes);
     } catch (const picture::Exception& error) {
         return {picture::detailed_error_message(error), {}};
     }
@@ -67,15 +66,15 @@ Reading read_pixels(std::span<const std::uint8_t> bytes, const PixelReader& read
     if (fault.empty() && !std::all_of(picture.data(), picture.data() + picture.pixel_count(),
                                       [](std::uint32_t pixel) { return (pixel & alpha_mask) == alpha_mask; }))
         fault = "fault: a pixel left unset or transparent";
-    return {with_notes(size_of(picture.width(), picture.height()), notes), fault};
+    return {with_notes(size_of(picture.width(), picture.height()), notes), fault, true};
 }
 
-Reading read_levels(std::span<const std::uint8_t> bytes, const LevelReader& reader)
+Reading read_levels(std::span<const std::uint8_t> bytes, const picture::PictureFormat& format)
 {
     Notes notes;
     try {
         picture::MemoryInput input(bytes);
-        const std::unique_ptr<picture::LumaRows> rows = reader(input, notes);
+        const std::unique_ptr<picture::LumaRows> rows = format.read_depth_map(input, notes);
         std::string fault = check_size(rows->width(), rows->height());
         if (!fault.empty())
             return {size_of(rows->width(), rows->height()), fault};
@@ -87,42 +86,50 @@ Reading read_levels(std::span<const std::uint8_t> bytes, const LevelReader& read
             if (std::any_of(row.begin(), row.end(), [](std::uint32_t level) { return level > picture::max_luma; }))
                 return {size_of(rows->width(), rows->height()), "fault: a level left unset or past 16-bit luma"};
         }
-        return {with_notes(size_of(rows->width(), rows->height()), notes), {}};
+        return {with_notes(size_of(rows->width(), rows->height()), notes), {}, true};
     } catch (const picture::Exception& error) {
         return {picture::detailed_error_message(error), {}};
     }
 }
 
-std::string reader_outcome(std::span<const std::uint8_t> bytes, const PixelReader& pixels, const LevelReader& levels)
+// The levels read once more, as a depth map is when it is fitted.
+std::string check_fitted(std::span<const std::uint8_t> bytes, const picture::PictureFormat& format)
 {
-    const Reading as_pattern = read_pixels(bytes, pixels);
-    if (!as_pattern.fault.empty())
-        return as_pattern.fault;
-    const Reading as_depth_map = read_levels(bytes, levels);
-    if (!as_depth_map.fault.empty())
-        return as_depth_map.fault;
-    if (as_pattern.text != as_depth_map.text)
-        return "fault: read as pixels, " + as_pattern.text + "; as levels, " + as_depth_map.text;
-    return as_pattern.text;
+    try {
+        picture::MemoryInput input(bytes);
+        Notes notes;
+        const std::unique_ptr<picture::LumaRows> rows = format.read_depth_map(input, notes);
+        const stereo::DepthLevels levels = picture::fit_depth_map(*rows, {reader_fitted_size});
+        if (levels.samples.size() != std::size_t(reader_fitted_size.width) * std::size_t(reader_fitted_size.height))
+            return "fault: fitted levels of another size";
+    } catch (const picture::Exception& error) {
+        return "fault: read as levels, refused when fitted: " + picture::detailed_error_message(error);
+    }
+    return {};
 }
 
 } // namespace
 
-std::string tiff_outcome(std::span<const std::uint8_t> bytes)
+std::string reader_outcome(std::string_view format_name, std::span<const std::uint8_t> bytes)
 {
-    return reader_outcome(bytes, picture::read_tiff, picture::tiff_luma_rows);
-}
-
-std::string gif_outcome(std::span<const std::uint8_t> bytes)
-{
-    return reader_outcome(bytes, picture::read_gif, picture::gif_luma_rows);
-}
-
-std::string png_outcome(std::span<const std::uint8_t> bytes)
-{
-    return reader_outcome(
-        bytes, [](picture::Input& input, Notes&) { return picture::read_png(input); },
-        [](picture::Input& input, Notes&) { return picture::png_luma_rows(input); });
+    const picture::PictureFormat* format = picture::format_called(format_name);
+    if (format == nullptr || !format->is_read())
+        throw std::invalid_argument("no reader for " + std::string(format_name));
+    const Reading as_pattern = read_pixels(bytes, *format);
+    if (!as_pattern.fault.empty())
+        return as_pattern.fault;
+    const Reading as_depth_map = read_levels(bytes, *format);
+    if (!as_depth_map.fault.empty())
+        return as_depth_map.fault;
+    // What reads as a pattern reads as a depth map too, and what is refused
+    // is refused for the same reason.
+    if (as_pattern.text != as_depth_map.text)
+        return "fault: read as pixels, " + as_pattern.text + "; as levels, " + as_depth_map.text;
+    if (as_depth_map.read) {
+        if (std::string fault = check_fitted(bytes, *format); !fault.empty())
+            return fault;
+    }
+    return as_pattern.text;
 }
 
 std::string fitted_depth_outcome(std::span<const std::uint8_t> bytes)

@@ -4,14 +4,11 @@
 #include "bmp_outcome.h"
 #include "convert_outcome.h"
 #include "picture_outcome.h"
-#include "table_outcome.h"
 #include "temp_folder.h"
 
 #include "picture/bmp_reader.h"
-#include "picture/gif.h"
+#include "picture/formats.h"
 #include "picture/input.h"
-#include "picture/png.h"
-#include "picture/tiff.h"
 
 #include <gtest/gtest.h>
 
@@ -110,16 +107,23 @@ TEST(FuzzCorpusReplay, RefusedSeedsGiveTheirErrors)
     EXPECT_GE(count, 5u);
 }
 
+// The format whose reader a saved input of the folder goes to, if any.
+const char* reader_of(const std::string& path)
+{
+    for (const auto& [folder, format] : {std::pair{"tiff/", "TIFF"}, std::pair{"gif/", "GIF"}, std::pair{"png/", "PNG"},
+                                         std::pair{"jpeg/", "JPEG"}, std::pair{"webp/", "WebP"}}) {
+        if (path.starts_with(folder))
+            return format;
+    }
+    return nullptr;
+}
+
 // What a saved input of one of the picture readers' targets gives, by the
 // folder it is in.
 std::string picture_outcome(const std::string& path, const Bytes& bytes)
 {
-    if (path.starts_with("tiff/"))
-        return tiff_outcome(bytes);
-    if (path.starts_with("gif/"))
-        return gif_outcome(bytes);
-    if (path.starts_with("png/"))
-        return png_outcome(bytes);
+    if (const char* format = reader_of(path))
+        return reader_outcome(format, bytes);
     if (path.starts_with("depth/"))
         return fitted_depth_outcome(bytes);
     ADD_FAILURE() << "no reader for " << path;
@@ -130,11 +134,7 @@ picture::Raster decoded(const std::string& path, const Bytes& bytes)
 {
     picture::MemoryInput input(bytes);
     std::vector<std::string> notes;
-    if (path.starts_with("tiff/"))
-        return picture::read_tiff(input, notes);
-    if (path.starts_with("gif/"))
-        return picture::read_gif(input, notes);
-    return picture::read_png(input);
+    return picture::format_called(reader_of(path))->read_pattern(input, notes);
 }
 
 // pictures.txt: the TIFF, GIF and PNG seeds, each with what its reader
@@ -157,6 +157,8 @@ TEST(FuzzCorpusReplay, TiffGifAndPngSeedsGiveTheirOutcomesAndTheGeneratorsPixels
         const Bytes raw = read_bytes(raw_path);
         EXPECT_EQ(raw.size(), picture.pixel_count() * 4) << path;
         EXPECT_EQ(first_different_row(picture, raw), -1) << path;
+        // Read as a depth map of any format, and fitted, too.
+        EXPECT_EQ(fitted_depth_outcome(bytes), "fitted") << path;
         ++compared;
     }
     EXPECT_GE(count, 30u);
@@ -188,8 +190,9 @@ struct Regression {
     std::string outcome;
 };
 
-// The seeds of the table's readers are pictures of the size their names
-// end in ("gray_16x16.jpg"), read as patterns and as depth maps.
+// The JPEG and WebP seeds are pictures of the size their names end in
+// ("gray_16x16.jpg"), read as patterns and as depth maps; an animation's
+// has the reader's note of its frames besides.
 TEST(FuzzCorpusReplay, ReaderSeedsArePicturesOfTheirSize)
 {
     for (const auto& [folder, format] : {std::pair{"jpeg", "JPEG"}, std::pair{"webp", "WebP"}}) {
@@ -199,19 +202,14 @@ TEST(FuzzCorpusReplay, ReaderSeedsArePicturesOfTheirSize)
             const std::string stem = fs::path(name).stem().string();
             std::string size = stem.substr(stem.rfind('_') + 1);
             size.replace(size.find('x'), 1, " x ");
-            EXPECT_EQ(table_outcome(format, read_bytes(corpus / folder / name)), size) << name;
+            const Bytes bytes = read_bytes(corpus / folder / name);
+            if (name.starts_with("animated"))
+                EXPECT_EQ(reader_outcome(format, bytes).rfind(size + "; an animated WebP of ", 0), 0u) << name;
+            else
+                EXPECT_EQ(reader_outcome(format, bytes), size) << name;
+            EXPECT_EQ(fitted_depth_outcome(bytes), "fitted") << name;
         }
     }
-}
-
-// The format whose reader a saved input of the folder goes to, if any.
-const char* reader_of(const std::string& path)
-{
-    if (path.starts_with("jpeg/"))
-        return "JPEG";
-    if (path.starts_with("webp/"))
-        return "WebP";
-    return nullptr;
 }
 
 // outcomes.txt: "FOLDER/NAME", a tab, the outcome; "#" starts a comment line.
@@ -258,9 +256,7 @@ TEST(FuzzRegressions, EachSavedInputGivesItsRecordedOutcome)
     const testing_support::TempFolder folder;
     for (const auto& regression : recorded_outcomes()) {
         const Bytes bytes = read_bytes(regressions / regression.path);
-        if (const char* format = reader_of(regression.path)) {
-            EXPECT_EQ(table_outcome(format, bytes), regression.outcome) << regression.path;
-        } else if (regression.path.starts_with("bmp/")) {
+        if (regression.path.starts_with("bmp/")) {
             EXPECT_EQ(bmp_outcome(bytes), regression.outcome) << regression.path;
             // Loaded as the pattern, whatever it gives; the empty depth map then stops the run.
             EXPECT_EQ(convert_outcome(as_pattern(bytes), folder.path()), "Read beyond end of file") << regression.path;

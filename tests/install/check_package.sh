@@ -36,7 +36,7 @@ case $depends in
 *) echo "the dependencies do not come from the libraries"; status=1 ;;
 esac
 # The readers' libraries, loaded on first use, through the modules linked against them.
-for library in libturbojpeg0 libwebpdemux2; do
+for library in libturbojpeg0 libwebpdemux2 libtiff6 libgif7; do
     case $depends in
     *$library*) ;;
     *) echo "no dependency on $library"; status=1 ;;

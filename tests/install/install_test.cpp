@@ -3,6 +3,7 @@
 // installed programs run from there as the desktop and the shell start them.
 #include "depth_maps.h"
 #include "encoded_pictures.h"
+#include "picture_writers.h"
 #include "pixels.h"
 
 #include "picture/picture_file.h"
@@ -124,7 +125,9 @@ TEST_F(InstallTest, PutsExactlyItsFilesInThePrefix)
     QStringList expected = {
         "bin/kovrel",
         "bin/kovrel-convert",
+        KOVREL_READER_MODULE_DIR "/libkovrel-gif.so",
         KOVREL_READER_MODULE_DIR "/libkovrel-jpeg.so",
+        KOVREL_READER_MODULE_DIR "/libkovrel-tiff.so",
         KOVREL_READER_MODULE_DIR "/libkovrel-webp.so",
         "bin/kovrel-studio",
         "share/applications/" + app_id + ".desktop",
@@ -296,6 +299,53 @@ TEST_F(InstallTest, TheInstalledConverterReadsJpegAndWebpThroughItsModules)
     EXPECT_FALSE(conversion.output.contains("libturbojpeg.so.0 [0];  needed by " + installed("bin/kovrel-convert")));
     EXPECT_TRUE(conversion.output.contains(depth + ": an animated WebP of 2 frames: the first is read\n"));
     EXPECT_TRUE(QFileInfo(work.filePath("out.bmp")).size() > 0);
+}
+
+// A 16-bit TIFF depth map and a GIF pattern: libtiff and giflib's readers
+// come through the installed modules, loaded only then; the window, which
+// reads neither, is linked against neither.
+TEST_F(InstallTest, TheInstalledConverterReadsTiffAndGifThroughItsModules)
+{
+    testing_support::QtTempFolder work;
+    const QString depth = work.filePath("hloubka.tif");
+    const QString pattern = work.filePath("vzor.gif");
+    const testing_support::GrayMap map = testing_support::gray_map(640, 480, [](int x, int y) { return std::uint8_t((x * y) / 7); });
+    testing_support::TiffPageFields page;
+    page.width = 640;
+    page.height = 480;
+    page.bits = 16;
+    for (const std::uint8_t level : map.levels) {
+        const auto sample = std::uint16_t(level * 257);
+        page.rows.insert(page.rows.end(), reinterpret_cast<const std::uint8_t*>(&sample),
+                         reinterpret_cast<const std::uint8_t*>(&sample) + 2);
+    }
+    testing_support::write_bytes(QFile::encodeName(depth).toStdString(), testing_support::tiff_bytes({page}));
+    testing_support::GifFields gif;
+    gif.width = 60;
+    gif.height = 40;
+    gif.palette = {0x204060, 0xE0C0A0};
+    testing_support::GifFrameFields frame;
+    frame.width = 60;
+    frame.height = 40;
+    for (int i = 0; i < 60 * 40; ++i)
+        frame.indices.push_back(std::uint8_t(i / 7 % 2));
+    gif.frames = {frame, frame};
+    testing_support::write_bytes(QFile::encodeName(pattern).toStdString(), testing_support::gif_bytes(gif));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_DEBUG", "files");
+    const Outcome conversion = run(installed("bin/kovrel-convert"), {depth, pattern, work.filePath("out.bmp")}, environment);
+    ASSERT_EQ(conversion.status, 0) << conversion.output.toStdString();
+    for (const char* module : {"/libkovrel-tiff.so", "/libkovrel-gif.so"})
+        EXPECT_TRUE(conversion.output.contains("file=" + installed(KOVREL_READER_MODULE_DIR + QString(module)) + " [0];  dynamically loaded"))
+            << module;
+    EXPECT_FALSE(conversion.output.contains("libtiff.so.6 [0];  needed by " + installed("bin/kovrel-convert")));
+    EXPECT_TRUE(conversion.output.contains(pattern + ": first frame of 2\n")) << conversion.output.toStdString();
+    EXPECT_TRUE(QFileInfo(work.filePath("out.bmp")).size() > 0);
+
+    const Outcome libraries = run("ldd", {installed("bin/kovrel")});
+    ASSERT_EQ(libraries.status, 0) << libraries.output.toStdString();
+    for (const char* library : {"libtiff", "libgif", "libturbojpeg", "libwebp"})
+        EXPECT_FALSE(libraries.output.contains(library)) << library << "\n" << libraries.output.toStdString();
 }
 
 // The installed program started as a user's desktop starts it: its own home

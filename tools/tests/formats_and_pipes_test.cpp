@@ -360,6 +360,7 @@ TEST_F(FormatsTest, ErrorsNameTheFileAndTheReason)
     const std::string webp_pattern = folder_.write("vzor.webp", with_start({'R', 'I', 'F', 'F', 9, 0, 0, 0, 'W', 'E', 'B', 'P'}, 500));
     const std::string short_jpeg = folder_.write("short.jpg", with_start(jpeg_start, 5000));
     const std::string short_tiff = folder_.write("short.tif", with_start({'I', 'I', '*', 0}, 5000));
+    const std::string short_codestream = folder_.write("short.j2k", with_start({0xFF, 0x4F, 0xFF, 0x51}, 5000));
     const std::string tiny = folder_.write("tiny.bmp", with_start({'B', 'M'}, 100));
     const std::string folder = folder_.file("maps");
     fs::create_directory(folder);
@@ -368,16 +369,17 @@ TEST_F(FormatsTest, ErrorsNameTheFileAndTheReason)
         std::string pattern;
         std::string err;
     };
-    const std::string read_are = "; BMP, PNG, JPEG and WebP pictures are read).\n";
     const Case cases[]{
         {depth_, seven, "kovrel-convert: " + seven + ": Bitmap image is not valid (7 bits per pixel).\n"},
         {depth_, jpeg_pattern, "kovrel-convert: " + jpeg_pattern + ": JPEG image is not valid (no frame header)\n"},
-        {depth_, gif_pattern, "kovrel-convert: " + gif_pattern + ": Bitmap image is not valid (GIF data" + read_are},
-        {depth_, tiff_pattern, "kovrel-convert: " + tiff_pattern + ": Bitmap image is not valid (TIFF data" + read_are},
+        {depth_, gif_pattern, "kovrel-convert: " + gif_pattern + ": GIF image is not valid (Wrong record type detected)\n"},
+        {depth_, tiff_pattern, "kovrel-convert: " + tiff_pattern + ": Stream read error (the file ends in its TIFF data).\n"},
         {depth_, webp_pattern, "kovrel-convert: " + webp_pattern + ": WebP image is not valid (bitstream error)\n"},
         {short_jpeg, pattern_, "kovrel-convert: " + short_jpeg + ": JPEG image is not valid (no frame header)\n"},
-        {short_tiff, pattern_,
-         "kovrel-convert: " + short_tiff + ": Read beyond end of file (TIFF data; BMP, PNG, JPEG and WebP depth maps are read).\n"},
+        {short_tiff, pattern_, "kovrel-convert: " + short_tiff + ": Stream read error (the file ends in its TIFF data).\n"},
+        {short_codestream, pattern_,
+         "kovrel-convert: " + short_codestream
+             + ": Read beyond end of file (JPEG 2000 data; BMP, PNG, JPEG, WebP, TIFF and GIF depth maps are read).\n"},
         {tiny, pattern_, "kovrel-convert: " + tiny + ": Read beyond end of file (the file ends in its header, at byte 100 of 1078).\n"},
         {folder, pattern_, "kovrel-convert: " + folder + ": File access denied (it is a folder).\n"},
     };
@@ -395,16 +397,16 @@ TEST_F(FormatsTest, ErrorsNameTheFileAndTheReason)
 
 // A file of a format that is only recognised, long enough to be read raw,
 // still converts, as any file does, and its warning says what it is.
-TEST_F(FormatsTest, ALongTiffDepthMapConvertsRawWithAWarningThatNamesIt)
+TEST_F(FormatsTest, ALongJpeg2000DepthMapConvertsRawWithAWarningThatNamesIt)
 {
-    Bytes tiff = depth_bytes_;
-    const Bytes start{'I', 'I', '*', 0};
-    std::copy(start.begin(), start.end(), tiff.begin());
-    const std::string depth = folder_.write("sken.tif", tiff);
+    Bytes codestream = depth_bytes_;
+    const Bytes start{0xFF, 0x4F, 0xFF, 0x51};
+    std::copy(start.begin(), start.end(), codestream.begin());
+    const std::string depth = folder_.write("sken.j2k", codestream);
     const Outcome outcome = run_converter({depth, pattern_, file("out.bmp")});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "kovrel-convert: warning: " + depth
-                               + " is not a 640 x 480 8-bit gray BMP (it is TIFF data); converted from byte 1078 as it stands (--fit reads it as a picture)\n");
+                               + " is not a 640 x 480 8-bit gray BMP (it is JPEG 2000 data); converted from byte 1078 as it stands (--fit reads it as a picture)\n");
     EXPECT_EQ(picture::load_bmp_file(file("out.bmp")), expected_);  // the same samples from byte 1078
 }
 

@@ -1,10 +1,12 @@
-// The converter on pictures of every format read: a JPEG pattern, WebP and
-// JPEG depth maps with and without --fit, an animation's first frame with
-// its warning, and the help and the output names that come from the table
-// of formats.
+// The converter on pictures of every format read: JPEG, TIFF and GIF
+// patterns, WebP, JPEG, TIFF and GIF depth maps with and without --fit, an
+// animation's first frame with its warning, a reader's library that cannot
+// be loaded, and the help and the output names that come from the table of
+// formats.
 #include "converter_run.h"
 #include "depth_maps.h"
 #include "encoded_pictures.h"
+#include "picture_writers.h"
 #include "temp_folder.h"
 
 #include "picture/bmp_writer.h"
@@ -14,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -110,6 +114,198 @@ TEST_F(PictureFormatsTest, WebpAndJpegDepthMapsOfTheClassicSizeNeedNoFit)
         EXPECT_EQ(read_bytes(file("made/" + name + ".bmp")), from_bmp) << name;
 }
 
+// The map's levels as a 16-bit gray TIFF, each 8-bit level v stored as
+// 257 v + `more` (below 129, so that it still rounds to v).
+Bytes gray16_tiff(const GrayMap& map, std::uint16_t more = 0)
+{
+    testing_support::TiffPageFields page;
+    page.width = std::uint32_t(map.width);
+    page.height = std::uint32_t(map.height);
+    page.bits = 16;
+    page.compression = 8;  // deflate
+    page.rows.resize(std::size_t(map.width) * std::size_t(map.height) * 2);
+    for (std::size_t i = 0; i < map.levels.size(); ++i) {
+        const auto sample = std::uint16_t(map.levels[i] * 257 + more);
+        std::memcpy(page.rows.data() + 2 * i, &sample, sizeof sample);
+    }
+    return testing_support::tiff_bytes({page});
+}
+
+// The map's levels as a GIF of 256 grays in order, interlaced or not.
+Bytes gray_gif(const GrayMap& map, bool interlaced = false)
+{
+    testing_support::GifFields gif;
+    gif.width = map.width;
+    gif.height = map.height;
+    for (std::uint32_t level = 0; level < 256; ++level)
+        gif.palette.push_back(level * 0x010101u);
+    testing_support::GifFrameFields frame;
+    frame.width = map.width;
+    frame.height = map.height;
+    frame.indices.assign(map.levels.begin(), map.levels.end());
+    frame.interlaced = interlaced;
+    gif.frames.push_back(frame);
+    return testing_support::gif_bytes(gif);
+}
+
+// A 640 x 480 TIFF or GIF depth map without --fit is read as with it; a
+// 16-bit TIFF's levels and a gray GIF's give the stereogram of the BMP of
+// the same levels, from a file, from standard input and in a batch.
+TEST_F(PictureFormatsTest, TiffAndGifDepthMapsOfTheClassicSizeNeedNoFit)
+{
+    const Bytes from_bmp = converted({depth_bmp_, pattern_, file("bmp.bmp")});
+    const Bytes fitted_bmp = converted({"--fit", depth_bmp_, pattern_, file("bmp-fit.bmp")});
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[]{
+        {"hloubka.tif", gray16_tiff(map_, 100)},
+        {"hloubka.gif", gray_gif(map_)},
+        {"prokladana.gif", gray_gif(map_, true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string depth = folder_.write(c.name, c.bytes);
+        EXPECT_EQ(converted({depth, pattern_, file("out.bmp")}), from_bmp);
+        EXPECT_EQ(converted({"--size", "640x480", depth, pattern_, file("sized.bmp")}), from_bmp);
+        EXPECT_EQ(converted({"--fit", depth, pattern_, file("fit.bmp")}), fitted_bmp);
+        const Outcome piped = run_converter({{"-", pattern_, file("piped.bmp")}, c.bytes, std::nullopt});
+        ASSERT_EQ(piped.status, 0) << piped.err;
+        EXPECT_EQ(read_bytes(file("piped.bmp")), from_bmp);
+    }
+    // Four at a time, each reader's library loaded by whichever comes first.
+    std::vector<std::string> arguments{"-q", "-j", "4", "-p", pattern_, "-o", file("made")};
+    for (const std::string name : {"t1.tif", "t2.tif", "g1.gif", "g2.gif"})
+        arguments.push_back(folder_.write(name, name[0] == 't' ? cases[0].bytes : cases[1].bytes));
+    const Outcome batch = run_converter(arguments);
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    for (const std::string name : {"t1", "t2", "g1", "g2"})
+        EXPECT_EQ(read_bytes(file("made/" + name + ".bmp")), from_bmp) << name;
+}
+
+// A TIFF of several pages gives its first and a GIF of several frames its
+// first, each with a warning naming the file, which -q leaves out.
+TEST_F(PictureFormatsTest, MorePagesOrFramesAreNamedInAWarning)
+{
+    const GrayMap flat = gray_map(640, 480, [](int, int) { return std::uint8_t(40); });
+    testing_support::TiffPageFields first;
+    first.width = 640;
+    first.height = 480;
+    first.rows = map_.levels;
+    testing_support::TiffPageFields second = first;
+    second.rows = flat.levels;
+    testing_support::GifFields gif;
+    gif.width = 640;
+    gif.height = 480;
+    for (std::uint32_t level = 0; level < 256; ++level)
+        gif.palette.push_back(level * 0x010101u);
+    testing_support::GifFrameFields frame;
+    frame.width = 640;
+    frame.height = 480;
+    frame.indices = map_.levels;
+    testing_support::GifFrameFields later = frame;
+    later.indices = flat.levels;
+    gif.frames = {frame, later, later};
+    const std::string pages = folder_.write("stranky.tif", testing_support::tiff_bytes({first, second}));
+    const std::string frames = folder_.write("snimky.gif", testing_support::gif_bytes(gif));
+    const Bytes from_bmp = converted({depth_bmp_, pattern_, file("bmp.bmp")});
+    for (const auto& [depth, note] : {std::pair{pages, "first page of 2"}, std::pair{frames, "first frame of 3"}}) {
+        const Outcome outcome = run_converter({depth, pattern_, file("out.bmp")});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "kovrel-convert: warning: " + depth + ": " + note + "\n");
+        EXPECT_EQ(read_bytes(file("out.bmp")), from_bmp) << depth;
+        EXPECT_EQ(run_converter({"-q", depth, pattern_, file("quiet.bmp")}).err, "");
+    }
+}
+
+// A TIFF and a GIF pattern: the stereogram is that of a BMP of the pixels
+// they were written with; a GIF's transparent pixels show its background.
+TEST_F(PictureFormatsTest, TiffAndGifPatternsGiveTheStereogramOfTheirPixels)
+{
+    const picture::Raster colours = colourful_pattern(60, 40);
+    testing_support::TiffPageFields page;
+    page.width = 60;
+    page.height = 40;
+    page.samples = 3;
+    page.photometric = 2;  // RGB
+    page.compression = 5;  // LZW
+    for (std::size_t i = 0; i < colours.pixel_count(); ++i) {
+        const std::uint32_t pixel = colours.data()[i];
+        page.rows.insert(page.rows.end(), {std::uint8_t(pixel >> 16), std::uint8_t(pixel >> 8), std::uint8_t(pixel)});
+    }
+
+    // Sixteen colours in stripes, index 5 transparent over a background of
+    // palette entry 2.
+    const std::vector<std::uint32_t> palette{0x102030, 0xF0E0D0, 0x00FF00, 0x808080, 0xFF0000, 0x0000FF, 0x123456, 0xABCDEF,
+                                             0x010203, 0x405060, 0x706050, 0xC0FFEE, 0xBADA55, 0xFACADE, 0x0F0F0F, 0xF0F0F0};
+    testing_support::GifFields gif;
+    gif.width = 60;
+    gif.height = 40;
+    gif.palette = palette;
+    gif.background = 2;
+    testing_support::GifFrameFields frame;
+    frame.width = 60;
+    frame.height = 40;
+    frame.transparent = 5;
+    picture::Raster shown = picture::Raster::unset(60, 40);
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            const int index = (x / 3 + y) % 16;
+            frame.indices.push_back(std::uint8_t(index));
+            shown.row(y)[x] = 0xFF000000u | palette[std::size_t(index == 5 ? 2 : index)];
+        }
+    }
+    gif.frames.push_back(frame);
+
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const picture::Raster& pixels;
+    } cases[]{
+        {"vzor.tif", testing_support::tiff_bytes({page}), colours},
+        {"vzor.gif", testing_support::gif_bytes(gif), shown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pattern = folder_.write(c.name, c.bytes);
+        const std::string as_bmp = folder_.write("as.bmp", picture::encode_bmp(c.pixels));
+        const Outcome outcome = run_converter({depth_bmp_, pattern, file("out.bmp")});
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(picture::load_bmp_file(file("out.bmp")), expected_output(as_bmp, depth_bmp_));
+        const Outcome batch = run_converter({"-q", "-p", pattern, "-o", file("made"), depth_bmp_});
+        ASSERT_EQ(batch.status, 0) << batch.err;
+        EXPECT_EQ(read_bytes(file("made/hloubka.bmp")), read_bytes(file("out.bmp")));
+    }
+}
+
+// With no libtiff to load (a copy of the program away from its modules, a
+// broken libtiff first on the library path), a TIFF fails with an error
+// naming the library; other pictures convert as before.
+TEST_F(PictureFormatsTest, ATiffWithoutItsLibraryFailsNamingIt)
+{
+    const std::string program = file("kovrel-convert");
+    fs::copy_file(KOVREL_CONVERT, program);
+    fs::create_directory(file("lib"));
+    std::ofstream(file("lib/" KOVREL_TIFF_LIBRARY)) << "not a library\n";
+    const std::string tiff = folder_.write("hloubka.tif", gray16_tiff(map_));
+    ConverterRun run{{tiff, pattern_, file("out.bmp")}, std::nullopt};
+    run.program = program;
+    run.environment = {{"LD_LIBRARY_PATH", file("lib")}};
+    const Outcome outcome = run_converter(run);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err.rfind("kovrel-convert: " + tiff + ": TIFF pictures need " KOVREL_TIFF_LIBRARY ", which could not be loaded: ", 0), 0u)
+        << outcome.err;
+    EXPECT_FALSE(fs::exists(file("out.bmp")));
+    // As a pattern too; a BMP conversion by the same copy needs no libtiff.
+    run.arguments = {depth_bmp_, tiff, file("out.bmp")};
+    EXPECT_NE(run_converter(run).err.find("TIFF pictures need " KOVREL_TIFF_LIBRARY), std::string::npos);
+    run.arguments = {depth_bmp_, pattern_, file("out.bmp")};
+    const Outcome plain = run_converter(run);
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(read_bytes(file("out.bmp")), converted({depth_bmp_, pattern_, file("bmp.bmp")}));
+}
+
 TEST_F(PictureFormatsTest, DepthMapsOfAnotherSizeWithoutFitPointToIt)
 {
     const GrayMap large = gray_map(800, 600, [](int x, int y) { return std::uint8_t((x ^ y) & 0xFF); });
@@ -120,6 +316,8 @@ TEST_F(PictureFormatsTest, DepthMapsOfAnotherSizeWithoutFitPointToIt)
     } cases[]{
         {"velka.webp", testing_support::lossless_webp(gray_picture(large)), "WebP"},
         {"velka.jpg", testing_support::gray_jpeg(large), "JPEG"},
+        {"velka.tif", gray16_tiff(large), "TIFF"},
+        {"velka.gif", gray_gif(large), "GIF"},
     };
     for (const auto& c : cases) {
         const std::string depth = folder_.write(c.name, c.bytes);
@@ -170,7 +368,7 @@ TEST(PictureFormatsHelp, TheHelpNamesTheFormatsFromTheTable)
     std::string flat = help;
     std::replace(flat.begin(), flat.end(), '\n', ' ');
     EXPECT_NE(flat.find("Pictures are read as " + picture::read_format_names() + ", whatever their names."), std::string::npos) << help;
-    EXPECT_NE(flat.find("a JPEG or a WebP; with --fit or --size a picture of any size"), std::string::npos) << help;
+    EXPECT_NE(flat.find("a JPEG, a WebP, a TIFF or a GIF; with --fit or --size a picture of any size"), std::string::npos) << help;
     const std::string_view written[]{"BMP", "PNG"};
     EXPECT_NE(flat.find("(a name ending in " + picture::extensions_except(written) + " needs --format)"), std::string::npos) << help;
     // The paragraphs made from the table, up to the batch's.
