@@ -194,7 +194,16 @@ TEST_F(FilesTest, PixelsPerInchIsByWidthOrAtLeastFifty)
 {
     open_window();
     auto* ppi = window->findChild<QSpinBox*>("pixelsPerInch");
-    ppi->setEnabled(true);  // waits for symmetric rendering; its values are checked all the same
+    auto* oversampling = window->findChild<QSpinBox*>("oversampling");
+    // Both belong to the symmetric rendering.
+    EXPECT_FALSE(ppi->isEnabled());
+    EXPECT_FALSE(oversampling->isEnabled());
+    window->findChild<QCheckBox*>("symmetric")->setChecked(true);
+    EXPECT_TRUE(ppi->isEnabled());
+    EXPECT_TRUE(oversampling->isEnabled());
+    EXPECT_EQ(oversampling->value(), 4);  // the converter's own
+    EXPECT_EQ(oversampling->minimum(), 1);
+    EXPECT_EQ(oversampling->maximum(), 8);
     ppi->stepUp();
     EXPECT_EQ(ppi->value(), 50);
     ppi->stepDown();
