@@ -3,7 +3,7 @@
 #include "studio/animation_job.h"
 #include "studio/preview_view.h"
 #include "convert/exporting.h"
-#include "picture/formats.h"
+#include "studio/picture_types.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,24 +50,6 @@ namespace kovrel::studio {
 namespace {
 
 const QString program_name = QStringLiteral("Kovrel Studio");
-// The name endings of every picture the converter reads, from the table of
-// formats, in both cases, for the open dialogs: "*.bmp *.png ... *.BMP ...".
-QString read_picture_patterns()
-{
-    QStringList lower;
-    for (const picture::PictureFormat& format : picture::picture_formats()) {
-        if (!format.is_read())
-            continue;
-        for (const QString& ending : QString::fromLatin1(format.extensions.data(), qsizetype(format.extensions.size()))
-                                         .split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            lower.append(QLatin1Char('*') + ending.toLower());
-    }
-    QStringList upper;
-    for (const QString& pattern : lower)
-        upper.append(pattern.toUpper());
-    return (lower + upper).join(QLatin1Char(' '));
-}
-
 QString shown_name(const QByteArray& file)
 {
     return QFile::decodeName(file);
