@@ -65,7 +65,7 @@ protected:
 
 TEST_F(KeptMapTest, ARenderAsksBetweenBandsOfRowsAndStopsWhenNoLongerWanted)
 {
-    const StereogramMaker maker(settings_, nullptr, "");
+    StereogramMaker maker(settings_, nullptr, "");
     const FittedDepthMap fitted = read_fitted_depth_map(map_, settings_);
     EXPECT_EQ(fitted.map_width, 300);
     EXPECT_EQ(fitted.map_height, 200);
@@ -76,19 +76,25 @@ TEST_F(KeptMapTest, ARenderAsksBetweenBandsOfRowsAndStopsWhenNoLongerWanted)
     EXPECT_EQ(fitted.place.top, 16);
     const int tile_height = stereo::geometry_for(*settings_.size).tile_height;
     const int bands = (700 + tile_height - 1) / tile_height;
-    int asked = 0;
-    const std::optional<picture::Raster> whole = render_fitted(maker, fitted, [&] {
-        ++asked;
-        return false;
-    });
-    ASSERT_TRUE(whole);
-    EXPECT_EQ(asked, bands);
-    EXPECT_EQ(testing_support::pixel_rows(*whole), testing_support::pixel_rows(maker.make(map_).picture));
-    for (const int wanted_for : {0, 1, bands - 1}) {
-        asked = 0;
-        const std::optional<picture::Raster> dropped = render_fitted(maker, fitted, [&] { return asked++ >= wanted_for; });
-        EXPECT_FALSE(dropped) << wanted_for;
-        EXPECT_EQ(asked, wanted_for + 1);
+    // On one thread, and with the bands shared among several.
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        maker.set_row_threads(threads);
+        int asked = 0;
+        const std::optional<picture::Raster> whole = render_fitted(maker, fitted, [&] {
+            ++asked;
+            return false;
+        });
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(asked, bands);
+        EXPECT_EQ(testing_support::pixel_rows(*whole), testing_support::pixel_rows(maker.make(map_).picture));
+        for (const int wanted_for : {0, 1, bands - 1}) {
+            asked = 0;
+            const std::optional<picture::Raster> dropped =
+                render_fitted(maker, fitted, [&] { return asked++ >= wanted_for; });
+            EXPECT_FALSE(dropped) << wanted_for;
+            EXPECT_EQ(asked, wanted_for + 1);
+        }
     }
 }
 
