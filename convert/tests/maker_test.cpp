@@ -161,4 +161,24 @@ TEST_F(KeptMapTest, AKeptMapDrawsEveryRenderingAsTheMapsFileGives)
     }
 }
 
+TEST_F(KeptMapTest, AnEmptyPatternScaledIsTheBackgroundAsUnscaled)
+{
+    // A file of no pixels is a pattern of no pixels: nothing to scale.
+    const picture::Raster empty;
+    for (const bool symmetric : {false, true}) {
+        SCOPED_TRACE(symmetric);
+        PictureSettings settings = settings_;
+        settings.random_dot_seed.reset();
+        settings.symmetric = symmetric;
+        const StereogramMaker unscaled(settings, &empty, "empty");
+        settings.scale_pattern = true;
+        const StereogramMaker scaled(settings, &empty, "empty");
+        EXPECT_EQ(testing_support::pixel_rows(scaled.make(map_).picture),
+                  testing_support::pixel_rows(unscaled.make(map_).picture));
+        ASSERT_TRUE(scaled.pattern_warning());
+        EXPECT_EQ(*scaled.pattern_warning(), *unscaled.pattern_warning());
+        EXPECT_NE(scaled.pattern_warning()->find("the rest is background"), std::string::npos);
+    }
+}
+
 } // namespace
