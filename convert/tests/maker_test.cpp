@@ -158,6 +158,12 @@ TEST_F(KeptMapTest, AKeptMapDrawsEveryRenderingAsTheMapsFileGives)
         const std::optional<picture::Raster> kept = render_fitted(maker, fitted);
         ASSERT_TRUE(kept) << c.name;
         EXPECT_EQ(testing_support::pixel_rows(*kept), testing_support::pixel_rows(maker.make(map_).picture)) << c.name;
+        // The same with the bands of rows shared among threads.
+        StereogramMaker threaded = maker;
+        threaded.set_row_threads(3);
+        const std::optional<picture::Raster> shared = render_fitted(threaded, fitted);
+        ASSERT_TRUE(shared) << c.name;
+        EXPECT_EQ(testing_support::pixel_rows(*shared), testing_support::pixel_rows(*kept)) << c.name;
     }
 }
 
