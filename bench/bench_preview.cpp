@@ -1,7 +1,10 @@
 // A preview's latency: from an option that changes only how the depth is
 // read (Invert, Smooth) to the finished picture, with the depth map read
 // and fitted once and the tile made once, as a window keeps them. The
-// budgets are a frame at 60 Hz for 1920 x 1080 and 50 ms for 3840 x 2160.
+// budgets are a frame at 60 Hz for 1920 x 1080 and 50 ms for 3840 x 2160,
+// and with the symmetric rendering (4 virtual pixels a pixel) 33 ms and
+// 120 ms. `cores`: the rows drawn on one thread, or on every core the
+// process may use, as the studio draws its preview.
 //
 // Memory: `extra_per_raster` is the heap a render holds at its fullest
 // (measured each time it asks whether it is still wanted, between bands of
@@ -11,6 +14,7 @@
 #include "temp_folder.h"
 
 #include "convert/fitted_map.h"
+#include "convert/parallel.h"
 #include "convert/stereogram.h"
 
 #include <benchmark/benchmark.h>
@@ -55,12 +59,14 @@ void BM_PreviewAfterChange(benchmark::State& state)
     settings.fit = true;
     settings.size = stereo::OutputSize{int(state.range(0)), int(state.range(1))};
     const auto change = Change(state.range(2));
+    settings.symmetric = state.range(3) != 0;
     // Every renderer the settings choose is measured here; a renderer that
     // needs a setting of its own is one more row of arguments below.
     const testing_support::TempFolder folder;
     const FittedDepthMap map = read_fitted_depth_map(map_file(folder, settings), settings);
     const picture::Raster pattern = testing_support::gradient(200, 130);
     StereogramMaker maker(settings, &pattern, "pattern");
+    maker.set_row_threads(state.range(4) != 0 ? usable_cores() : 1);
     bool inverted = false;
     bool smoothed = false;
     std::size_t most = 0;
@@ -80,11 +86,21 @@ void BM_PreviewAfterChange(benchmark::State& state)
     state.counters["map_per_raster"] = double(map.levels.samples.size()) / raster_bytes;
 }
 BENCHMARK(BM_PreviewAfterChange)
-    ->ArgNames({"w", "h", "smooth"})
-    ->Args({1920, 1080, invert})
-    ->Args({1920, 1080, smooth})
-    ->Args({3840, 2160, invert})
-    ->Args({3840, 2160, smooth})
+    ->ArgNames({"w", "h", "smooth", "symmetric", "cores"})
+    ->Args({1920, 1080, invert, 0, 0})
+    ->Args({1920, 1080, smooth, 0, 0})
+    ->Args({3840, 2160, invert, 0, 0})
+    ->Args({3840, 2160, smooth, 0, 0})
+    ->Args({1920, 1080, invert, 0, 1})
+    ->Args({3840, 2160, invert, 0, 1})
+    ->Args({1920, 1080, invert, 1, 0})
+    ->Args({1920, 1080, smooth, 1, 0})
+    ->Args({3840, 2160, invert, 1, 0})
+    ->Args({3840, 2160, smooth, 1, 0})
+    ->Args({1920, 1080, invert, 1, 1})
+    ->Args({1920, 1080, smooth, 1, 1})
+    ->Args({3840, 2160, invert, 1, 1})
+    ->Args({3840, 2160, smooth, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -1,5 +1,6 @@
 // The time a user of Kovrel Studio feels: from a change of an option (Invert
-// depth ticked or not) to the preview repainted with the new picture, in the
+// depth ticked or not, with the classic or the symmetric rendering) to the
+// preview repainted with the new picture, in the
 // real window, with the depth map and the tile kept. Offscreen by default;
 // under xvfb-run with -platform xcb (or QT_QPA_PLATFORM=xcb) it is drawn on
 // an X server.
@@ -62,7 +63,7 @@ void ensure_application()
     QApplication::setApplicationName(QStringLiteral("kovrel-studio-bench"));
 }
 
-void BM_StudioChangeToRepaint(benchmark::State& state, SizeChoice size)
+void BM_StudioChangeToRepaint(benchmark::State& state, SizeChoice size, bool symmetric)
 {
     ensure_application();
     testing_support::TempFolder folder;
@@ -76,6 +77,7 @@ void BM_StudioChangeToRepaint(benchmark::State& state, SizeChoice size)
     window->show();
     auto* choice = window->findChild<QComboBox*>("size");
     choice->setCurrentIndex(choice->findData(int(size)));
+    window->findChild<QCheckBox*>("symmetric")->setChecked(symmetric);
     window->open_pattern(QByteArray::fromStdString(pattern));
     window->open_depth_maps({QByteArray::fromStdString(map)});
     if (!QTest::qWaitFor([&] { return window->preview_is_current(); }, 60000)) {
@@ -112,7 +114,15 @@ void BM_StudioChangeToRepaint(benchmark::State& state, SizeChoice size)
     viewport->removeEventFilter(&counter);
 }
 
-BENCHMARK_CAPTURE(BM_StudioChangeToRepaint, full_hd, SizeChoice::full_hd)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_StudioChangeToRepaint, uhd, SizeChoice::uhd)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StudioChangeToRepaint, full_hd, SizeChoice::full_hd, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StudioChangeToRepaint, uhd, SizeChoice::uhd, false)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StudioChangeToRepaint, full_hd_symmetric, SizeChoice::full_hd, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StudioChangeToRepaint, uhd_symmetric, SizeChoice::uhd, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

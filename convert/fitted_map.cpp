@@ -1,11 +1,14 @@
 #include "convert/fitted_map.h"
 
+#include "convert/parallel.h"
 #include "picture/input.h"
 #include "picture/stereo_view.h"
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -92,11 +95,44 @@ std::optional<picture::Raster> render_fitted(const StereogramMaker& maker, const
     const stereo::DepthLevels& drawn = maker.settings().invert ? inverted : levels;
     // Bands of a tile's height, between which a render no longer wanted stops.
     const int band = g.tile_height;
-    for (int top = 0; top < g.height; top += band) {
-        if (cancelled(cancel))
-            return std::nullopt;
-        maker.draw_rows(whole, drawn, top, std::min(top + band, g.height));
+    if (maker.row_threads() <= 1) {
+        for (int top = 0; top < g.height; top += band) {
+            if (cancelled(cancel))
+                return std::nullopt;
+            maker.draw_rows(whole, drawn, top, std::min(top + band, g.height));
+        }
+        maker.add_dots(picture);
+        return picture;
     }
+    // Rows are independent: the bands go to the threads as each is free,
+    // the check asked before each band, one thread at a time.
+    const int bands = (g.height + band - 1) / band;
+    std::mutex guard;
+    bool stopped = false;
+    std::exception_ptr failure;
+    run_parallel(std::size_t(bands), maker.row_threads(), [&](std::size_t i) {
+        {
+            const std::lock_guard lock(guard);
+            if (stopped || failure)
+                return;
+            if (cancelled(cancel)) {
+                stopped = true;
+                return;
+            }
+        }
+        const int top = int(i) * band;
+        try {
+            maker.draw_rows(whole, drawn, top, std::min(top + band, g.height));
+        } catch (...) {
+            const std::lock_guard lock(guard);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+    if (stopped)
+        return std::nullopt;
     maker.add_dots(picture);
     return picture;
 }

@@ -46,7 +46,8 @@ FittedDepthMap read_fitted_depth_map(const std::string& name, const PictureSetti
 // The maker's stereogram of a depth map already read and fitted to its
 // size: the picture make() gives for the map's file with --fit or --size.
 // Nothing when `cancel` says the picture is no longer wanted: it is asked
-// between bands of rows, a tile's height each. Throws std::invalid_argument
+// between bands of rows, a tile's height each, drawn on the maker's row
+// threads (see set_row_threads). Throws std::invalid_argument
 // for a map of another size. May be called from several threads at once.
 std::optional<picture::Raster> render_fitted(const StereogramMaker& maker, const FittedDepthMap& depth,
                                              const CancelCheck& cancel = {});

@@ -86,7 +86,9 @@ StereogramMaker::StereogramMaker(const PictureSettings& options, const picture::
         throw std::invalid_argument("a stereogram needs a pattern or random dots");
     const picture::Raster& pattern = *pattern_read;
     const stereo::PatternView view{pattern.data(), pattern.width(), pattern.height(), pattern.width()};
-    if (options.scale_pattern) {
+    // An empty pattern has nothing to scale: the tile is all background,
+    // as it is without --scale-pattern.
+    if (options.scale_pattern && pattern.width() > 0 && pattern.height() > 0) {
         tile_ = stereo::scaled_tile(view, tile_width, tile_height);
         if (classic_)
             std::copy(tile_.pixels.begin(), tile_.pixels.end(), classic_tile_.begin());

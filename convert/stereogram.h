@@ -51,6 +51,7 @@ public:
     // How many threads draw the rows of one picture: 1 by default, for makers
     // whose pictures are made on several threads already.
     void set_row_threads(int threads) { row_threads_ = threads; }
+    int row_threads() const { return row_threads_; }
 
     // The stereogram of the depth map named ("-": standard input). Without
     // --fit or --size the map is read raw as the window reads it (its

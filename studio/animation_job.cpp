@@ -1,6 +1,7 @@
 #include "studio/animation_job.h"
 
 #include "convert/exporting.h"
+#include "convert/parallel.h"
 #include "convert/settings.h"
 #include "convert/stereogram.h"
 #include "studio/render_queue.h"
@@ -8,45 +9,16 @@
 #include <QFile>
 
 #include <algorithm>
-#include <sched.h>
 #include <string>
 #include <vector>
 
 namespace kovrel::studio {
 namespace {
 
-// The converter's settings for the request, as --animate OUTPUT with
-// --size makes its frames.
-convert::PictureSettings settings_for(const AnimationRequest& request)
-{
-    convert::PictureSettings settings;
-    settings.fit = true;
-    settings.size = request.recipe.size;
-    settings.stretch = request.recipe.stretch;
-    settings.smooth = request.recipe.smooth;
-    settings.invert = request.recipe.invert;
-    if (!request.recipe.pattern)
-        settings.random_dot_seed = request.recipe.seed;
-    return settings;
-}
-
-// A thread for every core this process may run on.
-int usable_threads()
-{
-    cpu_set_t cores;
-    if (sched_getaffinity(0, sizeof cores, &cores) == 0)
-        return std::max(1, CPU_COUNT(&cores));
-    return 1;
-}
-
+// The format by the output's name: GIF for ".gif", WebP for ".webp".
 std::optional<convert::Format> format_by_name(const QByteArray& output)
 {
-    const QByteArray name = output.toLower();
-    if (name.endsWith(".gif"))
-        return convert::Format::gif;
-    if (name.endsWith(".webp"))
-        return convert::Format::webp;
-    return std::nullopt;
+    return convert::animation_format(output.toStdString(), std::nullopt);
 }
 
 } // namespace
@@ -62,7 +34,7 @@ AnimationOutcome export_animation(const AnimationRequest& request, const std::at
     AnimationOutcome outcome;
     std::optional<convert::StereogramMaker> maker;
     try {
-        maker.emplace(settings_for(request), request.recipe.pattern);
+        maker.emplace(picture_settings(request.recipe, *request.recipe.size), request.recipe.pattern);
     } catch (const std::exception& error) {
         outcome.error = file_error_message(QFile::decodeName(QByteArray::fromStdString(*request.recipe.pattern)), error);
         return outcome;
@@ -72,7 +44,7 @@ AnimationOutcome export_animation(const AnimationRequest& request, const std::at
         job.depth_maps.push_back(map.toStdString());
     job.format = *format_by_name(request.output);
     job.timing = {request.fps, request.loops};
-    job.threads = usable_threads();
+    job.threads = convert::usable_cores();
     const convert::ExportOutcome exported = convert::export_animation(
         request.output.toStdString(), *maker, job, frame_done, [&] { return stop.load(); });
     switch (exported.result) {

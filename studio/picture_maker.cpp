@@ -1,10 +1,12 @@
 #include "studio/picture_maker.h"
 
 #include "convert/conversion_job.h"
+#include "convert/parallel.h"
 #include "convert/settings.h"
 #include "stereo/output_size.h"
 
 #include <stdexcept>
+#include <vector>
 #include <utility>
 
 namespace kovrel::studio {
@@ -18,30 +20,21 @@ struct PictureMaker::KeptMap {
     convert::FittedDepthMap fitted;
 };
 
-struct PictureMaker::KeptMaker {
-    std::optional<std::string> pattern;
-    std::uint64_t seed = 0;
+struct PictureMaker::KeptPattern {
+    std::string file;
     std::uint64_t files_opened = 0;
-    stereo::OutputSize size;
+    picture::Raster picture;
+    std::vector<std::string> notes;  // what its reader noted (an animation's first frame)
+};
+
+struct PictureMaker::KeptMaker {
+    convert::PictureSettings settings;  // as made, with the depth as first asked
+    std::optional<std::string> pattern;
+    std::uint64_t files_opened = 0;
     std::optional<convert::StereogramMaker> maker;
 };
 
 namespace {
-
-// The settings the studio makes every picture with: kovrel-convert's with
-// --size, and so with the map read as a picture and fitted.
-convert::PictureSettings settings_for(const Recipe& recipe, stereo::OutputSize size)
-{
-    convert::PictureSettings settings;
-    settings.fit = true;
-    settings.size = size;
-    settings.stretch = recipe.stretch;
-    settings.smooth = recipe.smooth;
-    settings.invert = recipe.invert;
-    if (!recipe.pattern)
-        settings.random_dot_seed = recipe.seed;
-    return settings;
-}
 
 // Runs one part of making a picture, any failure put down to that part.
 template <typename Part>
@@ -73,7 +66,7 @@ stereo::OutputSize PictureMaker::output_size(const Recipe& recipe)
     if (const auto known = sizes_.find(key); known != sizes_.end())
         return known->second;
     const convert::FittedDepthMap first =
-        convert::read_fitted_depth_map(sized, settings_for(recipe, {}), convert::SizeFrom::map);
+        convert::read_fitted_depth_map(sized, picture_settings(recipe, {}), convert::SizeFrom::map);
     return sizes_[key] = stereo::OutputSize{first.levels.width, first.levels.height};
 }
 
@@ -86,7 +79,7 @@ const convert::FittedDepthMap& PictureMaker::fitted(const Recipe& recipe, stereo
     if (!kept) {
         map_.reset();  // the old one given back before the new one is read
         auto map = std::make_unique<KeptMap>();
-        map->fitted = convert::read_fitted_depth_map(recipe.depth_map, settings_for(recipe, size),
+        map->fitted = convert::read_fitted_depth_map(recipe.depth_map, picture_settings(recipe, size),
                                                      own_size ? convert::SizeFrom::map : convert::SizeFrom::settings);
         map->file = recipe.depth_map;
         map->files_opened = recipe.files_opened;
@@ -98,20 +91,51 @@ const convert::FittedDepthMap& PictureMaker::fitted(const Recipe& recipe, stereo
     return map_->fitted;
 }
 
+const picture::Raster& PictureMaker::pattern(const Recipe& recipe)
+{
+    const bool kept = pattern_ && pattern_->file == *recipe.pattern && pattern_->files_opened == recipe.files_opened;
+    if (!kept) {
+        pattern_.reset();
+        auto read = std::make_unique<KeptPattern>();
+        read->picture = convert::load_pattern(*recipe.pattern, read->notes);
+        read->file = *recipe.pattern;
+        read->files_opened = recipe.files_opened;
+        pattern_ = std::move(read);
+    }
+    return pattern_->picture;
+}
+
 const convert::StereogramMaker& PictureMaker::maker(const Recipe& recipe, stereo::OutputSize size)
 {
-    const bool kept = maker_ && maker_->pattern == recipe.pattern && maker_->size == size
-        && (recipe.pattern ? maker_->files_opened == recipe.files_opened : maker_->seed == recipe.seed);
+    // The tile depends on the pattern or seed, the size and what sets the
+    // tile's size (symmetric rendering, its pixels per inch) or fills it
+    // (the pattern scaled); the dots are the maker's too. Invert and Smooth
+    // are left to with_depth.
+    convert::PictureSettings wanted = picture_settings(recipe, size);
+    const auto same_tile = [&](const convert::PictureSettings& made) {
+        convert::PictureSettings asked = wanted;
+        asked.invert = made.invert;
+        asked.smooth = made.smooth;
+        return asked.size == made.size && asked.random_dot_seed == made.random_dot_seed
+            && asked.symmetric == made.symmetric && asked.oversample == made.oversample && asked.dpi == made.dpi
+            && asked.dots == made.dots && asked.scale_pattern == made.scale_pattern;
+    };
+    const bool kept = maker_ && maker_->pattern == recipe.pattern && same_tile(maker_->settings)
+        && (!recipe.pattern || maker_->files_opened == recipe.files_opened);
     if (!kept) {
         maker_.reset();
+        // The pattern read once for every tile made of it.
+        const picture::Raster* read = recipe.pattern ? &pattern(recipe) : nullptr;
         auto made = std::make_unique<KeptMaker>();
-        // The converter's own maker: the pattern read and cut, or the
-        // random dots, and its warning.
-        made->maker.emplace(settings_for(recipe, size), recipe.pattern);
+        // The converter's own maker: the pattern cut or scaled to the tile,
+        // or the random dots, and its warning.
+        made->maker.emplace(wanted, read, recipe.pattern.value_or(std::string()));
+        // One picture at a time: its rows drawn on every core, as the
+        // converter draws a single picture's.
+        made->maker->set_row_threads(convert::usable_cores());
+        made->settings = wanted;
         made->pattern = recipe.pattern;
-        made->seed = recipe.seed;
         made->files_opened = recipe.files_opened;
-        made->size = size;
         maker_ = std::move(made);
     }
     return *maker_->maker;
@@ -136,7 +160,10 @@ std::optional<MadePicture> PictureMaker::make(const Recipe& recipe, const conver
     std::optional<picture::Raster> picture = convert::render_fitted(drawing, depth, cancel);
     if (!picture)
         return std::nullopt;
-    return MadePicture{std::move(*picture), tile_maker.pattern_warning()};
+    MadePicture made{std::move(*picture), tile_maker.pattern_warning(), depth.notes, {}};
+    if (recipe.pattern && pattern_)
+        made.pattern_notes = pattern_->notes;
+    return made;
 }
 
 } // namespace kovrel::studio

@@ -1,6 +1,7 @@
 // The studio's stereograms, made by the converter's own code: the depth map
 // read and fitted once for each size and stretch, the pattern read and the
-// tile made once for each pattern or seed and size, so that Invert or
+// tile made once for each pattern or seed, size and tile-shaping option
+// (symmetric rendering, pixels per inch, scaled pattern), so that Invert or
 // Smooth only render again. Used from one thread at a time.
 #pragma once
 
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kovrel::studio {
 
@@ -23,6 +25,10 @@ struct MadePicture {
     picture::Raster picture;
     // That the pattern leaves part of the tile to the background.
     std::optional<std::string> pattern_warning;
+    // What the readers noted of the depth map and of the pattern (an
+    // animation's first frame), for the user.
+    std::vector<std::string> map_notes;
+    std::vector<std::string> pattern_notes;
 };
 
 // Why a picture could not be made: which part of the recipe, and what
@@ -47,13 +53,16 @@ public:
 
 private:
     struct KeptMap;
+    struct KeptPattern;
     struct KeptMaker;
 
     stereo::OutputSize output_size(const Recipe& recipe);
     const convert::FittedDepthMap& fitted(const Recipe& recipe, stereo::OutputSize size);
+    const picture::Raster& pattern(const Recipe& recipe);
     const convert::StereogramMaker& maker(const Recipe& recipe, stereo::OutputSize size);
 
     std::unique_ptr<KeptMap> map_;
+    std::unique_ptr<KeptPattern> pattern_;
     std::unique_ptr<KeptMaker> maker_;
     // The own sizes of the first maps of sequences, by name and open.
     std::map<std::pair<std::string, std::uint64_t>, stereo::OutputSize> sizes_;

@@ -2,6 +2,7 @@
 // shapes the stereogram, as kovrel-convert takes them with --size.
 #pragma once
 
+#include "convert/settings.h"
 #include "stereo/output_size.h"
 #include "stereo/random_dots.h"
 
@@ -23,11 +24,22 @@ struct Recipe {
     bool stretch = false;
     bool smooth = false;
     bool invert = false;
+    // The symmetric rendering and what helps the eyes, as --symmetric,
+    // --oversample, --dpi, --dots and --scale-pattern take them.
+    bool symmetric = false;
+    int oversample = 4;        // used with symmetric only
+    std::optional<int> dpi = {};  // used with symmetric only; none: by the width
+    bool dots = false;
+    bool scale_pattern = false;
     // Counts every open of a file by the user, so that a file opened again
     // is read again even under the same name.
     std::uint64_t files_opened = 0;
 
     friend bool operator==(const Recipe&, const Recipe&) = default;
 };
+
+// The converter's settings for the recipe at an output size: kovrel-convert's
+// with --size, and so with the map read as a picture and fitted.
+convert::PictureSettings picture_settings(const Recipe& recipe, stereo::OutputSize size);
 
 } // namespace kovrel::studio

@@ -57,7 +57,7 @@ void RenderQueue::render(quint64 ticket, const Recipe& recipe)
         std::optional<MadePicture> made = maker_->make(recipe, unwanted);
         if (!made)
             return;
-        Rendered result{ticket, recipe, nullptr, {}, {}};
+        Rendered result{ticket, recipe, nullptr, {}, {}, {}};
         auto picture = std::make_shared<picture::Raster>(std::move(made->picture));
         // The raster's pixels are 0xFFRRGGBB in native order, rows back to
         // back: an RGB32 image as they lie.
@@ -69,6 +69,11 @@ void RenderQueue::render(quint64 ticket, const Recipe& recipe)
         result.picture = std::move(picture);
         if (made->pattern_warning)
             result.pattern_warning = QString::fromStdString(*made->pattern_warning);
+        for (const std::string& note : made->map_notes)
+            result.notes.append(shown_file_name(recipe.depth_map) + QStringLiteral(": ") + QString::fromStdString(note));
+        if (recipe.pattern)
+            for (const std::string& note : made->pattern_notes)
+                result.notes.append(shown_file_name(*recipe.pattern) + QStringLiteral(": ") + QString::fromStdString(note));
         QMetaObject::invokeMethod(this, [this, result] {
             if (result.ticket == latest_.load())
                 emit rendered(result);

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 
 #include <atomic>
@@ -26,6 +27,8 @@ struct Rendered {
     std::shared_ptr<const picture::Raster> picture;
     QImage image;
     QString pattern_warning;
+    // What the readers noted, each "NAME: NOTE": "map.gif: first frame of 12".
+    QStringList notes;
 };
 
 struct RenderFailure {

@@ -40,7 +40,7 @@ struct StudioSettings {
     int height = 480;
     int fps = 25;
     int loops = 0;  // for ever
-    int oversampling = 1;
+    int oversampling = 4;  // the converter's own under --symmetric
     int pixels_per_inch = 0;  // by the width
 
     QByteArray pattern;  // a file name's bytes; empty for none

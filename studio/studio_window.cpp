@@ -3,6 +3,7 @@
 #include "studio/animation_job.h"
 #include "studio/preview_view.h"
 #include "convert/exporting.h"
+#include "studio/picture_types.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,9 +50,6 @@ namespace kovrel::studio {
 namespace {
 
 const QString program_name = QStringLiteral("Kovrel Studio");
-// The extensions of the pictures the converter reads, for the open dialogs.
-const QString read_picture_patterns = QStringLiteral("*.bmp *.png *.BMP *.PNG");
-
 QString shown_name(const QByteArray& file)
 {
     return QFile::decodeName(file);
@@ -389,6 +387,14 @@ std::optional<Recipe> StudioWindow::wanted_recipe() const
     recipe.stretch = stretch_->isChecked();
     recipe.smooth = smooth_->isChecked();
     recipe.invert = invert_->isChecked();
+    recipe.symmetric = symmetric_->isChecked();
+    if (recipe.symmetric) {
+        recipe.oversample = oversampling_->value();
+        if (ppi_->value() > 0)
+            recipe.dpi = ppi_->value();
+    }
+    recipe.dots = convergence_dots_->isChecked();
+    recipe.scale_pattern = scale_pattern_->isChecked();
     recipe.files_opened = files_opened_;
     return recipe;
 }
@@ -416,14 +422,12 @@ void StudioWindow::update_enabled()
     export_action_->setEnabled(can_export);
     export_animation_button_->setEnabled(can_export);
     export_animation_action_->setEnabled(can_export);
-    // The converter does not make these yet: symmetric rendering, with its
-    // oversampling and pixels per inch, the convergence dots and the
-    // pattern scaled to the separation come with its symmetric stereograms.
-    for (QWidget* waiting : {static_cast<QWidget*>(symmetric_), static_cast<QWidget*>(oversampling_),
-                             static_cast<QWidget*>(oversampling_label_), static_cast<QWidget*>(ppi_),
-                             static_cast<QWidget*>(ppi_label_), static_cast<QWidget*>(convergence_dots_),
-                             static_cast<QWidget*>(scale_pattern_)})
-        waiting->setEnabled(false);
+    // Oversampling and pixels per inch belong to the symmetric rendering;
+    // the dots and the scaled pattern go with any.
+    const bool symmetric = symmetric_->isChecked();
+    for (QWidget* part : {static_cast<QWidget*>(oversampling_), static_cast<QWidget*>(oversampling_label_),
+                          static_cast<QWidget*>(ppi_), static_cast<QWidget*>(ppi_label_)})
+        part->setEnabled(symmetric);
 }
 
 void StudioWindow::update_title()
@@ -487,8 +491,11 @@ void StudioWindow::show_rendered(const Rendered& result)
         good_pattern_ = settings_.pattern;  // read and shown: one to go back to
     preview_->set_image(result.image);
     const QString size = tr("%1 × %2 pixels").arg(result.picture->width()).arg(result.picture->height());
-    statusBar()->showMessage(result.pattern_warning.isEmpty() ? size : size + QStringLiteral(" — ")
-                                                                          + result.pattern_warning);
+    QStringList said{size};
+    if (!result.pattern_warning.isEmpty())
+        said.append(result.pattern_warning);
+    said.append(result.notes);  // an animation's first frame, say
+    statusBar()->showMessage(said.join(QStringLiteral(" — ")));
     emit picture_shown();
     if (pending_export_) {
         const QByteArray file = *pending_export_;
@@ -651,7 +658,7 @@ void StudioWindow::export_animation_to(const QByteArray& file)
 
 QString StudioWindow::picture_filter() const
 {
-    return tr("Pictures (%1)").arg(read_picture_patterns) + QStringLiteral(";;") + tr("All files (*)");
+    return tr("Pictures (%1)").arg(read_picture_patterns()) + QStringLiteral(";;") + tr("All files (*)");
 }
 
 QString StudioWindow::folder_for(const QString& remembered) const

@@ -65,7 +65,7 @@ protected:
 
 TEST_F(KeptMapTest, ARenderAsksBetweenBandsOfRowsAndStopsWhenNoLongerWanted)
 {
-    const StereogramMaker maker(settings_, nullptr, "");
+    StereogramMaker maker(settings_, nullptr, "");
     const FittedDepthMap fitted = read_fitted_depth_map(map_, settings_);
     EXPECT_EQ(fitted.map_width, 300);
     EXPECT_EQ(fitted.map_height, 200);
@@ -76,19 +76,25 @@ TEST_F(KeptMapTest, ARenderAsksBetweenBandsOfRowsAndStopsWhenNoLongerWanted)
     EXPECT_EQ(fitted.place.top, 16);
     const int tile_height = stereo::geometry_for(*settings_.size).tile_height;
     const int bands = (700 + tile_height - 1) / tile_height;
-    int asked = 0;
-    const std::optional<picture::Raster> whole = render_fitted(maker, fitted, [&] {
-        ++asked;
-        return false;
-    });
-    ASSERT_TRUE(whole);
-    EXPECT_EQ(asked, bands);
-    EXPECT_EQ(testing_support::pixel_rows(*whole), testing_support::pixel_rows(maker.make(map_).picture));
-    for (const int wanted_for : {0, 1, bands - 1}) {
-        asked = 0;
-        const std::optional<picture::Raster> dropped = render_fitted(maker, fitted, [&] { return asked++ >= wanted_for; });
-        EXPECT_FALSE(dropped) << wanted_for;
-        EXPECT_EQ(asked, wanted_for + 1);
+    // On one thread, and with the bands shared among several.
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        maker.set_row_threads(threads);
+        int asked = 0;
+        const std::optional<picture::Raster> whole = render_fitted(maker, fitted, [&] {
+            ++asked;
+            return false;
+        });
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(asked, bands);
+        EXPECT_EQ(testing_support::pixel_rows(*whole), testing_support::pixel_rows(maker.make(map_).picture));
+        for (const int wanted_for : {0, 1, bands - 1}) {
+            asked = 0;
+            const std::optional<picture::Raster> dropped =
+                render_fitted(maker, fitted, [&] { return asked++ >= wanted_for; });
+            EXPECT_FALSE(dropped) << wanted_for;
+            EXPECT_EQ(asked, wanted_for + 1);
+        }
     }
 }
 
@@ -152,6 +158,32 @@ TEST_F(KeptMapTest, AKeptMapDrawsEveryRenderingAsTheMapsFileGives)
         const std::optional<picture::Raster> kept = render_fitted(maker, fitted);
         ASSERT_TRUE(kept) << c.name;
         EXPECT_EQ(testing_support::pixel_rows(*kept), testing_support::pixel_rows(maker.make(map_).picture)) << c.name;
+        // The same with the bands of rows shared among threads.
+        StereogramMaker threaded = maker;
+        threaded.set_row_threads(3);
+        const std::optional<picture::Raster> shared = render_fitted(threaded, fitted);
+        ASSERT_TRUE(shared) << c.name;
+        EXPECT_EQ(testing_support::pixel_rows(*shared), testing_support::pixel_rows(*kept)) << c.name;
+    }
+}
+
+TEST_F(KeptMapTest, AnEmptyPatternScaledIsTheBackgroundAsUnscaled)
+{
+    // A file of no pixels is a pattern of no pixels: nothing to scale.
+    const picture::Raster empty;
+    for (const bool symmetric : {false, true}) {
+        SCOPED_TRACE(symmetric);
+        PictureSettings settings = settings_;
+        settings.random_dot_seed.reset();
+        settings.symmetric = symmetric;
+        const StereogramMaker unscaled(settings, &empty, "empty");
+        settings.scale_pattern = true;
+        const StereogramMaker scaled(settings, &empty, "empty");
+        EXPECT_EQ(testing_support::pixel_rows(scaled.make(map_).picture),
+                  testing_support::pixel_rows(unscaled.make(map_).picture));
+        ASSERT_TRUE(scaled.pattern_warning());
+        EXPECT_EQ(*scaled.pattern_warning(), *unscaled.pattern_warning());
+        EXPECT_NE(scaled.pattern_warning()->find("the rest is background"), std::string::npos);
     }
 }
 

@@ -208,7 +208,18 @@ TEST_F(InstallTest, TheStudiosDesktopEntryValidatesAndOpensThePicturesItReads)
     EXPECT_FALSE(keys["Comment[cs]"].isEmpty());
     EXPECT_NE(keys["Comment"], keys["Comment[cs]"]);
     EXPECT_EQ(keys["Categories"], "Graphics;2DGraphics;");
-    EXPECT_EQ(keys["MimeType"], "image/bmp;image/png;");
+    // Every format the converter reads, once each, BMP and PNG first.
+    EXPECT_TRUE(keys["MimeType"].startsWith("image/bmp;image/png;")) << keys["MimeType"].toStdString();
+    EXPECT_TRUE(keys["MimeType"].endsWith(";")) << keys["MimeType"].toStdString();
+    QStringList types = keys["MimeType"].split(u';', Qt::SkipEmptyParts);
+    for (const char* type : {"image/jpeg", "image/webp"})
+        EXPECT_TRUE(types.contains(type)) << type;
+    EXPECT_EQ(types.removeDuplicates(), 0);
+    // The metainfo names the same.
+    const QString metainfo = QString::fromUtf8(contents(installed("share/metainfo/" + studio_id + ".metainfo.xml")));
+    for (const QString& type : types)
+        EXPECT_TRUE(metainfo.contains("<mediatype>" + type + "</mediatype>")) << type.toStdString();
+    EXPECT_EQ(metainfo.count("<mediatype>"), types.size());
     EXPECT_EQ(keys["Icon"], studio_id);
     // Several files at once: an animation's frames.
     EXPECT_EQ(keys["Exec"], "kovrel-studio %F");

@@ -1,6 +1,6 @@
 // A seeded random run of Kovrel Studio's commands in one process: depth maps
 // and patterns opened or dropped (good ones, and files the converter
-// refuses), every option changed, the frame moved, the view zoomed and
+// refuses), every option changed (the symmetric ones too), the frame moved, the view zoomed and
 // filled, pictures exported, and the window closed for a new one. After
 // every command the preview must show the converter's own picture for what
 // the commands alone say, every error box must carry the converter's message
@@ -82,6 +82,9 @@ struct Model {
     int seed = 1;
     SizeChoice size = SizeChoice::as_map;
     int width = 640, height = 480;
+    bool symmetric = false, dots = false, scale_pattern = false;
+    int oversample = 4;
+    int dpi = 0;  // by the width
 };
 
 class StudioMonkey : public ::testing::Test {
@@ -177,6 +180,14 @@ protected:
         settings.stretch = model.stretch;
         settings.smooth = model.smooth;
         settings.invert = model.invert;
+        settings.symmetric = model.symmetric;
+        if (model.symmetric) {
+            settings.oversample = model.oversample;
+            if (model.dpi > 0)
+                settings.dpi = model.dpi;
+        }
+        settings.dots = model.dots;
+        settings.scale_pattern = model.scale_pattern;
         std::optional<std::string> pattern;
         if (model.random_dots)
             settings.random_dot_seed = std::uint64_t(model.seed);
@@ -213,7 +224,7 @@ protected:
             control<QCheckBox>(name)->setChecked(value);
             return std::string("toggle ") + name;
         };
-        switch (pick(14)) {
+        switch (pick(15)) {
         case 0:
         case 1: {
             // A few good maps as frames, or one map of any kind; one the
@@ -317,6 +328,29 @@ protected:
             window->export_to(QByteArray::fromStdString(target));
             return "export to " + target;
         }
+        case 13:
+            // The symmetric rendering and what helps the eyes; oversampling
+            // and pixels per inch only while they can be changed.
+            switch (pick(5)) {
+            case 0:
+                return tick("symmetric", model.symmetric);
+            case 1:
+                return tick("convergenceDots", model.dots);
+            case 2:
+                return tick("scalePattern", model.scale_pattern);
+            case 3:
+                if (!model.symmetric)
+                    return "oversampling skipped";
+                model.oversample = 1 + int(pick(8));
+                control<QSpinBox>("oversampling")->setValue(model.oversample);
+                return "oversampling " + std::to_string(model.oversample);
+            default:
+                if (!model.symmetric)
+                    return "pixels per inch skipped";
+                model.dpi = pick(3) == 0 ? 0 : 50 + int(pick(1151));
+                control<QSpinBox>("pixelsPerInch")->setValue(model.dpi);
+                return "pixels per inch " + std::to_string(model.dpi);
+            }
         default:
             window->close();
             window.reset();

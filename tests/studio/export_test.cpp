@@ -79,6 +79,35 @@ TEST_F(ExportTest, ExportWritesWhatTheConverterWritesByteForByte)
              w.template findChild<QSpinBox*>("seed")->setValue(0);
          },
          {"--size", "500x300", "--random-dot=0"}, true},
+        {"symmetric, its defaults", "symmetric.png", [](auto& w) { tick(w, "symmetric"); },
+         {"--size", "500x300", "--symmetric"}},
+        {"symmetric, every option of it, BMP", "everything.bmp",
+         [](auto& w) {
+             tick(w, "symmetric");
+             w.template findChild<QSpinBox*>("oversampling")->setValue(8);
+             w.template findChild<QSpinBox*>("pixelsPerInch")->setValue(1200);
+             tick(w, "convergenceDots");
+             tick(w, "scalePattern");
+             tick(w, "smooth");
+         },
+         {"--size", "500x300", "--symmetric", "--oversample", "8", "--dpi", "1200", "--dots", "--scale-pattern",
+          "--smooth"}},
+        {"symmetric random dots at full HD, one sample a pixel", "symmetric-dots.png",
+         [](auto& w) {
+             choose_size(w, SizeChoice::full_hd);
+             tick(w, "symmetric");
+             tick(w, "randomDots");
+             w.template findChild<QSpinBox*>("oversampling")->setValue(1);
+             w.template findChild<QSpinBox*>("pixelsPerInch")->setValue(50);
+         },
+         {"--size", "1920x1080", "--symmetric", "--oversample", "1", "--dpi", "50", "--random-dot=1"}, true},
+        {"classic with the dots and the pattern scaled", "classic-helped.png",
+         [](auto& w) {
+             tick(w, "convergenceDots");
+             tick(w, "scalePattern");
+             tick(w, "invert");
+         },
+         {"--size", "500x300", "--dots", "--scale-pattern", "--invert"}},
     };
     for (const ExportCase& option : cases) {
         SCOPED_TRACE(option.name);
@@ -192,6 +221,7 @@ struct AnimationCase {
     const char* file;
     QStringList converter_options;
     bool random_dots = false;
+    std::function<void(StudioWindow&)> set = [](StudioWindow&) {};
 };
 
 TEST_F(ExportTest, ExportAnimationWritesWhatTheConverterWritesWithProgress)
@@ -200,6 +230,18 @@ TEST_F(ExportTest, ExportAnimationWritesWhatTheConverterWritesWithProgress)
         {"frames.gif", {"--size", "500x300"}},
         {"frames.webp", {"--size", "500x300", "--fps", "10", "--loop", "3"}},
         {"dots.GIF", {"--size", "500x300", "--random-dot=5"}, true},
+        {"symmetric.gif", {"--size", "500x300", "--symmetric", "--oversample", "2", "--dpi", "90", "--dots"}, false,
+         [](StudioWindow& w) {
+             tick(w, "symmetric");
+             w.findChild<QSpinBox*>("oversampling")->setValue(2);
+             w.findChild<QSpinBox*>("pixelsPerInch")->setValue(90);
+             tick(w, "convergenceDots");
+         }},
+        {"symmetric.webp", {"--size", "500x300", "--symmetric", "--scale-pattern", "--fps", "10", "--loop", "3"}, false,
+         [](StudioWindow& w) {
+             tick(w, "symmetric");
+             tick(w, "scalePattern");
+         }},
     };
     const std::string third = folder.folder().write("third.bmp", gray_bmp(gray_map(500, 300, [](int x, int y) {
         return std::uint8_t((x * y) % 256);
@@ -213,6 +255,7 @@ TEST_F(ExportTest, ExportAnimationWritesWhatTheConverterWritesWithProgress)
             tick(*window, "randomDots");
             window->findChild<QSpinBox*>("seed")->setValue(5);
         }
+        animation.set(*window);
         if (std::string(animation.file).ends_with(".webp")) {
             window->findChild<QSpinBox*>("fps")->setValue(10);
             window->findChild<QSpinBox*>("loops")->setValue(3);

@@ -3,15 +3,21 @@
 // message while the window keeps what it showed.
 #include "studio_fixture.h"
 
+#include "encoded_pictures.h"
 #include "png_bytes.h"
 #include "studio/preview_view.h"
 #include "studio/studio_command_line.h"
 
 #include <QCheckBox>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QMimeData>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 
 #include <filesystem>
@@ -190,11 +196,89 @@ TEST_F(FilesTest, ARememberedPatternThatIsGoneIsDroppedAfterItsMessage)
     EXPECT_TRUE(shown_picture() == converter_picture({"--size", "500x300", "--random-dot=1"}, map, std::nullopt));
 }
 
+TEST_F(FilesTest, JpegAndWebPDepthMapsAndPatternsOpenAsTheConverterReadsThem)
+{
+    const GrayMap depth = gray_map(400, 250, [](int x, int y) {
+        const int dx = x - 200, dy = y - 125;
+        return std::uint8_t(dx * dx + dy * dy < 90 * 90 ? 200 : x / 4);
+    });
+    const std::string jpeg_map = folder.folder().write("map.jpg", gray_jpeg(depth));
+    const std::string webp_map = folder.folder().write("map.webp", lossless_webp(gray_picture(depth)));
+    const std::string jpeg_pattern = folder.folder().write("pattern.JPEG", jpeg_of(dotted_pattern(90, 70, 3)));
+    const std::string webp_pattern = folder.folder().write("pattern.webp", lossless_webp(dotted_pattern(90, 70, 4)));
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {jpeg_map, jpeg_pattern}, {webp_map, webp_pattern}, {jpeg_map, webp_pattern}};
+    open_window();
+    for (const auto& [depth_map, with_pattern] : pairs) {
+        SCOPED_TRACE(depth_map + " with " + with_pattern);
+        window->open_pattern(bytes_of(with_pattern));
+        window->open_depth_maps({bytes_of(depth_map)});
+        ASSERT_TRUE(wait_for_preview());
+        EXPECT_TRUE(shown_picture() == converter_picture({"--size", "400x250"}, depth_map, with_pattern));
+    }
+}
+
+TEST_F(FilesTest, WhatAReaderNotesIsShownInTheStatusBar)
+{
+    // An animated WebP: its first frame is read, and the user is told so.
+    const std::string frames = folder.folder().write(
+        "frames.webp", animated_webp({dotted_pattern(90, 70, 1), dotted_pattern(90, 70, 2), dotted_pattern(90, 70, 3)}));
+    open_window();
+    window->open_pattern(bytes_of(frames));
+    window->open_depth_maps({bytes_of(map)});
+    ASSERT_TRUE(wait_for_preview());
+    const QString said = window->statusBar()->currentMessage();
+    EXPECT_TRUE(said.contains("frames.webp: an animated WebP of 3 frames: the first is read")) << said.toStdString();
+    // The same animation as a depth map.
+    window->findChild<QCheckBox*>("randomDots")->setChecked(true);
+    window->open_depth_maps({bytes_of(frames)});
+    ASSERT_TRUE(wait_for_preview());
+    EXPECT_TRUE(window->statusBar()->currentMessage().contains("frames.webp: an animated WebP of 3 frames"))
+        << window->statusBar()->currentMessage().toStdString();
+    // A still picture: nothing of the kind.
+    window->open_depth_maps({bytes_of(map)});
+    ASSERT_TRUE(wait_for_preview());
+    EXPECT_FALSE(window->statusBar()->currentMessage().contains("frames"));
+}
+
+TEST_F(FilesTest, TheOpenDialogsListEveryFormatTheConverterReads)
+{
+    open_window();
+    QStringList filters;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            filters = dialog->nameFilters();
+            dialog->reject();
+        }
+    });
+    look.start(1);
+    for (const char* button : {"openDepthMap", "openPattern"}) {
+        SCOPED_TRACE(button);
+        filters.clear();
+        window->findChild<QPushButton*>(button)->click();
+        ASSERT_FALSE(filters.isEmpty());
+        const QString pictures = filters.front();
+        for (const char* pattern : {"*.bmp", "*.png", "*.jpg", "*.jpeg", "*.webp", "*.BMP", "*.JPG", "*.WEBP"})
+            EXPECT_TRUE(pictures.split(QRegularExpression("[ ()]"), Qt::SkipEmptyParts).contains(pattern))
+                << pattern << " in " << pictures.toStdString();
+    }
+}
+
 TEST_F(FilesTest, PixelsPerInchIsByWidthOrAtLeastFifty)
 {
     open_window();
     auto* ppi = window->findChild<QSpinBox*>("pixelsPerInch");
-    ppi->setEnabled(true);  // waits for symmetric rendering; its values are checked all the same
+    auto* oversampling = window->findChild<QSpinBox*>("oversampling");
+    // Both belong to the symmetric rendering.
+    EXPECT_FALSE(ppi->isEnabled());
+    EXPECT_FALSE(oversampling->isEnabled());
+    window->findChild<QCheckBox*>("symmetric")->setChecked(true);
+    EXPECT_TRUE(ppi->isEnabled());
+    EXPECT_TRUE(oversampling->isEnabled());
+    EXPECT_EQ(oversampling->value(), 4);  // the converter's own
+    EXPECT_EQ(oversampling->minimum(), 1);
+    EXPECT_EQ(oversampling->maximum(), 8);
     ppi->stepUp();
     EXPECT_EQ(ppi->value(), 50);
     ppi->stepDown();

@@ -13,7 +13,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 
+#include <filesystem>
 #include <functional>
 
 namespace testing_support {
@@ -83,6 +85,105 @@ TEST_F(PreviewTest, EachOptionShowsTheConvertersPictureForIt)
                   expected.pixel(expected.width() - 1, expected.height() - 1));
         before = shown_picture();
     }
+}
+
+TEST_F(PreviewTest, TheSymmetricOptionsShowTheConvertersPictureForThem)
+{
+    const auto check = [](const char* name) {
+        return [name](kovrel::studio::StudioWindow& w) { w.findChild<QCheckBox*>(name)->click(); };
+    };
+    const auto spin = [](const char* name, int value) {
+        return [name, value](kovrel::studio::StudioWindow& w) { w.findChild<QSpinBox*>(name)->setValue(value); };
+    };
+    // As above: each case adds to the ones before it.
+    const std::vector<OptionCase> cases = {
+        {"symmetric", check("symmetric"), {"--size", "500x300", "--symmetric"}},
+        {"oversampling 2", spin("oversampling", 2), {"--size", "500x300", "--symmetric", "--oversample", "2"}},
+        {"96 pixels per inch", spin("pixelsPerInch", 96),
+         {"--size", "500x300", "--symmetric", "--oversample", "2", "--dpi", "96"}},
+        {"convergence dots", check("convergenceDots"),
+         {"--size", "500x300", "--symmetric", "--oversample", "2", "--dpi", "96", "--dots"}},
+        {"scale pattern", check("scalePattern"),
+         {"--size", "500x300", "--symmetric", "--oversample", "2", "--dpi", "96", "--dots", "--scale-pattern"}},
+        {"300 pixels per inch, the scaled tile made again", spin("pixelsPerInch", 300),
+         {"--size", "500x300", "--symmetric", "--oversample", "2", "--dpi", "300", "--dots", "--scale-pattern"}},
+        {"by width again", spin("pixelsPerInch", 0),
+         {"--size", "500x300", "--symmetric", "--oversample", "2", "--dots", "--scale-pattern"}},
+        {"invert, the tile kept", check("invert"),
+         {"--size", "500x300", "--symmetric", "--oversample", "2", "--dots", "--scale-pattern", "--invert"}},
+        {"random dots", check("randomDots"),
+         {"--size", "500x300", "--symmetric", "--oversample", "2", "--dots", "--invert", "--random-dot=1"}, true},
+        {"classic rendering with the dots", check("symmetric"), {"--size", "500x300", "--dots", "--invert", "--random-dot=1"},
+         true},
+        {"the pattern again, scaled, classic", check("randomDots"),
+         {"--size", "500x300", "--dots", "--invert", "--scale-pattern"}},
+        {"the pattern's top-left block", check("scalePattern"), {"--size", "500x300", "--dots", "--invert"}},
+    };
+    open_window();
+    window->open_pattern(bytes_of(pattern));
+    window->open_depth_maps({bytes_of(map)});
+    ASSERT_TRUE(wait_for_preview());
+    picture::Raster before = shown_picture();
+    for (const OptionCase& option : cases) {
+        SCOPED_TRACE(option.name);
+        option.change(*window);
+        ASSERT_TRUE(wait_for_preview());
+        const picture::Raster expected = converter_picture(
+            option.converter_options, map, option.random_dots ? std::nullopt : std::optional(pattern));
+        EXPECT_TRUE(shown_picture() == expected);
+        EXPECT_FALSE(shown_picture() == before) << "the option changed nothing";
+        before = shown_picture();
+    }
+}
+
+TEST_F(PreviewTest, OversamplingAndPixelsPerInchWaitForSymmetricRendering)
+{
+    open_window();
+    window->open_pattern(bytes_of(pattern));
+    window->open_depth_maps({bytes_of(map)});
+    // Set while the symmetric rendering is off, they change nothing yet.
+    window->findChild<QSpinBox*>("oversampling")->setValue(3);
+    window->findChild<QSpinBox*>("pixelsPerInch")->setValue(150);
+    ASSERT_TRUE(wait_for_preview());
+    EXPECT_TRUE(shown_picture() == converter_picture({"--size", "500x300"}, map, pattern));
+    window->findChild<QCheckBox*>("symmetric")->click();
+    ASSERT_TRUE(wait_for_preview());
+    EXPECT_TRUE(shown_picture()
+                == converter_picture({"--size", "500x300", "--symmetric", "--oversample", "3", "--dpi", "150"}, map,
+                                     pattern));
+}
+
+TEST_F(PreviewTest, ThePatternIsReadOnceForEveryTileMadeOfIt)
+{
+    // A texture larger than the tile: its top-left block, or the whole of it
+    // scaled, for each tile the options ask for.
+    const std::string texture = folder.folder().file("texture.bmp");
+    write_picture(texture, dotted_pattern(300, 240, 5));
+    const std::string copy = folder.folder().file("texture-copy.bmp");
+    write_picture(copy, dotted_pattern(300, 240, 5));
+    open_window();
+    window->open_pattern(bytes_of(texture));
+    window->open_depth_maps({bytes_of(map)});
+    ASSERT_TRUE(wait_for_preview());
+    // Gone from its folder: what was read serves for every tile after.
+    std::filesystem::remove(texture);
+    const std::vector<std::pair<std::function<void()>, QStringList>> steps = {
+        {[&] { window->findChild<QCheckBox*>("scalePattern")->click(); }, {"--size", "500x300", "--scale-pattern"}},
+        {[&] { window->findChild<QCheckBox*>("symmetric")->click(); },
+         {"--size", "500x300", "--scale-pattern", "--symmetric"}},
+        {[&] { window->findChild<QSpinBox*>("pixelsPerInch")->setValue(72); },
+         {"--size", "500x300", "--scale-pattern", "--symmetric", "--dpi", "72"}},
+        {[&] { window->findChild<QCheckBox*>("scalePattern")->click(); }, {"--size", "500x300", "--symmetric", "--dpi", "72"}},
+    };
+    for (const auto& [step, options] : steps) {
+        SCOPED_TRACE(options.join(' ').toStdString());
+        step();
+        ASSERT_TRUE(wait_for_preview());
+        EXPECT_TRUE(shown_picture() == converter_picture(options, map, copy));
+    }
+    // The top-left block of a larger pattern is said, with the way out.
+    EXPECT_TRUE(window->statusBar()->currentMessage().contains("--scale-pattern"))
+        << window->statusBar()->currentMessage().toStdString();
 }
 
 TEST_F(PreviewTest, TheSizeBoxsSizesAreTheConvertersSizes)

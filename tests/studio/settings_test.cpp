@@ -27,9 +27,11 @@ TEST_F(SettingsTest, EveryOptionIsKeptAcrossStarts)
     open_window();
     window->open_pattern(bytes_of(pattern));
     window->open_depth_maps({bytes_of(map)});
-    for (const char* box : {"invert", "smooth", "stretch", "randomDots"})
+    for (const char* box : {"invert", "smooth", "stretch", "randomDots", "symmetric", "convergenceDots", "scalePattern"})
         window->findChild<QCheckBox*>(box)->setChecked(true);
     window->findChild<QSpinBox*>("seed")->setValue(99);
+    window->findChild<QSpinBox*>("oversampling")->setValue(6);
+    window->findChild<QSpinBox*>("pixelsPerInch")->setValue(144);
     auto* size = window->findChild<QComboBox*>("size");
     size->setCurrentIndex(size->findData(int(SizeChoice::custom)));
     window->findChild<QSpinBox*>("width")->setValue(1000);
@@ -43,6 +45,9 @@ TEST_F(SettingsTest, EveryOptionIsKeptAcrossStarts)
     open_window();
     const StudioSettings after = window->current_settings();
     EXPECT_TRUE(after.invert && after.smooth && after.stretch && after.random_dots);
+    EXPECT_TRUE(after.symmetric && after.convergence_dots && after.scale_pattern);
+    EXPECT_EQ(after.oversampling, 6);
+    EXPECT_EQ(after.pixels_per_inch, 144);
     EXPECT_EQ(after.seed, 99);
     EXPECT_EQ(after.size, SizeChoice::custom);
     EXPECT_EQ(after.width, 1000);
@@ -53,6 +58,13 @@ TEST_F(SettingsTest, EveryOptionIsKeptAcrossStarts)
     EXPECT_EQ(after.open_folder, folder.path());
     EXPECT_EQ(after.recent_files, QList<QByteArray>{bytes_of(map)});
     EXPECT_EQ(window->size(), QSize(1010, 640));
+    // And the picture is made with them all.
+    window->open_depth_maps({bytes_of(map)});
+    ASSERT_TRUE(wait_for_preview());
+    EXPECT_TRUE(shown_picture()
+                == converter_picture({"--size", "1000x777", "--invert", "--smooth", "--fit=stretch", "--random-dot=99",
+                                      "--symmetric", "--dots", "--scale-pattern", "--oversample", "6", "--dpi", "144"},
+                                     map, std::nullopt));
 }
 
 TEST_F(SettingsTest, OpenRecentHoldsTheLastEightDepthMapsLatestFirst)
@@ -94,6 +106,9 @@ TEST_F(SettingsTest, NonsenseValuesGiveTheirDefaults)
                "height=99999999999999999999\n"
                "fps=0\n"
                "loops=65536\n"
+               "symmetric=sometimes\n"
+               "convergenceDots=12\n"
+               "scalePattern=@ByteArray(x)\n"
                "oversampling=x\n"
                "pixelsPerInch=20\n"
                "pattern=7\n"
@@ -111,7 +126,8 @@ TEST_F(SettingsTest, NonsenseValuesGiveTheirDefaults)
     EXPECT_EQ(values.height, expected.height);
     EXPECT_EQ(values.fps, expected.fps);
     EXPECT_EQ(values.loops, expected.loops);
-    EXPECT_EQ(values.oversampling, expected.oversampling);
+    EXPECT_FALSE(values.symmetric || values.convergence_dots || values.scale_pattern);
+    EXPECT_EQ(values.oversampling, 4);  // the converter's own
     EXPECT_EQ(values.pixels_per_inch, expected.pixels_per_inch);
     EXPECT_TRUE(values.pattern.isEmpty());
     EXPECT_TRUE(values.recent_files.isEmpty());

@@ -1,0 +1,20 @@
+# Writes the MIME types TOOL prints, one a line, into the studio's desktop
+# entry (DESKTOP_IN to DESKTOP: "image/bmp;image/png;") and its metainfo
+# (METAINFO_IN to METAINFO: a <mediatype> line each).
+execute_process(COMMAND ${TOOL} OUTPUT_VARIABLE printed RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${TOOL} failed: ${result}")
+endif()
+string(STRIP "${printed}" printed)
+string(REPLACE "\n" ";" types "${printed}")
+list(JOIN types ";" KOVREL_STUDIO_MIME_TYPES)
+string(APPEND KOVREL_STUDIO_MIME_TYPES ";")
+set(KOVREL_STUDIO_MEDIATYPES "")
+foreach(type IN LISTS types)
+  if(NOT KOVREL_STUDIO_MEDIATYPES STREQUAL "")
+    string(APPEND KOVREL_STUDIO_MEDIATYPES "\n")
+  endif()
+  string(APPEND KOVREL_STUDIO_MEDIATYPES "    <mediatype>${type}</mediatype>")
+endforeach()
+configure_file(${DESKTOP_IN} ${DESKTOP} @ONLY)
+configure_file(${METAINFO_IN} ${METAINFO} @ONLY)
