@@ -259,9 +259,10 @@ TEST_F(FilesTest, TheOpenDialogsListEveryFormatTheConverterReads)
         window->findChild<QPushButton*>(button)->click();
         ASSERT_FALSE(filters.isEmpty());
         const QString pictures = filters.front();
-        for (const char* pattern : {"*.bmp", "*.png", "*.jpg", "*.jpeg", "*.webp", "*.BMP", "*.JPG", "*.WEBP"})
-            EXPECT_TRUE(pictures.split(QRegularExpression("[ ()]"), Qt::SkipEmptyParts).contains(pattern))
-                << pattern << " in " << pictures.toStdString();
+        for (const char* wanted : {"*.bmp", "*.png", "*.jpg", "*.jpeg", "*.webp", "*.tif", "*.tiff", "*.gif", "*.BMP",
+                                   "*.JPG", "*.WEBP", "*.TIFF", "*.GIF"})
+            EXPECT_TRUE(pictures.split(QRegularExpression("[ ()]"), Qt::SkipEmptyParts).contains(wanted))
+                << wanted << " in " << pictures.toStdString();
     }
 }
 

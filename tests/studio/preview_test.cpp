@@ -42,7 +42,7 @@ class PreviewTest : public StudioTest {};
 TEST_F(PreviewTest, EachOptionShowsTheConvertersPictureForIt)
 {
     const auto check = [](const char* name) {
-        return [name](kovrel::studio::StudioWindow& window) { window.findChild<QCheckBox*>(name)->click(); };
+        return [name](kovrel::studio::StudioWindow& shown) { shown.findChild<QCheckBox*>(name)->click(); };
     };
     // Each case changes one thing more than the one before it; the options
     // given to the converter are all of those changed so far.
@@ -243,9 +243,13 @@ TEST_F(PreviewTest, OnlyTheLatestRequestIsReported)
 {
     kovrel::studio::RenderQueue queue;
     QSignalSpy rendered(&queue, &kovrel::studio::RenderQueue::rendered);
-    kovrel::studio::Recipe slow{map, pattern};
+    kovrel::studio::Recipe slow;
+    slow.depth_map = map;
+    slow.pattern = pattern;
     slow.size = stereo::OutputSize{8192, 8192};
-    kovrel::studio::Recipe fast{other_map, pattern};
+    kovrel::studio::Recipe fast;
+    fast.depth_map = other_map;
+    fast.pattern = pattern;
     queue.request(slow);
     const quint64 latest = queue.request(fast);
     ASSERT_TRUE(rendered.wait(20000));
