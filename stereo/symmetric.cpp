@@ -218,14 +218,13 @@ void colour_row(const SymmetricGeometry& g, const TilePicture& tile, int y, RowW
     // Right to left, so that every chain's colour is known at its end before
     // its other pixels take it.
     for (int c = g.width - 1; c >= 0; --c) {
-        const std::uint32_t own = chosen[c];
+        // The column's own colour first, then each pixel the colour of the
+        // next in its chain: a chain's end, its own next, keeps the column's.
+        // No choice and no branch, since the ends lie where the depth map
+        // changes and cannot be foreseen.
+        std::fill_n(colours + c * q, q, chosen[c]);
         for (int x = c * q + q - 1; x >= c * q; --x) {
-            // Read whether or not the pixel ends its chain (it then reads a
-            // colour of the row before, unused): a choice, not a branch, since
-            // the ends lie where the depth map changes and cannot be foreseen.
-            const int end = same[x];
-            const std::uint32_t linked = colours[end];
-            colours[x] = end == x ? own : linked;
+            colours[x] = colours[same[x]];
             same[x] = x;
         }
     }
