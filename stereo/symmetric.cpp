@@ -128,32 +128,32 @@ void link_row(const SymmetricGeometry& g, const std::uint8_t* depth, RowWork& wo
 #endif
     for (int c = 0; c < g.width; ++c) {
         const int separation = g.separation[depth[c]];
+        const int half = int(unsigned(separation) / 2);  // separations are positive
         const int first = c * q + work.hidden_left[std::size_t(c)];
         const int end = c * q + q - work.hidden_right[std::size_t(c)];
         // Pairs whose ends fall off the row are left out: no wrap.
-        const int low = std::max(first, separation / 2);
-        const int high = std::min(end, virtual_width - separation + separation / 2);
+        const int low = std::max(first, half);
+        const int high = std::min(end, virtual_width - separation + half);
         int x = low;
 #if defined(__SSE2__)
         // Four pairs at once where their left pixels are all still alone,
         // as they are across a smooth stretch: each then just links to its
-        // right pixel.
-        // Where the separation grows, this column's first left pixels are the
+        // right pixel. Where the separation grows, this column's first left pixels are the
         // last column's last, already linked: they are left to the pixel by
         // pixel links without reading them four at a time across the four
         // just written, which would wait for that write to reach the cache.
         const __m128i hops = _mm_set1_epi32(separation);
-        for (; x + 4 <= high && x - separation / 2 >= written; x += 4) {
-            int* const left = hop + (x - separation / 2);
+        for (; x + 4 <= high && x - half >= written; x += 4) {
+            int* const left = hop + (x - half);
             const __m128i found = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left));
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(found, _mm_setzero_si128())) != 0xFFFF)
                 break;
             _mm_storeu_si128(reinterpret_cast<__m128i*>(left), hops);
-            written = x - separation / 2 + 4;
+            written = x - half + 4;
         }
 #endif
         for (; x < high; ++x) {
-            const int left = x - separation / 2;
+            const int left = x - half;
             if (hop[left] == 0)
                 hop[left] = separation;
             else
