@@ -293,8 +293,9 @@ void render_symmetric_rows(const Raster& picture, const SymmetricGeometry& geome
     require_matching(geometry, tile, depth);
     require(first_row >= 0 && first_row <= end_row && end_row <= geometry.height, "rows outside the picture");
     RowWork work(geometry);
-    // The default oversampling compiled on its own, its loops of four
-    // unrolled.
+    // Each oversampling compiled on its own, so that the loops over a
+    // column's virtual pixels are unrolled and its short fills written in
+    // place rather than called.
     const auto draw = [&]<int Q>() {
         for (int y = first_row; y < end_row; ++y) {
             find_hidden<Q>(geometry, depth.row(y), work);
@@ -302,10 +303,17 @@ void render_symmetric_rows(const Raster& picture, const SymmetricGeometry& geome
             colour_row<Q>(geometry, tile, y, work, picture.row(y));
         }
     };
-    if (geometry.oversample == default_oversample)
-        draw.template operator()<default_oversample>();
-    else
-        draw.template operator()<0>();
+    switch (geometry.oversample) {
+    case 1: draw.template operator()<1>(); break;
+    case 2: draw.template operator()<2>(); break;
+    case 3: draw.template operator()<3>(); break;
+    case 4: draw.template operator()<4>(); break;
+    case 5: draw.template operator()<5>(); break;
+    case 6: draw.template operator()<6>(); break;
+    case 7: draw.template operator()<7>(); break;
+    case 8: draw.template operator()<8>(); break;
+    default: draw.template operator()<0>(); break;
+    }
 }
 
 std::vector<bool> hidden_virtual_pixels(const SymmetricGeometry& geometry, const std::uint8_t* depth)

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -137,7 +136,7 @@ TEST(SymmetricRows, FollowThePlainRulesOnRandomRows)
 {
     std::mt19937 random(2207);
     for (int trial = 0; trial < 24; ++trial) {
-        const int q = std::array{1, 2, 3, 4, 4, 8}[std::size_t(trial % 6)];
+        const int q = min_oversample + trial % (max_oversample - min_oversample + 1);
         const SymmetricGeometry g = symmetric_geometry({640, 1}, q);
         const TilePicture tile = hashed_tile(g.tile_width, g.tile_height);
         std::vector<std::uint8_t> depth(640);
