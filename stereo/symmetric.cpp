@@ -28,11 +28,9 @@ constexpr std::int32_t out_of_sight = std::int32_t{1} << 30;
 struct RowWork {
     explicit RowWork(const SymmetricGeometry& g)
         : hidden_left(std::size_t(g.width)), hidden_right(std::size_t(g.width)),
-          same(std::size_t(g.virtual_width())), colours(std::size_t(g.virtual_width())),
+          hop(std::size_t(g.virtual_width())), colours(std::size_t(g.virtual_width())),
           column_colours(std::size_t(g.width)), means(std::size_t(255 * g.oversample + 1))
     {
-        for (std::size_t x = 0; x < same.size(); ++x)
-            same[x] = int(x);
         for (std::size_t sample = 0; sample < exact_separation.size(); ++sample)
             exact_separation[sample] = std::int32_t(g.exact_separation[sample]);
         // round(sum / q) = floor((2 sum + q) / 2q), looked up.
@@ -43,10 +41,11 @@ struct RowWork {
     // from its right end, the left and the right eye cannot see.
     std::vector<int> hidden_left;
     std::vector<int> hidden_right;
-    // Each virtual pixel's next pixel to the right in its chain; itself for
-    // the chain's rightmost. Every pixel is itself again once a row is
-    // coloured, ready for the next.
-    std::vector<int> same;
+    // How far each virtual pixel's next pixel to the right in its chain
+    // lies; 0 for the chain's rightmost. Every pixel is 0 again once a row
+    // is coloured, ready for the next: a pixel still alone is 0 and a pair
+    // over a smooth stretch is the same separation for every pixel.
+    std::vector<int> hop;
     std::vector<std::uint32_t> colours;
     std::vector<std::uint32_t> column_colours;  // the colour chosen in each output column
     std::array<std::int32_t, 256> exact_separation{};  // the geometry's, in 32 bits
@@ -96,20 +95,20 @@ void find_hidden(const SymmetricGeometry& g, const std::uint8_t* depth, RowWork&
 // their ends and interleaving them, as two sorted lists are merged. In a
 // depth map's smooth stretches the left pixel is still alone and this is
 // one step.
-void link(int* same, int left, int right)
+void link(int* hop, int left, int right)
 {
     for (;;) {
-        const int next = same[left];
+        const int next = left + hop[left];
         if (next == right)
             return;
         if (next == left) {
-            same[left] = right;
+            hop[left] = right - left;
             return;
         }
         if (next < right) {
             left = next;
         } else {
-            same[left] = right;
+            hop[left] = right - left;
             left = right;
             right = next;
         }
@@ -122,35 +121,43 @@ void link_row(const SymmetricGeometry& g, const std::uint8_t* depth, RowWork& wo
 {
     const int q = Q != 0 ? Q : g.oversample;
     const int virtual_width = g.virtual_width();
-    int* const same = work.same.data();
+    int* const hop = work.hop.data();
+#if defined(__SSE2__)
+    // One past the last pixel written four at a time.
+    int written = 0;
+#endif
     for (int c = 0; c < g.width; ++c) {
         const int separation = g.separation[depth[c]];
+        const int half = int(unsigned(separation) / 2);  // separations are positive
         const int first = c * q + work.hidden_left[std::size_t(c)];
         const int end = c * q + q - work.hidden_right[std::size_t(c)];
         // Pairs whose ends fall off the row are left out: no wrap.
-        const int low = std::max(first, separation / 2);
-        const int high = std::min(end, virtual_width - separation + separation / 2);
+        const int low = std::max(first, half);
+        const int high = std::min(end, virtual_width - separation + half);
         int x = low;
 #if defined(__SSE2__)
         // Four pairs at once where their left pixels are all still alone,
         // as they are across a smooth stretch: each then just links to its
-        // right pixel.
-        const __m128i steps = _mm_setr_epi32(0, 1, 2, 3);
-        for (; x + 4 <= high; x += 4) {
-            const int left = x - separation / 2;
-            const __m128i lefts = _mm_add_epi32(_mm_set1_epi32(left), steps);
-            const __m128i found = _mm_loadu_si128(reinterpret_cast<const __m128i*>(same + left));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(found, lefts)) != 0xFFFF)
+        // right pixel. Where the separation grows, this column's first left pixels are the
+        // last column's last, already linked: they are left to the pixel by
+        // pixel links without reading them four at a time across the four
+        // just written, which would wait for that write to reach the cache.
+        const __m128i hops = _mm_set1_epi32(separation);
+        for (; x + 4 <= high && x - half >= written; x += 4) {
+            int* const left = hop + (x - half);
+            const __m128i found = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(found, _mm_setzero_si128())) != 0xFFFF)
                 break;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(same + left), _mm_add_epi32(lefts, _mm_set1_epi32(separation)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(left), hops);
+            written = x - half + 4;
         }
 #endif
         for (; x < high; ++x) {
-            const int left = x - separation / 2;
-            if (same[left] == left)
-                same[left] = left + separation;
+            const int left = x - half;
+            if (hop[left] == 0)
+                hop[left] = separation;
             else
-                link(same, left, left + separation);
+                link(hop, left, left + separation);
         }
     }
 }
@@ -212,22 +219,23 @@ void colour_row(const SymmetricGeometry& g, const TilePicture& tile, int y, RowW
         std::copy(from, from + std::min(tile.width, g.width - first), work.column_colours.begin() + first);
         shift = (shift + tile_row_step) % tile.height;
     }
-    int* const same = work.same.data();
+    int* const hop = work.hop.data();
     std::uint32_t* const colours = work.colours.data();
     const std::uint32_t* const chosen = work.column_colours.data();
     // Right to left, so that every chain's colour is known at its end before
     // its other pixels take it.
     for (int c = g.width - 1; c >= 0; --c) {
-        const std::uint32_t own = chosen[c];
-        for (int x = c * q + q - 1; x >= c * q; --x) {
-            // Read whether or not the pixel ends its chain (it then reads a
-            // colour of the row before, unused): a choice, not a branch, since
-            // the ends lie where the depth map changes and cannot be foreseen.
-            const int end = same[x];
-            const std::uint32_t linked = colours[end];
-            colours[x] = end == x ? own : linked;
-            same[x] = x;
-        }
+        // The column's own colour first, then each pixel the colour of the
+        // next in its chain: a chain's end, its own next, keeps the column's.
+        // No choice and no branch, since the ends lie where the depth map
+        // changes and cannot be foreseen.
+        std::uint32_t* const column = colours + c * q;
+        int* const column_hops = hop + c * q;
+        std::fill_n(column, q, chosen[c]);
+#pragma GCC unroll 8
+        for (int j = q - 1; j >= 0; --j)
+            column[j] = column[j + column_hops[j]];
+        std::fill_n(column_hops, q, 0);
     }
     average(colours, q, g.width, work.means.data(), out);
 }
@@ -285,8 +293,9 @@ void render_symmetric_rows(const Raster& picture, const SymmetricGeometry& geome
     require_matching(geometry, tile, depth);
     require(first_row >= 0 && first_row <= end_row && end_row <= geometry.height, "rows outside the picture");
     RowWork work(geometry);
-    // The default oversampling compiled on its own, its loops of four
-    // unrolled.
+    // Each oversampling compiled on its own, so that the loops over a
+    // column's virtual pixels are unrolled and its short fills written in
+    // place rather than called.
     const auto draw = [&]<int Q>() {
         for (int y = first_row; y < end_row; ++y) {
             find_hidden<Q>(geometry, depth.row(y), work);
@@ -294,10 +303,17 @@ void render_symmetric_rows(const Raster& picture, const SymmetricGeometry& geome
             colour_row<Q>(geometry, tile, y, work, picture.row(y));
         }
     };
-    if (geometry.oversample == default_oversample)
-        draw.template operator()<default_oversample>();
-    else
-        draw.template operator()<0>();
+    switch (geometry.oversample) {
+    case 1: draw.template operator()<1>(); break;
+    case 2: draw.template operator()<2>(); break;
+    case 3: draw.template operator()<3>(); break;
+    case 4: draw.template operator()<4>(); break;
+    case 5: draw.template operator()<5>(); break;
+    case 6: draw.template operator()<6>(); break;
+    case 7: draw.template operator()<7>(); break;
+    case 8: draw.template operator()<8>(); break;
+    default: draw.template operator()<0>(); break;
+    }
 }
 
 std::vector<bool> hidden_virtual_pixels(const SymmetricGeometry& geometry, const std::uint8_t* depth)
@@ -319,9 +335,9 @@ std::vector<int> chain_ends(const SymmetricGeometry& geometry, const std::uint8_
     RowWork work(geometry);
     find_hidden<0>(geometry, depth, work);
     link_row<0>(geometry, depth, work);
-    std::vector<int> ends(work.same.begin(), work.same.end());
+    std::vector<int> ends(work.hop.size());
     for (int x = geometry.virtual_width() - 1; x >= 0; --x)
-        ends[std::size_t(x)] = ends[std::size_t(x)] == x ? x : ends[std::size_t(ends[std::size_t(x)])];
+        ends[std::size_t(x)] = work.hop[std::size_t(x)] == 0 ? x : ends[std::size_t(x + work.hop[std::size_t(x)])];
     return ends;
 }
 

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -123,6 +125,38 @@ TEST(SymmetricRows, FollowThePlainRules)
                 EXPECT_EQ(row, expected) << "row " << y;
             }
         }
+    }
+}
+
+// Rows drawn at random, so that chains meet in every way the table above
+// does not foresee: smooth slopes up and down of every steepness, where
+// the separation grows and shrinks by a pixel or more from column to
+// column, broken by jumps to nearer and farther surfaces.
+TEST(SymmetricRows, FollowThePlainRulesOnRandomRows)
+{
+    std::mt19937 random(2207);
+    for (int trial = 0; trial < 24; ++trial) {
+        const int q = min_oversample + trial % (max_oversample - min_oversample + 1);
+        const SymmetricGeometry g = symmetric_geometry({640, 1}, q);
+        const TilePicture tile = hashed_tile(g.tile_width, g.tile_height);
+        std::vector<std::uint8_t> depth(640);
+        int level = int(random() % 256);
+        int slope = 0;
+        for (std::uint8_t& sample : depth) {
+            if (random() % 64 == 0)
+                level = int(random() % 256);
+            if (random() % 16 == 0)
+                slope = int(random() % 9) - 4;
+            level = std::clamp(level + slope, 0, 255);
+            sample = std::uint8_t(level);
+        }
+        SCOPED_TRACE("trial " + std::to_string(trial) + ", q = " + std::to_string(q));
+        std::vector<std::uint32_t> pixels(640);
+        render_symmetric_rows({pixels.data(), 640, 1, 640}, g, tile, DepthLevels{640, 1, depth}, 0, 1);
+        const auto plain = plain_symmetric_row(depth, q, 1.0, tile, 0);
+        EXPECT_EQ(hidden_virtual_pixels(g, depth.data()), plain.hidden);
+        EXPECT_EQ(chain_ends(g, depth.data()), plain.chain_end);
+        EXPECT_EQ(pixels, plain.pixels);
     }
 }
 
