@@ -1,5 +1,7 @@
 #include "picture/gif_writer.h"
 
+#include "picture/changed_rectangle.h"
+
 #include "picture/gif_lzw.h"
 
 #include <gif_lib.h>
@@ -138,41 +140,12 @@ private:
     int bits_;
 };
 
-struct Rectangle {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
-
 // Where two indexed frames differ; one pixel at the top left when nowhere,
 // since a frame must store at least one.
-Rectangle changed_rectangle(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after,
-                            int width, int height)
+Rectangle changed_indices(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after, int width,
+                          int height)
 {
-    int top = height;
-    int bottom = -1;
-    int left = width;
-    int right = -1;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* a = before.data() + std::size_t(y) * std::size_t(width);
-        const std::uint8_t* b = after.data() + std::size_t(y) * std::size_t(width);
-        if (std::memcmp(a, b, std::size_t(width)) == 0)
-            continue;
-        top = std::min(top, y);
-        bottom = y;
-        int first = 0;
-        while (a[first] == b[first])
-            ++first;
-        int last = width - 1;
-        while (a[last] == b[last])
-            --last;
-        left = std::min(left, first);
-        right = std::max(right, last);
-    }
-    if (bottom < 0)
-        return {0, 0, 1, 1};
-    return {left, top, right - left + 1, bottom - top + 1};
+    return changed_rectangle(before.data(), after.data(), width, height).value_or(Rectangle{0, 0, 1, 1});
 }
 
 int append_bytes(GifFileType* gif, const GifByteType* data, int length)
@@ -408,7 +381,7 @@ void GifWriter::mark_unchanged(const std::uint8_t* row, const std::uint8_t* befo
 EncodedFrame GifWriter::encode(std::size_t, const PreparedFrame* before, const PreparedFrame& current) const
 {
     const bool changes_only = before != nullptr && settings_.changed_rectangles;
-    const Rectangle rect = changes_only ? changed_rectangle(before->indices, current.indices, width_, height_)
+    const Rectangle rect = changes_only ? changed_indices(before->indices, current.indices, width_, height_)
                                         : Rectangle{0, 0, width_, height_};
     // Inside the rectangle, pixels that stay as they were may be stored as
     // transparent: long runs of one index, which LZW packs tightly.

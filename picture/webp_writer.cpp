@@ -1,5 +1,7 @@
 #include "picture/webp_writer.h"
 
+#include "picture/changed_rectangle.h"
+
 #include <webp/encode.h>
 #include <webp/mux.h>
 
@@ -49,43 +51,20 @@ int keep_bytes(const std::uint8_t* data, std::size_t size, const WebPPicture* pi
     return 1;
 }
 
-struct Rectangle {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
-
 // Where two frames differ, from an even column and row (where a WebP frame
 // can start); none when nowhere.
-std::optional<Rectangle> changed_rectangle(const Raster& before, const Raster& after)
+std::optional<Rectangle> changed_even_rectangle(const Raster& before, const Raster& after)
 {
-    const int width = after.width();
-    int top = after.height();
-    int bottom = -1;
-    int left = width;
-    int right = -1;
-    for (int y = 0; y < after.height(); ++y) {
-        const std::uint32_t* a = before.row(y);
-        const std::uint32_t* b = after.row(y);
-        if (std::memcmp(a, b, std::size_t(width) * sizeof *a) == 0)
-            continue;
-        top = std::min(top, y);
-        bottom = y;
-        int first = 0;
-        while (a[first] == b[first])
-            ++first;
-        int last = width - 1;
-        while (a[last] == b[last])
-            --last;
-        left = std::min(left, first);
-        right = std::max(right, last);
+    std::optional<Rectangle> changed = changed_rectangle(before.data(), after.data(), after.width(), after.height());
+    if (changed) {
+        const int right = changed->left + changed->width;
+        const int bottom = changed->top + changed->height;
+        changed->left &= ~1;
+        changed->top &= ~1;
+        changed->width = right - changed->left;
+        changed->height = bottom - changed->top;
     }
-    if (bottom < 0)
-        return std::nullopt;
-    left &= ~1;
-    top &= ~1;
-    return Rectangle{left, top, right - left + 1, bottom - top + 1};
+    return changed;
 }
 
 // Each frame is encoded as a still lossless picture of the rectangle that
@@ -160,7 +139,7 @@ EncodedFrame WebpWriter::encode(std::size_t frame, const PreparedFrame* before, 
     const Raster& pixels = current.pixels;
     Rectangle rect{0, 0, width_, height_};
     if (before != nullptr) {
-        const std::optional<Rectangle> changed = changed_rectangle(before->pixels, pixels);
+        const std::optional<Rectangle> changed = changed_even_rectangle(before->pixels, pixels);
         if (!changed)
             return EncodedFrame{{}, 0, 0, false, true};
         rect = *changed;

@@ -186,24 +186,14 @@ TEST(GifReading, AFileCutAfterItsFirstFrameGivesItWithANote)
 
 std::string error_reading(const Bytes& file)
 {
-    try {
-        std::vector<std::string> notes;
-        read(file, notes);
-    } catch (const Exception& error) {
-        return detailed_error_message(error);
-    }
-    return "(no error)";
+    std::vector<std::string> notes;
+    return detailed_error_of([&] { read(file, notes); });
 }
 
 std::string error_in_levels(const Bytes& file)
 {
-    try {
-        std::vector<std::string> notes;
-        levels(file, notes);
-    } catch (const Exception& error) {
-        return detailed_error_message(error);
-    }
-    return "(no error)";
+    std::vector<std::string> notes;
+    return detailed_error_of([&] { levels(file, notes); });
 }
 
 TEST(GifReading, FilesThatFailSayWhy)

@@ -34,6 +34,17 @@ inline std::string error_of(const std::function<void()>& action)
     return "(no error)";
 }
 
+// The same with the error's reason: "TEXT (reason).".
+inline std::string detailed_error_of(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Exception& error) {
+        return detailed_error_message(error);
+    }
+    return "(no error)";
+}
+
 class PictureFilesTest : public ::testing::Test {
 protected:
     std::string path(const std::string& name) const { return folder_.file(name); }
