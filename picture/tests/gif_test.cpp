@@ -62,14 +62,7 @@ PixelRows shown(const GifFields& gif, std::uint32_t background)
 std::vector<std::uint32_t> levels(const Bytes& file, std::vector<std::string>& notes)
 {
     MemoryInput input(file);
-    const auto rows = gif_luma_rows(input, notes);
-    std::vector<std::uint32_t> all;
-    std::vector<std::uint32_t> row(std::size_t(rows->width()));
-    for (int y = 0; y < rows->height(); ++y) {
-        rows->read(row);
-        all.insert(all.end(), row.begin(), row.end());
-    }
-    return all;
+    return all_levels(*gif_luma_rows(input, notes));
 }
 
 std::vector<std::uint32_t> levels_of(const PixelRows& rows)

@@ -5,6 +5,7 @@
 #include "pixels.h"
 #include "temp_folder.h"
 
+#include "picture/depth_map.h"
 #include "picture/errors.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,18 @@ inline std::string detailed_error_of(const std::function<void()>& action)
         return detailed_error_message(error);
     }
     return "(no error)";
+}
+
+// Every level of the rows, row after row from the top.
+inline std::vector<std::uint32_t> all_levels(LumaRows& rows)
+{
+    std::vector<std::uint32_t> all;
+    std::vector<std::uint32_t> row(std::size_t(rows.width()));
+    for (int y = 0; y < rows.height(); ++y) {
+        rows.read(row);
+        all.insert(all.end(), row.begin(), row.end());
+    }
+    return all;
 }
 
 class PictureFilesTest : public ::testing::Test {

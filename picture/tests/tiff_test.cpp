@@ -181,14 +181,7 @@ Raster read(const Bytes& file, std::vector<std::string>& notes)
 std::vector<std::uint32_t> levels(const Bytes& file, std::vector<std::string>& notes)
 {
     MemoryInput input(file);
-    const auto rows = tiff_luma_rows(input, notes);
-    std::vector<std::uint32_t> all;
-    std::vector<std::uint32_t> row(std::size_t(rows->width()));
-    for (int y = 0; y < rows->height(); ++y) {
-        rows->read(row);
-        all.insert(all.end(), row.begin(), row.end());
-    }
-    return all;
+    return all_levels(*tiff_luma_rows(input, notes));
 }
 
 TEST(TiffReading, EveryKindGivesItsPixelsAndItsLevelsAtSixteenBits)
