@@ -1,6 +1,7 @@
 #include "convert/conversion_job.h"
 
 #include "convert/depth_header.h"
+#include "convert/standard_output.h"
 #include "picture/bmp_writer.h"
 #include "picture/depth_map.h"
 #include "picture/errors.h"
@@ -13,11 +14,8 @@
 #include "rtl/file_descriptor.h"
 #include "rtl/file_io.h"
 #include "rtl/in_out_error.h"
-#include "convert/depth_header.h"
-#include "convert/standard_output.h"
 
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>

@@ -56,7 +56,9 @@ ExportOutcome export_animation(const std::string& name, const StereogramMaker& m
         outcome.message = std::move(message);
         return outcome;
     };
+    // Frames are made on the animation's threads, one picture each.
     StereogramMaker frames = maker;
+    frames.set_row_threads(1);
     AnimationSettings settings;
     settings.format = job.format;
     settings.timing = job.timing;
@@ -65,7 +67,11 @@ ExportOutcome export_animation(const std::string& name, const StereogramMaker& m
     settings.height = frames.height();
     GifPalette palette;
     if (settings.format == Format::gif) {
-        palette = gif_palette(frames, frames.pattern_shown());
+        try {
+            palette = gif_palette(frames, frames.pattern_shown());
+        } catch (const std::exception& error) {
+            return fail(failure_message(name, error));
+        }
         outcome.notes.insert(outcome.notes.end(), palette.notes.begin(), palette.notes.end());
         settings.gif_palette = palette.colours;
     }

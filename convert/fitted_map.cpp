@@ -1,38 +1,29 @@
 #include "convert/fitted_map.h"
 
-#include "convert/parallel.h"
 #include "picture/input.h"
 #include "picture/stereo_view.h"
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 
 namespace kovrel::convert {
 namespace {
 
-// Rows top to top + count - 1 of the fitted map, turned over (255 - level)
-// where the map lies for --invert, as reading it inverted turns them.
-void band_levels(const FittedDepthMap& depth, int top, int count, bool invert, stereo::DepthLevels& rows)
+// The fitted map's levels turned over (255 - level) where the map lies,
+// as reading it with --invert turns them; the margins stay 0.
+stereo::DepthLevels inverted_levels(const FittedDepthMap& depth)
 {
-    const stereo::DepthLevels& levels = depth.levels;
-    rows.width = levels.width;
-    rows.height = count;
-    rows.samples.assign(levels.row(top), levels.row(top) + std::size_t(levels.width) * std::size_t(count));
-    if (!invert)
-        return;
+    stereo::DepthLevels rows = depth.levels;
     const picture::Placement& place = depth.place;
-    const int first = std::max(top, place.top);
-    const int end = std::min(top + count, place.top + place.height);
-    for (int y = first; y < end; ++y) {
-        std::uint8_t* level = rows.row(y - top) + place.left;
+    for (int y = place.top; y < place.top + place.height; ++y) {
+        std::uint8_t* level = rows.row(y) + place.left;
         for (int x = 0; x < place.width; ++x)
             level[x] = static_cast<std::uint8_t>(255 - level[x]);
     }
+    return rows;
 }
 
 } // namespace
@@ -91,47 +82,10 @@ std::optional<picture::Raster> render_fitted(const StereogramMaker& maker, const
     // The map as kept, or turned over where it lies for --invert.
     stereo::DepthLevels inverted;
     if (maker.settings().invert)
-        band_levels(depth, 0, g.height, true, inverted);
+        inverted = inverted_levels(depth);
     const stereo::DepthLevels& drawn = maker.settings().invert ? inverted : levels;
     // Bands of a tile's height, between which a render no longer wanted stops.
-    const int band = g.tile_height;
-    if (maker.row_threads() <= 1) {
-        for (int top = 0; top < g.height; top += band) {
-            if (cancelled(cancel))
-                return std::nullopt;
-            maker.draw_rows(whole, drawn, top, std::min(top + band, g.height));
-        }
-        maker.add_dots(picture);
-        return picture;
-    }
-    // Rows are independent: the bands go to the threads as each is free,
-    // the check asked before each band, one thread at a time.
-    const int bands = (g.height + band - 1) / band;
-    std::mutex guard;
-    bool stopped = false;
-    std::exception_ptr failure;
-    run_parallel(std::size_t(bands), maker.row_threads(), [&](std::size_t i) {
-        {
-            const std::lock_guard lock(guard);
-            if (stopped || failure)
-                return;
-            if (cancelled(cancel)) {
-                stopped = true;
-                return;
-            }
-        }
-        const int top = int(i) * band;
-        try {
-            maker.draw_rows(whole, drawn, top, std::min(top + band, g.height));
-        } catch (...) {
-            const std::lock_guard lock(guard);
-            if (!failure)
-                failure = std::current_exception();
-        }
-    });
-    if (failure)
-        std::rethrow_exception(failure);
-    if (stopped)
+    if (!maker.draw_bands(whole, drawn, g.tile_height, cancel))
         return std::nullopt;
     maker.add_dots(picture);
     return picture;

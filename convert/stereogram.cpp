@@ -164,31 +164,54 @@ void StereogramMaker::draw_rows(const stereo::Raster& picture, const stereo::Dep
         stereo::render_stereogram_rows(picture, geometry_, tile_, depth, first_row, end_row);
 }
 
-picture::Raster StereogramMaker::rendered(const stereo::DepthLevels& depth, picture::Raster canvas) const
+bool StereogramMaker::draw_bands(const stereo::Raster& picture, const stereo::DepthLevels& depth, int band,
+                                 const CancelCheck& cancel) const
 {
-    picture::Raster picture = canvas.empty() ? picture::Raster::unset(geometry_.width, geometry_.height) : std::move(canvas);
-    const stereo::Raster raster = picture::stereo_raster(picture);
-    const auto draw = [&](int first_row, int end_row) { draw_rows(raster, depth, first_row, end_row); };
+    const int height = geometry_.height;
     if (row_threads_ <= 1) {
-        draw(0, geometry_.height);
-        return picture;
+        for (int top = 0; top < height; top += band) {
+            if (cancelled(cancel))
+                return false;
+            draw_rows(picture, depth, top, std::min(top + band, height));
+        }
+        return true;
     }
-    // Rows are independent: bands of them go to the threads as each is free.
-    constexpr int band = 16;
-    const int bands = (geometry_.height + band - 1) / band;
-    std::mutex failure_guard;
+    // Rows are independent: the bands go to the threads as each is free,
+    // the check asked before each band, one thread at a time.
+    const int bands = (height + band - 1) / band;
+    std::mutex guard;
+    bool stopped = false;
     std::exception_ptr failure;
     run_parallel(std::size_t(bands), row_threads_, [&](std::size_t i) {
+        {
+            const std::lock_guard lock(guard);
+            if (stopped || failure)
+                return;
+            if (cancelled(cancel)) {
+                stopped = true;
+                return;
+            }
+        }
+        const int top = int(i) * band;
         try {
-            draw(int(i) * band, std::min(geometry_.height, int(i + 1) * band));
+            draw_rows(picture, depth, top, std::min(top + band, height));
         } catch (...) {
-            const std::lock_guard lock(failure_guard);
+            const std::lock_guard lock(guard);
             if (!failure)
                 failure = std::current_exception();
         }
     });
     if (failure)
         std::rethrow_exception(failure);
+    return !stopped;
+}
+
+picture::Raster StereogramMaker::rendered(const stereo::DepthLevels& depth, picture::Raster canvas) const
+{
+    picture::Raster picture = canvas.empty() ? picture::Raster::unset(geometry_.width, geometry_.height) : std::move(canvas);
+    // Bands small enough that every thread has some at any size.
+    constexpr int band = 16;
+    draw_bands(picture::stereo_raster(picture), depth, row_threads_ <= 1 ? geometry_.height : band);
     return picture;
 }
 

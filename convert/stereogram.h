@@ -3,6 +3,7 @@
 // map (a batch's, or an animation's frames) at the output size.
 #pragma once
 
+#include "convert/cancel.h"
 #include "convert/conversion_job.h"
 #include "convert/settings.h"
 #include "picture/raster.h"
@@ -81,6 +82,11 @@ public:
     // classic conversion), as make() draws them; then the convergence dots
     // over the whole picture, if the settings ask for them.
     void draw_rows(const stereo::Raster& picture, const stereo::DepthLevels& depth, int first_row, int end_row) const;
+    // Every row the same way, in bands of `band` rows shared among the
+    // maker's row threads; `cancel` is asked before each band, and false
+    // returned once it says the picture is no longer wanted.
+    bool draw_bands(const stereo::Raster& picture, const stereo::DepthLevels& depth, int band,
+                    const CancelCheck& cancel = {}) const;
     void add_dots(picture::Raster& picture) const;
 
 private:
