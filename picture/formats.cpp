@@ -61,6 +61,8 @@ public:
     int width() const override { return rows_.width(); }
     int height() const override { return rows_.height(); }
     void read(std::span<std::uint32_t> row) override { rows_.read(row); }
+    void next_row() override { rows_.next_row(); }
+    void lumas(std::size_t first, std::span<std::uint32_t> out) override { rows_.lumas(first, out); }
 
 private:
     Raster picture_;

@@ -330,10 +330,12 @@ public:
             char suffix[17];
             std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
             path_ = rtl::joined(folder, "." + base + ".kovrel-" + suffix);
+            // Known to the interrupt handler before the file can exist; the
+            // name is made before the handler is held off, since making it
+            // allocates and a handler must not wait on an allocation.
+            pending_.emplace(path_);
             {
-                // Known to the interrupt handler before the file can exist.
                 const FileBeingMade making;
-                pending_.emplace(path_);
                 file_ = rtl::open_file(path_, O_WRONLY | O_CREAT | O_EXCL, 0666);
             }
             if (!file_.is_open()) {
