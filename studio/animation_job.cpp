@@ -36,7 +36,9 @@ AnimationOutcome export_animation(const AnimationRequest& request, const std::at
     try {
         maker.emplace(picture_settings(request.recipe, *request.recipe.size), request.recipe.pattern);
     } catch (const std::exception& error) {
-        outcome.error = file_error_message(QFile::decodeName(QByteArray::fromStdString(*request.recipe.pattern)), error);
+        outcome.error = request.recipe.pattern
+            ? file_error_message(QFile::decodeName(QByteArray::fromStdString(*request.recipe.pattern)), error)
+            : QString::fromStdString(error.what());
         return outcome;
     }
     convert::AnimationExport job;

@@ -94,6 +94,11 @@ void RenderQueue::render(quint64 ticket, const Recipe& recipe)
         } catch (...) {
             failure.message = shown_file_name(file) + ": an unknown error";
         }
+    } catch (const std::exception& error) {
+        // Drawing the kept map, or holding the picture, failed (say, out of
+        // memory at the largest sizes): said as a size that cannot be made.
+        failure.concern = RenderFailure::Concern::size;
+        failure.message = QString::fromStdString(error.what());
     }
     QMetaObject::invokeMethod(this, [this, failure] {
         if (failure.ticket == latest_.load())

@@ -12,8 +12,7 @@ constexpr std::array<std::string_view, 13> qt_options_with_value = {
     "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry", "-qwindowicon",
     "-qwindowtitle", "-display", "-geometry", "-style", "-stylesheet", "-session", "-name"};
 // And those that stand alone.
-constexpr std::array<std::string_view, 6> qt_flags = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync",
-                                                      "-reverse"};
+constexpr std::array<std::string_view, 5> qt_flags = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
 
 StudioCommandLine wrong(const std::string& problem)
 {
