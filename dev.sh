@@ -61,7 +61,7 @@ run)
     ;;
 studio)
     install_missing "${build_packages[@]}"
-    cmake -S "$root" -B "$root/build" -G Ninja
+    configure "$root/build"
     cmake --build "$root/build" -j "$jobs" --target kovrel-studio
     cd "$root/samples"
     shift

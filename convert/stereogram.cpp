@@ -97,9 +97,7 @@ StereogramMaker::StereogramMaker(const PictureSettings& options, const picture::
     // A pattern smaller than the tile is enlarged by f first; only what is
     // still bare after that is background. One larger than the tile, as it
     // is or once enlarged, gives its top-left block.
-    const auto enlarged = [&](int length) {
-        return int((2 * length * scale_numerator + scale_denominator) / (2 * scale_denominator));
-    };
+    const auto enlarged = [&](int length) { return int(stereo::rounded_quotient(length * scale_numerator, scale_denominator)); };
     const bool large = pattern.width() >= tile_width && pattern.height() >= tile_height;
     const int placed_width = large ? pattern.width() : enlarged(pattern.width());
     const int placed_height = large ? pattern.height() : enlarged(pattern.height());
