@@ -502,6 +502,11 @@ void StudioWindow::show_rendered(const Rendered& result)
         pending_export_.reset();
         write_export(file);
     }
+    if (pending_animation_export_) {
+        const QByteArray file = *pending_animation_export_;
+        pending_animation_export_.reset();
+        export_animation_to(file);
+    }
 }
 
 void StudioWindow::show_failure(const RenderFailure& failure)
@@ -509,6 +514,7 @@ void StudioWindow::show_failure(const RenderFailure& failure)
     if (failure.ticket != queue_.latest())
         return;
     pending_export_.reset();
+    pending_animation_export_.reset();
     if (failure.concern == RenderFailure::Concern::size) {
         // A size the controls allow but the converter refuses (too many
         // pixels): said where the size is shown, the picture kept.
@@ -613,8 +619,7 @@ void StudioWindow::export_animation_to(const QByteArray& file)
         request.recipe.size = stereo::OutputSize{shown_->picture->width(), shown_->picture->height()};
     if (!request.recipe.size) {
         // The size is not known before a picture is: once one is shown, go on.
-        connect(this, &StudioWindow::picture_shown, this, [this, file] { export_animation_to(file); },
-                Qt::SingleShotConnection);
+        pending_animation_export_ = file;
         return;
     }
     request.fps = fps_->value();

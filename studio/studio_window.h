@@ -106,6 +106,7 @@ private:
     QByteArray good_pattern_;
     std::optional<Rendered> shown_;
     std::optional<QByteArray> pending_export_;
+    std::optional<QByteArray> pending_animation_export_;  // waiting for the frames' size
     bool loading_settings_ = false;
     int ppi_last_ = 0;  // the pixels per inch before the last change
 
