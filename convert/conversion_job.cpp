@@ -219,10 +219,15 @@ picture::Raster converted(const stereo::Tile& tile, stereo::DepthRows& rows)
 
 picture::Raster load_pattern(const std::string& name, std::vector<std::string>& notes)
 {
+    return load_pattern(name, notes, picture::WantedSize());
+}
+
+picture::Raster load_pattern(const std::string& name, std::vector<std::string>& notes, const picture::WantedSize& wanted)
+{
     if (name != standard_stream)
-        return picture::load_picture_file(name, notes);
+        return picture::load_picture_file(name, notes, wanted);
     picture::FileInput input(STDIN_FILENO);
-    return picture::read_picture(input, notes);
+    return picture::read_picture(input, notes, wanted);
 }
 
 picture::Raster load_pattern(const std::string& name)

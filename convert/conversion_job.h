@@ -6,6 +6,7 @@
 
 #include "convert/settings.h"
 #include "picture/raster.h"
+#include "picture/whole_picture.h"
 #include "rtl/file_descriptor.h"
 #include "stereo/conversion.h"
 
@@ -22,6 +23,10 @@ inline constexpr const char* standard_stream = "-";
 // The pattern picture: "-" reads standard input. What its reader notes
 // (an animation's first frame) goes into notes.
 picture::Raster load_pattern(const std::string& name, std::vector<std::string>& notes);
+// The same for a use that wants no more than `wanted` of it (a pattern
+// scaled to its tile): a JPEG or WebP is decoded at the least of its
+// reduced scales that still gives that.
+picture::Raster load_pattern(const std::string& name, std::vector<std::string>& notes, const picture::WantedSize& wanted);
 picture::Raster load_pattern(const std::string& name);  // the notes dropped
 
 // A depth map open for reading, whichever way it is then read.

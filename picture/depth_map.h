@@ -4,6 +4,7 @@
 #pragma once
 
 #include "picture/raster.h"
+#include "picture/whole_picture.h"
 #include "stereo/output_size.h"
 #include "stereo/sized_conversion.h"
 
@@ -113,11 +114,18 @@ Placement placement(int map_width, int map_height, const DepthFit& how);
 // for fit_depth_map, reading on from the input, which must outlast them;
 // the reader's notes go into notes. Throws as read_depth_map does.
 std::unique_ptr<LumaRows> open_depth_rows(Input& input, std::vector<std::string>& notes);
+// The same for a map wanted at no more than `wanted` gives of its size as
+// shown (its fitted size in the output): a format that decodes at a
+// reduced scale (JPEG, WebP) decodes at the least that still gives that,
+// and may then have up to max_reduced_pixels.
+std::unique_ptr<LumaRows> open_depth_rows(Input& input, std::vector<std::string>& notes, const WantedSize& wanted);
 
 // Reads a picture in any format that is read (formats.h), as its first
 // bytes say, and fits it. Throws what the format's reader throws, and as
 // read_picture does for a format that is only recognised; the reader's notes
 // go into notes.
+// A map of a format that decodes at a reduced scale is decoded at the
+// least that still gives its fitted size.
 stereo::DepthLevels read_depth_map(Input& input, const DepthFit& how, std::vector<std::string>& notes);
 stereo::DepthLevels read_depth_map(Input& input, const DepthFit& how);  // the notes dropped
 // The same from a file by name; EFOpenError when it cannot be opened.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "picture/raster.h"
+#include "picture/whole_picture.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,11 @@ class LumaRows;
 // caller names the file.
 using PatternReader = Raster (*)(Input& input, std::vector<std::string>& notes);
 using DepthReader = std::unique_ptr<LumaRows> (*)(Input& input, std::vector<std::string>& notes);
+// The same for a use that wants no more than `wanted` (whole_picture.h):
+// the picture as shown at a reduced scale, when the format decodes at one.
+using ReducedPatternReader = Raster (*)(Input& input, std::vector<std::string>& notes, const WantedSize& wanted);
+using ReducedDepthReader = std::unique_ptr<LumaRows> (*)(Input& input, std::vector<std::string>& notes,
+                                                         const WantedSize& wanted);
 
 struct PictureFormat {
     std::string_view name;             // "JPEG"
@@ -32,6 +38,8 @@ struct PictureFormat {
     bool (*has_signature)(std::span<const std::uint8_t> start);
     PatternReader read_pattern;        // none: known by its bytes, not read
     DepthReader read_depth_map;
+    ReducedPatternReader read_reduced_pattern = nullptr;  // none: read whole
+    ReducedDepthReader read_reduced_depth_map = nullptr;
 
     bool is_read() const { return read_pattern != nullptr; }
 };

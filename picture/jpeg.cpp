@@ -1,15 +1,20 @@
 #include "picture/jpeg.h"
 
 #include "picture/depth_map.h"
+#include "picture/bmp_format.h"
 #include "picture/errors.h"
+#include "picture/orientation.h"
 #include "picture/reader_library.h"
 #include "picture/whole_picture.h"
 
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace picture {
 namespace {
@@ -38,6 +43,15 @@ const TurboJpeg& turbojpeg()
 
 constexpr std::uint8_t marker_start = 0xFF;
 constexpr std::uint8_t start_of_image = 0xD8;
+constexpr std::uint8_t end_of_image = 0xD9;
+constexpr std::uint8_t start_of_scan = 0xDA;
+// Markers without a length after them: TEM and the restarts.
+constexpr std::uint8_t temporary_marker = 0x01;
+constexpr std::uint8_t first_restart = 0xD0;
+constexpr std::uint8_t last_restart = 0xD7;
+// APP1, which holds the EXIF data behind its name.
+constexpr std::uint8_t exif_segment = 0xE1;
+constexpr std::string_view exif_name("Exif\0\0", 6);
 
 // The flags of every decode: a progressive picture with an unreasonable
 // number of scans is refused instead of taking minutes, and a warning (data
@@ -74,14 +88,49 @@ const char* colour_space_name(int colour_space)
     }
 }
 
+// The EXIF Orientation of the first EXIF segment in front of the scans; 1
+// when there is none. Each segment's length is checked against the bytes
+// there are, and a segment cut short ends the search.
+int jpeg_orientation(std::span<const std::uint8_t> bytes)
+{
+    std::size_t at = 2;  // past the start of image
+    while (bytes.size() - at >= 2 && bytes[at] == marker_start) {
+        const std::uint8_t marker = bytes[at + 1];
+        if (marker == marker_start) {  // a fill byte
+            ++at;
+            continue;
+        }
+        if (marker == start_of_scan || marker == end_of_image)
+            break;
+        if (marker == temporary_marker || (marker >= first_restart && marker <= last_restart)) {
+            at += 2;
+            continue;
+        }
+        if (bytes.size() - at < 4)
+            break;
+        const std::size_t length = std::size_t{bytes[at + 2]} << 8 | bytes[at + 3];  // its own two bytes counted
+        if (length < 2 || bytes.size() - at - 2 < length)
+            break;
+        const std::span<const std::uint8_t> segment = bytes.subspan(at + 4, length - 2);
+        if (marker == exif_segment && segment.size() >= exif_name.size()
+            && std::equal(exif_name.begin(), exif_name.end(), segment.begin(),
+                          [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }))
+            return exif_orientation(segment.subspan(exif_name.size()));
+        at += 2 + length;
+    }
+    return orientation_normal;
+}
+
 // A JPEG read whole and its header understood.
 struct JpegFile {
     Handle handle = new_decompressor();
     WholePicture whole;
     int colour_space = TJCS_YCbCr;
+    int orientation = orientation_normal;
 };
 
-JpegFile open_jpeg(Input& input)
+// `max_pixels`: the most pixels its header may say.
+JpegFile open_jpeg(Input& input, std::int64_t max_pixels = bmp::max_pixels)
 {
     JpegFile file;
     tjhandle handle = file.handle.get();
@@ -106,54 +155,100 @@ JpegFile open_jpeg(Input& input)
             throw EUnsuitablePicture("JPEG image is not valid (no frame header)");
         }
         return PictureSize{width, height};
-    });
+    }, max_pixels);
     if (colour_space == TJCS_CMYK || colour_space == TJCS_YCCK)
         throw EUnsuitablePicture(std::string("JPEG image in ") + colour_space_name(colour_space)
                                  + " colours is not read: a JPEG must be gray or colour (RGB or YCbCr)");
     if (colour_space != TJCS_RGB && colour_space != TJCS_YCbCr && colour_space != TJCS_GRAY)
         throw EUnsuitablePicture(std::string("JPEG image in ") + colour_space_name(colour_space) + " is not read");
     file.colour_space = colour_space;
+    file.orientation = jpeg_orientation(file.whole.bytes);
     return file;
 }
 
-// Decodes the whole picture into `pixels`, rows of `pitch` bytes.
-void decode(JpegFile& file, std::uint8_t* pixels, int pitch, int pixel_format)
+// The reduction (1, 2, 4 or 8) the picture is decoded at for a use that
+// wants `wanted` of it as shown, or at its own size without one. What is
+// decoded must be within bmp::max_pixels.
+int reduction_of(const JpegFile& file, const WantedSize& wanted)
+{
+    const PictureSize stored = file.whole.size;
+    int reduction = 1;
+    if (wanted) {
+        const bool swapped = swaps_axes(file.orientation);
+        PictureSize want = wanted(swapped ? PictureSize{stored.height, stored.width} : stored);
+        if (swapped)
+            std::swap(want.width, want.height);
+        reduction = reduction_for(stored, want);
+    }
+    check_pixel_count("JPEG", reduced_size(stored, reduction), bmp::max_pixels);
+    return reduction;
+}
+
+// Decodes the whole picture at 1 / reduction of each side into `pixels`,
+// rows of `pitch` bytes: TurboJPEG scales in its inverse transform, so that
+// a reduced picture costs a fraction of the whole one.
+void decode(JpegFile& file, int reduction, std::uint8_t* pixels, int pitch, int pixel_format)
 {
     const std::vector<std::uint8_t>& bytes = file.whole.bytes;
+    const PictureSize size = reduced_size(file.whole.size, reduction);
     if (turbojpeg().decompress(file.handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), pixels,
-                      file.whole.size.width, pitch, file.whole.size.height, pixel_format, decode_flags)
+                      size.width, pitch, size.height, pixel_format, decode_flags)
         != 0)
         throw EUnsuitablePicture("JPEG image is not valid (" + error_text(file.handle.get()) + ")");
 }
 
-// The decoded samples, one or three a pixel, handed out as levels row by row.
+// The decoded samples, one or three a pixel, handed out as levels row by
+// row as the picture is shown. At its own size a colour picture's levels
+// are the luma of its RGB; reduced, only its gray (its Y) is decoded,
+// which spares the colour's transform and two thirds of the memory.
 class JpegLumaRows : public LumaRows {
 public:
-    explicit JpegLumaRows(JpegFile file)
-        : width_(file.whole.size.width), height_(file.whole.size.height), channels_(file.colour_space == TJCS_GRAY ? 1 : 3)
+    JpegLumaRows(JpegFile file, int reduction)
+        : stored_(reduced_size(file.whole.size, reduction)),
+          channels_(file.colour_space == TJCS_GRAY || reduction > 1 ? 1 : 3),
+          walk_(stored_walk(file.orientation, stored_.width, stored_.height)), swapped_(swaps_axes(file.orientation))
     {
-        samples_ = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(width_) * std::size_t(height_) * channels_);
-        decode(file, samples_.get(), width_ * int(channels_), channels_ == 1 ? TJPF_GRAY : TJPF_RGB);
+        samples_ = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(stored_.width) * std::size_t(stored_.height)
+                                                                  * channels_);
+        decode(file, reduction, samples_.get(), stored_.width * int(channels_), channels_ == 1 ? TJPF_GRAY : TJPF_RGB);
     }
-    int width() const override { return width_; }
-    int height() const override { return height_; }
+    int width() const override { return swapped_ ? stored_.height : stored_.width; }
+    int height() const override { return swapped_ ? stored_.width : stored_.height; }
     void read(std::span<std::uint32_t> row) override
     {
-        const std::uint8_t* stored = samples_.get() + std::size_t(next_++) * std::size_t(width_) * channels_;
+        const auto channels = std::ptrdiff_t(channels_);
+        const std::uint8_t* first = samples_.get() + (walk_.origin + std::ptrdiff_t{next_++} * walk_.down) * channels;
+        const std::ptrdiff_t step = walk_.across * channels;
+        if (channels_ == 1) {
+            for (std::size_t x = 0; x < row.size(); ++x)
+                row[x] = luma_scale * 257u * first[std::ptrdiff_t(x) * step];
+            return;
+        }
         for (std::size_t x = 0; x < row.size(); ++x) {
-            const std::uint8_t* sample = stored + channels_ * x;
-            row[x] = channels_ == 1 ? luma_scale * 257u * sample[0]
-                                    : luma(sample[0] * 257u, sample[1] * 257u, sample[2] * 257u);
+            const std::uint8_t* sample = first + std::ptrdiff_t(x) * step;
+            row[x] = luma(sample[0] * 257u, sample[1] * 257u, sample[2] * 257u);
         }
     }
 
 private:
-    int width_;
-    int height_;
+    PictureSize stored_;
     std::size_t channels_;
+    StoredWalk walk_;
+    bool swapped_;
     std::unique_ptr<std::uint8_t[]> samples_;
     int next_ = 0;
 };
+
+// The picture as shown, decoded at the reduction.
+Raster decoded_picture(JpegFile& file, int reduction)
+{
+    const PictureSize size = reduced_size(file.whole.size, reduction);
+    Raster picture = Raster::unset(size.width, size.height);
+    // 0xFFRRGGBB stored little-endian is blue, green, red, 0xFF: TurboJPEG
+    // writes the raster's own bytes, alpha filled.
+    decode(file, reduction, reinterpret_cast<std::uint8_t*>(picture.data()), picture.width() * 4, TJPF_BGRA);
+    return shown_picture(std::move(picture), file.orientation);
+}
 
 } // namespace
 
@@ -165,16 +260,26 @@ bool has_jpeg_signature(std::span<const std::uint8_t> start)
 Raster read_jpeg(Input& input, std::vector<std::string>&)
 {
     JpegFile file = open_jpeg(input);
-    Raster picture = Raster::unset(file.whole.size.width, file.whole.size.height);
-    // 0xFFRRGGBB stored little-endian is blue, green, red, 0xFF: TurboJPEG
-    // writes the raster's own bytes, alpha filled.
-    decode(file, reinterpret_cast<std::uint8_t*>(picture.data()), picture.width() * 4, TJPF_BGRA);
-    return picture;
+    return decoded_picture(file, 1);
 }
 
 std::unique_ptr<LumaRows> jpeg_luma_rows(Input& input, std::vector<std::string>&)
 {
-    return std::make_unique<JpegLumaRows>(open_jpeg(input));
+    return std::make_unique<JpegLumaRows>(open_jpeg(input), 1);
+}
+
+Raster read_reduced_jpeg(Input& input, std::vector<std::string>&, const WantedSize& wanted)
+{
+    JpegFile file = open_jpeg(input, max_reduced_pixels);
+    const int reduction = reduction_of(file, wanted);
+    return decoded_picture(file, reduction);
+}
+
+std::unique_ptr<LumaRows> reduced_jpeg_luma_rows(Input& input, std::vector<std::string>&, const WantedSize& wanted)
+{
+    JpegFile file = open_jpeg(input, max_reduced_pixels);
+    const int reduction = reduction_of(file, wanted);
+    return std::make_unique<JpegLumaRows>(std::move(file), reduction);
 }
 
 } // namespace picture

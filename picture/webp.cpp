@@ -1,7 +1,9 @@
 #include "picture/webp.h"
 
 #include "picture/depth_map.h"
+#include "picture/bmp_format.h"
 #include "picture/errors.h"
+#include "picture/orientation.h"
 #include "picture/reader_library.h"
 #include "picture/whole_picture.h"
 
@@ -13,6 +15,7 @@
 #include <new>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace picture {
 namespace {
@@ -23,6 +26,8 @@ struct WebpDecoder {
     decltype(&WebPGetFeaturesInternal) get_features;
     decltype(&WebPDecodeBGRAInto) decode_bgra_into;
     decltype(&WebPDecodeRGBInto) decode_rgb_into;
+    decltype(&WebPInitDecoderConfigInternal) init_config;
+    decltype(&WebPDecode) decode;
     decltype(&WebPAnimDecoderOptionsInitInternal) options_init;
     decltype(&WebPAnimDecoderNewInternal) decoder_new;
     decltype(&WebPAnimDecoderGetInfo) get_info;
@@ -37,6 +42,8 @@ const WebpDecoder& webp()
         library.function_as<std::remove_pointer_t<decltype(&WebPGetFeaturesInternal)>>("WebPGetFeaturesInternal"),
         library.function_as<std::remove_pointer_t<decltype(&WebPDecodeBGRAInto)>>("WebPDecodeBGRAInto"),
         library.function_as<std::remove_pointer_t<decltype(&WebPDecodeRGBInto)>>("WebPDecodeRGBInto"),
+        library.function_as<std::remove_pointer_t<decltype(&WebPInitDecoderConfigInternal)>>("WebPInitDecoderConfigInternal"),
+        library.function_as<std::remove_pointer_t<decltype(&WebPDecode)>>("WebPDecode"),
         library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderOptionsInitInternal)>>("WebPAnimDecoderOptionsInitInternal"),
         library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderNewInternal)>>("WebPAnimDecoderNewInternal"),
         library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderGetInfo)>>("WebPAnimDecoderGetInfo"),
@@ -65,12 +72,49 @@ const char* status_text(VP8StatusCode status)
     throw EUnsuitablePicture("WebP image is not valid (" + std::string(why) + ")");
 }
 
+// The RIFF container's facts that its chunks are found by.
+constexpr std::size_t riff_header_size = 12;  // "RIFF", the size, "WEBP"
+constexpr std::size_t chunk_header_size = 8;  // its name and its payload's size
+constexpr std::string_view exif_chunk = "EXIF";
+// Some writers put APP1's name in front of the EXIF data, as in a JPEG.
+constexpr std::string_view exif_name("Exif\0\0", 6);
+
+bool starts_with(std::span<const std::uint8_t> bytes, std::string_view start)
+{
+    return bytes.size() >= start.size()
+        && std::equal(start.begin(), start.end(), bytes.begin(),
+                      [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+}
+
+// The EXIF Orientation of the file's EXIF chunk; 1 when it has none. Each
+// chunk's size is checked against the bytes there are.
+int webp_orientation(std::span<const std::uint8_t> bytes)
+{
+    std::size_t at = riff_header_size;
+    while (at <= bytes.size() && bytes.size() - at >= chunk_header_size) {
+        const std::size_t size = std::size_t{bytes[at + 4]} | std::size_t{bytes[at + 5]} << 8
+            | std::size_t{bytes[at + 6]} << 16 | std::size_t{bytes[at + 7]} << 24;
+        if (bytes.size() - at - chunk_header_size < size)
+            break;
+        std::span<const std::uint8_t> payload = bytes.subspan(at + chunk_header_size, size);
+        if (starts_with(bytes.subspan(at), exif_chunk)) {
+            if (starts_with(payload, exif_name))
+                payload = payload.subspan(exif_name.size());
+            return exif_orientation(payload);
+        }
+        at += chunk_header_size + size + (size & 1);  // payloads are padded to an even size
+    }
+    return orientation_normal;
+}
+
 struct WebpFile {
     WholePicture whole;
     WebPBitstreamFeatures features{};
+    int orientation = orientation_normal;
 };
 
-WebpFile open_webp(Input& input)
+// `max_pixels`: the most pixels its header may say.
+WebpFile open_webp(Input& input, std::int64_t max_pixels = bmp::max_pixels)
 {
     WebpFile file;
     file.whole = read_whole_picture(input, "WebP", [&](std::span<const std::uint8_t> bytes, bool whole) -> std::optional<PictureSize> {
@@ -80,8 +124,51 @@ WebpFile open_webp(Input& input)
         if (status != VP8_STATUS_OK)
             not_valid(status_text(status));
         return PictureSize{file.features.width, file.features.height};
-    });
+    }, max_pixels);
+    if (file.features.width <= 0 || file.features.height <= 0)
+        not_valid("no pixels");
+    file.orientation = webp_orientation(file.whole.bytes);
     return file;
+}
+
+// The reduction (1, 2, 4 or 8) the picture is decoded at for a use that
+// wants `wanted` of it as shown, or at its own size without one; an
+// animation's first frame is composed at its own size. What is decoded
+// must be within bmp::max_pixels.
+int reduction_of(const WebpFile& file, const WantedSize& wanted)
+{
+    const PictureSize stored{file.features.width, file.features.height};
+    int reduction = 1;
+    if (wanted && !file.features.has_animation) {
+        const bool swapped = swaps_axes(file.orientation);
+        PictureSize want = wanted(swapped ? PictureSize{stored.height, stored.width} : stored);
+        if (swapped)
+            std::swap(want.width, want.height);
+        reduction = reduction_for(stored, want);
+    }
+    check_pixel_count("WebP", reduced_size(stored, reduction), bmp::max_pixels);
+    return reduction;
+}
+
+// A still picture decoded through libwebp's scaling to 1 / reduction of
+// each side, into `out` of `size` bytes, rows of `stride` bytes.
+void decode_reduced(const WebpFile& file, int reduction, WEBP_CSP_MODE mode, std::uint8_t* out, std::size_t size, int stride)
+{
+    WebPDecoderConfig config;
+    if (!webp().init_config(&config, WEBP_DECODER_ABI_VERSION))
+        not_valid("libwebp of another version");
+    const PictureSize scaled = reduced_size({file.features.width, file.features.height}, reduction);
+    config.options.use_scaling = 1;
+    config.options.scaled_width = scaled.width;
+    config.options.scaled_height = scaled.height;
+    config.output.colorspace = mode;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = out;
+    config.output.u.RGBA.stride = stride;
+    config.output.u.RGBA.size = size;
+    const VP8StatusCode status = webp().decode(file.whole.bytes.data(), file.whole.bytes.size(), &config);
+    if (status != VP8_STATUS_OK)
+        not_valid(status == VP8_STATUS_NOT_ENOUGH_DATA ? status_text(status) : "its data does not decode");
 }
 
 struct AnimDecoderDeleter {
@@ -115,53 +202,81 @@ void first_frame(const WebpFile& file, std::uint8_t* out, std::vector<std::strin
         notes.push_back("an animated WebP of " + std::to_string(info.frame_count) + " frames: the first is read");
 }
 
-// The picture decoded as BGRA, which is a raster's bytes.
-void decode_bgra(const WebpFile& file, Raster& picture, std::vector<std::string>& notes)
+// The picture decoded as BGRA, which is a raster's bytes, at the reduction.
+void decode_bgra(const WebpFile& file, int reduction, Raster& picture, std::vector<std::string>& notes)
 {
     auto* out = reinterpret_cast<std::uint8_t*>(picture.data());
     const std::size_t size = picture.pixel_count() * 4;
     if (file.features.has_animation)
         first_frame(file, out, notes);
+    else if (reduction > 1)
+        decode_reduced(file, reduction, MODE_BGRA, out, size, picture.width() * 4);
     else if (webp().decode_bgra_into(file.whole.bytes.data(), file.whole.bytes.size(), out, size, picture.width() * 4) == nullptr)
         not_valid("its data does not decode");
 }
 
-// The decoded samples handed out as levels row by row: RGB, or BGRA for a
-// picture that has alpha or frames (where the alpha is dropped).
+// The decoded samples handed out as levels row by row as the picture is
+// shown: RGB, or BGRA for a picture that has frames (where the alpha is
+// dropped).
 class WebpLumaRows : public LumaRows {
 public:
-    WebpLumaRows(const WebpFile& file, std::vector<std::string>& notes)
-        : width_(file.features.width), height_(file.features.height),
-          channels_(file.features.has_animation ? 4 : 3)
+    WebpLumaRows(const WebpFile& file, int reduction, std::vector<std::string>& notes)
+        : stored_(reduced_size({file.features.width, file.features.height}, reduction)),
+          channels_(file.features.has_animation ? 4 : 3),
+          walk_(stored_walk(file.orientation, stored_.width, stored_.height)), swapped_(swaps_axes(file.orientation))
     {
-        const std::size_t size = std::size_t(width_) * std::size_t(height_) * channels_;
+        const std::size_t size = std::size_t(stored_.width) * std::size_t(stored_.height) * channels_;
         samples_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        const int stride = stored_.width * 3;
         if (file.features.has_animation)
             first_frame(file, samples_.get(), notes);
-        else if (webp().decode_rgb_into(file.whole.bytes.data(), file.whole.bytes.size(), samples_.get(), size, width_ * 3) == nullptr)
+        else if (reduction > 1)
+            decode_reduced(file, reduction, MODE_RGB, samples_.get(), size, stride);
+        else if (webp().decode_rgb_into(file.whole.bytes.data(), file.whole.bytes.size(), samples_.get(), size, stride) == nullptr)
             not_valid("its data does not decode");
     }
-    int width() const override { return width_; }
-    int height() const override { return height_; }
+    int width() const override { return swapped_ ? stored_.height : stored_.width; }
+    int height() const override { return swapped_ ? stored_.width : stored_.height; }
     void read(std::span<std::uint32_t> row) override
     {
-        const std::uint8_t* stored = samples_.get() + std::size_t(next_++) * std::size_t(width_) * channels_;
+        const auto channels = std::ptrdiff_t(channels_);
+        const std::uint8_t* first = samples_.get() + (walk_.origin + std::ptrdiff_t{next_++} * walk_.down) * channels;
+        const std::ptrdiff_t step = walk_.across * channels;
         // RGB, or blue, green, red and alpha.
         const std::size_t red = channels_ == 4 ? 2 : 0;
         const std::size_t blue = channels_ == 4 ? 0 : 2;
         for (std::size_t x = 0; x < row.size(); ++x) {
-            const std::uint8_t* sample = stored + channels_ * x;
+            const std::uint8_t* sample = first + std::ptrdiff_t(x) * step;
             row[x] = luma(sample[red] * 257u, sample[1] * 257u, sample[blue] * 257u);
         }
     }
 
 private:
-    int width_;
-    int height_;
+    PictureSize stored_;
     std::size_t channels_;
+    StoredWalk walk_;
+    bool swapped_;
     std::unique_ptr<std::uint8_t[]> samples_;
     int next_ = 0;
 };
+
+// The picture as shown, opaque, decoded at the reduction.
+Raster decoded_picture(const WebpFile& file, int reduction, std::vector<std::string>& notes)
+{
+    const PictureSize size = reduced_size({file.features.width, file.features.height}, reduction);
+    Raster picture = Raster::unset(size.width, size.height);
+    decode_bgra(file, reduction, picture, notes);
+    // Alpha dropped: every pixel opaque, its colour as stored. Only a lossy
+    // picture without an alpha chunk comes out opaque already (libwebp counts
+    // the chunk as alpha whatever the header's flag); a lossless picture's
+    // alpha comes from its data, of which its header's flag is only a hint.
+    const bool opaque = file.features.format == lossy_format && !file.features.has_alpha && !file.features.has_animation;
+    if (!opaque) {
+        std::uint32_t* pixels = picture.data();
+        std::for_each(pixels, pixels + picture.pixel_count(), [](std::uint32_t& pixel) { pixel |= 0xFF000000u; });
+    }
+    return shown_picture(std::move(picture), file.orientation);
+}
 
 } // namespace
 
@@ -173,28 +288,25 @@ bool has_webp_signature(std::span<const std::uint8_t> start)
 Raster read_webp(Input& input, std::vector<std::string>& notes)
 {
     const WebpFile file = open_webp(input);
-    Raster picture = Raster::unset(file.features.width, file.features.height);
-    if (picture.empty())
-        not_valid("no pixels");
-    decode_bgra(file, picture, notes);
-    // Alpha dropped: every pixel opaque, its colour as stored. Only a lossy
-    // picture without an alpha chunk comes out opaque already (libwebp counts
-    // the chunk as alpha whatever the header's flag); a lossless picture's
-    // alpha comes from its data, of which its header's flag is only a hint.
-    const bool opaque = file.features.format == lossy_format && !file.features.has_alpha && !file.features.has_animation;
-    if (!opaque) {
-        std::uint32_t* pixels = picture.data();
-        std::for_each(pixels, pixels + picture.pixel_count(), [](std::uint32_t& pixel) { pixel |= 0xFF000000u; });
-    }
-    return picture;
+    return decoded_picture(file, 1, notes);
 }
 
 std::unique_ptr<LumaRows> webp_luma_rows(Input& input, std::vector<std::string>& notes)
 {
     const WebpFile file = open_webp(input);
-    if (file.features.width <= 0 || file.features.height <= 0)
-        not_valid("no pixels");
-    return std::make_unique<WebpLumaRows>(file, notes);
+    return std::make_unique<WebpLumaRows>(file, 1, notes);
+}
+
+Raster read_reduced_webp(Input& input, std::vector<std::string>& notes, const WantedSize& wanted)
+{
+    const WebpFile file = open_webp(input, max_reduced_pixels);
+    return decoded_picture(file, reduction_of(file, wanted), notes);
+}
+
+std::unique_ptr<LumaRows> reduced_webp_luma_rows(Input& input, std::vector<std::string>& notes, const WantedSize& wanted)
+{
+    const WebpFile file = open_webp(input, max_reduced_pixels);
+    return std::make_unique<WebpLumaRows>(file, reduction_of(file, wanted), notes);
 }
 
 } // namespace picture

@@ -23,7 +23,39 @@ bool read_more(Input& input, std::vector<std::uint8_t>& bytes, std::size_t count
 
 } // namespace
 
+PictureSize reduced_size(PictureSize stored, int reduction)
+{
+    return {int((std::int64_t{stored.width} + reduction - 1) / reduction),
+            int((std::int64_t{stored.height} + reduction - 1) / reduction)};
+}
+
+int reduction_for(PictureSize stored, PictureSize wanted)
+{
+    for (int reduction = largest_reduction; reduction > 1; reduction /= 2) {
+        const PictureSize size = reduced_size(stored, reduction);
+        if (size.width >= wanted.width && size.height >= wanted.height)
+            return reduction;
+    }
+    return 1;
+}
+
+void check_pixel_count(const std::string& format, PictureSize size, std::int64_t max_pixels)
+{
+    if (bmp::fits_pixel_limit(size.width, size.height, max_pixels))
+        return;
+    std::string text = format;
+    text += " image of " + std::to_string(size.width) + " x " + std::to_string(size.height);
+    text += " pixels is larger than the " + std::to_string(max_pixels) + " pixels allowed";
+    throw EUnsuitablePicture(text);
+}
+
 WholePicture read_whole_picture(Input& input, const std::string& format, const SizeOfHeader& size_of)
+{
+    return read_whole_picture(input, format, size_of, bmp::max_pixels);
+}
+
+WholePicture read_whole_picture(Input& input, const std::string& format, const SizeOfHeader& size_of,
+                                std::int64_t max_pixels)
 {
     WholePicture picture;
     std::vector<std::uint8_t>& bytes = picture.bytes;
@@ -44,10 +76,7 @@ WholePicture read_whole_picture(Input& input, const std::string& format, const S
             if (!size && !more)
                 throw EInvalidGraphic("the file ends in its " + format + " header");
             if (size) {
-                if (!bmp::fits_pixel_limit(size->width, size->height, bmp::max_pixels))
-                    throw EUnsuitablePicture(format + " image of " + std::to_string(size->width) + " x "
-                                             + std::to_string(size->height) + " pixels is larger than the "
-                                             + std::to_string(bmp::max_pixels) + " pixels allowed");
+                check_pixel_count(format, *size, max_pixels);
                 limit = std::max(header_search_limit,
                                  std::size_t(size->width) * std::size_t(size->height) * bytes_per_pixel_limit);
             }

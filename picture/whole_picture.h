@@ -23,6 +23,25 @@ struct PictureSize {
     int height = 0;
 };
 
+// The most pixels a picture decoded at a reduced scale may have (JPEG and
+// WebP, read for a use that wants less than their whole size): what is
+// decoded, and so held, must still be within bmp::max_pixels.
+inline constexpr std::int64_t max_reduced_pixels = std::int64_t{1} << 28;
+
+// The least size a picture is wanted at, from its size as shown (turned as
+// its orientation says): a reader that can decode at a reduced scale
+// decodes at the smallest that still gives at least this. None: the
+// picture's own size.
+using WantedSize = std::function<PictureSize(PictureSize shown)>;
+
+// The reductions a picture may be decoded at, as TurboJPEG scales (and
+// libwebp is asked to scale): each side divided by 1, 2, 4 or 8 and
+// rounded up.
+inline constexpr int largest_reduction = 8;
+PictureSize reduced_size(PictureSize stored, int reduction);
+// The largest reduction whose size still is at least `wanted` both ways.
+int reduction_for(PictureSize stored, PictureSize wanted);
+
 // What the header says of the size: none while the bytes do not hold it
 // yet. Throws the format's error for a header that is wrong.
 using SizeOfHeader = std::function<std::optional<PictureSize>(std::span<const std::uint8_t> bytes, bool whole)>;
@@ -41,6 +60,14 @@ struct WholePicture {
 // the size is beyond the pixels allowed or the bytes beyond their bound,
 // EInvalidGraphic when the input ends before a header gives the size, and
 // what reading the input or size_of throws.
+// `max_pixels` is the most the size may say: bmp::max_pixels but for a
+// picture decoded at a reduced scale (max_reduced_pixels).
 WholePicture read_whole_picture(Input& input, const std::string& format, const SizeOfHeader& size_of);
+WholePicture read_whole_picture(Input& input, const std::string& format, const SizeOfHeader& size_of,
+                                std::int64_t max_pixels);
+
+// Throws EUnsuitablePicture, "FORMAT image of W x H pixels is larger than
+// the N pixels allowed", when width x height is beyond max_pixels.
+void check_pixel_count(const std::string& format, PictureSize size, std::int64_t max_pixels);
 
 } // namespace picture
