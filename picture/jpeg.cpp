@@ -142,8 +142,7 @@ public:
         const std::uint8_t* stored = samples_.get() + std::size_t(next_++) * std::size_t(width_) * channels_;
         for (std::size_t x = 0; x < row.size(); ++x) {
             const std::uint8_t* sample = stored + channels_ * x;
-            row[x] = channels_ == 1 ? luma_scale * 257u * sample[0]
-                                    : luma(sample[0] * 257u, sample[1] * 257u, sample[2] * 257u);
+            row[x] = channels_ == 1 ? gray_luma8(sample[0]) : luma8(sample[0], sample[1], sample[2]);
         }
     }
 

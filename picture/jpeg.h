@@ -21,7 +21,7 @@ class LumaRows;
 bool has_jpeg_signature(std::span<const std::uint8_t> start);
 
 // Reads one JPEG from the input, its first bytes included, as 0xFFRRGGBB.
-// The header's size is checked against bmp::max_pixels before anything its
+// The header's size is checked against picture::max_pixels before anything its
 // size is allocated, and a progressive picture's scans are limited. Throws
 // EUnsuitablePicture for a picture too large, in CMYK or YCCK colours, or
 // whose data does not decode (a file cut short among them), EInvalidGraphic

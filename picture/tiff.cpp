@@ -1,9 +1,9 @@
 #include "picture/tiff.h"
 
-#include "picture/bmp_format.h"
 #include "picture/depth_map.h"
 #include "picture/errors.h"
 #include "picture/input.h"
+#include "picture/picture_size.h"
 #include "picture/reader_library.h"
 
 #include <tiffio.h>
@@ -342,9 +342,7 @@ Layout read_layout(const TiffFile& file)
         file.fail();
     if (layout.width == 0 || layout.height == 0)
         throw EUnsuitablePicture("TIFF image is not valid (" + size_text(layout.width, layout.height) + " pixels)");
-    if (!bmp::fits_pixel_limit(layout.width, layout.height, bmp::max_pixels))
-        throw EUnsuitablePicture("TIFF image of " + size_text(layout.width, layout.height) + " pixels is larger than the "
-                                 + std::to_string(bmp::max_pixels) + " pixels allowed");
+    check_pixel_count("TIFF", layout.width, layout.height);
 
     const int bits = field_or<std::uint16_t>(tiff, TIFFTAG_BITSPERSAMPLE, 1);
     const int samples = field_or<std::uint16_t>(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
@@ -526,7 +524,7 @@ std::uint32_t sample16(const Layout& l, const std::array<const std::uint8_t*, 4>
         std::memcpy(&value, row + 2 * k, sizeof value);
         return value;
     }
-    case 8: return row[k] * 257u;
+    case 8: return sample16_of(row[k]);
     default: {
         const std::size_t bit = k * std::size_t(l.bits);
         const std::uint32_t value = row[bit / 8] >> (8 - l.bits - int(bit % 8)) & ((1u << l.bits) - 1);
@@ -606,12 +604,12 @@ void luma_row(const Layout& l, const std::array<const std::uint8_t*, 4>& planes,
     const std::uint32_t flip = l.colour == Colour::gray_inverted ? 0xFFFF : 0;
     if (l.planes == 1 && l.bits == 8 && l.colour == Colour::rgb) {
         for (std::size_t x = 0; x < out.size(); ++x, row += step)
-            out[x] = luma(row[0] * 257u, row[1] * 257u, row[2] * 257u);
+            out[x] = luma8(row[0], row[1], row[2]);
         return;
     }
     if (l.planes == 1 && l.bits == 8 && gray) {
         for (std::size_t x = 0; x < out.size(); ++x, row += step)
-            out[x] = luma_scale * ((row[0] * 257u) ^ flip);
+            out[x] = luma_scale * (sample16_of(row[0]) ^ flip);
         return;
     }
     if (l.planes == 1 && l.bits == 16 && gray) {

@@ -41,7 +41,7 @@ bool has_tiff_signature(std::span<const std::uint8_t> start);
 // to their high byte, alpha dropped. A note for the caller to show, which
 // names no file, is added for a file of several pages ("first page of 3").
 // Throws EUnsuitablePicture with the reason when the file is over
-// max_tiff_file_size, its page is larger than bmp::max_pixels (checked on
+// max_tiff_file_size, its page is larger than picture::max_pixels (checked on
 // its header, before anything that size is allocated), is of a kind that
 // is not read or does not decode; EReadError when the input ends before the
 // page's data does or cannot be read.

@@ -151,7 +151,7 @@ public:
         const std::size_t blue = channels_ == 4 ? 0 : 2;
         for (std::size_t x = 0; x < row.size(); ++x) {
             const std::uint8_t* sample = stored + channels_ * x;
-            row[x] = luma(sample[red] * 257u, sample[1] * 257u, sample[blue] * 257u);
+            row[x] = luma8(sample[red], sample[1], sample[blue]);
         }
     }
 

@@ -21,7 +21,7 @@ bool has_webp_signature(std::span<const std::uint8_t> start);
 
 // Reads one WebP from the input, its first bytes included, as opaque
 // 0xFFRRGGBB pixels. An animation gives its first frame and a note of how
-// many it has. The size is checked against bmp::max_pixels before anything
+// many it has. The size is checked against picture::max_pixels before anything
 // its size is allocated. Throws EUnsuitablePicture for a picture too large
 // or whose data does not decode (a file cut short among them),
 // EInvalidGraphic when the file ends in its header, EReadError when the

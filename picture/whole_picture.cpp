@@ -1,8 +1,8 @@
 #include "picture/whole_picture.h"
 
-#include "picture/bmp_format.h"
 #include "picture/errors.h"
 #include "picture/input.h"
+#include "picture/picture_size.h"
 
 #include <algorithm>
 
@@ -44,10 +44,7 @@ WholePicture read_whole_picture(Input& input, const std::string& format, const S
             if (!size && !more)
                 throw EInvalidGraphic("the file ends in its " + format + " header");
             if (size) {
-                if (!bmp::fits_pixel_limit(size->width, size->height, bmp::max_pixels))
-                    throw EUnsuitablePicture(format + " image of " + std::to_string(size->width) + " x "
-                                             + std::to_string(size->height) + " pixels is larger than the "
-                                             + std::to_string(bmp::max_pixels) + " pixels allowed");
+                check_pixel_count(format, size->width, size->height);
                 limit = std::max(header_search_limit,
                                  std::size_t(size->width) * std::size_t(size->height) * bytes_per_pixel_limit);
             }

@@ -1,7 +1,7 @@
 // A compressed picture read whole into memory, for the libraries that decode
 // from a buffer (TurboJPEG, libwebp), without trusting the file: the header
 // is asked for the picture's size as soon as the bytes read hold it, and
-// that size is checked against bmp::max_pixels before the rest is read or
+// that size is checked against picture::max_pixels before the rest is read or
 // anything of its size allocated; the file's bytes are bounded too, so that
 // an endless stream cannot fill the memory.
 #pragma once

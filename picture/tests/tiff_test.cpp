@@ -339,7 +339,7 @@ TEST(TiffReading, FilesItDoesNotTakeAreRefusedSayingWhy)
         {"CMYK", tiff_bytes({cmyk}), "TIFF image is CMYK" + kinds},
         {"floating point", tiff_bytes({floating}), "TIFF image is floating-point, 32 bits" + kinds},
         {"16-bit palette", tiff_bytes({palette16}), "TIFF image is palette, 16 bits" + kinds},
-        {"over the pixel limit", huge, "TIFF image of 60000 x 60000 pixels is larger than the 16777216 pixels allowed."},
+        {"over the pixel limit", huge, "TIFF image is too large (60000 x 60000 pixels, more than the 16777216 allowed)."},
         {"tiles over the memory limit", huge_tiles,
          "TIFF image is over a memory limit (a tile of 8192 x 8192 pixels of " + std::to_string(8192 * 8192 * 6)
              + " bytes, over the 256 MiB allowed at once)."},
