@@ -3,6 +3,7 @@
 #include "picture/depth_map.h"
 #include "picture/errors.h"
 #include "picture/input.h"
+#include "picture/orientation.h"
 #include "picture/picture_size.h"
 #include "picture/reader_library.h"
 
@@ -261,6 +262,7 @@ struct Layout {
     int planes = 1;
     int used_planes = 1;        // decoded: the colour ones, never alpha
     Colour colour = Colour::gray;
+    Orientation orientation = Orientation::top_left;  // how the page is turned to be shown
     bool tiled = false;
     std::uint32_t tile_width = 0;
     std::uint32_t band_height = 0;  // a strip's rows, or a tile's
@@ -401,6 +403,7 @@ Layout read_layout(const TiffFile& file)
     const std::uint64_t row_bits = std::uint64_t{layout.width} * std::uint64_t(layout.samples_per_plane) * std::uint64_t(bits);
     layout.row_size = static_cast<std::size_t>((row_bits + 7) / 8);
 
+    layout.orientation = orientation_of(field_or<std::uint16_t>(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT));
     layout.tiled = libtiff().TIFFIsTiled(tiff) != 0;
     if (layout.tiled) {
         std::uint32_t tile_height = 0;
@@ -632,6 +635,7 @@ public:
 
     int width() const override { return int(page_.layout().width); }
     int height() const override { return int(page_.layout().height); }
+    Orientation orientation() const { return page_.layout().orientation; }
     void read(std::span<std::uint32_t> row) override { luma_row(page_.layout(), page_.row(next_++), row); }
 
 private:
@@ -659,12 +663,14 @@ Raster read_tiff(Input& input, std::vector<std::string>& notes)
     auto picture = Raster::unset(int(l.width), int(l.height));
     for (std::uint32_t y = 0; y < l.height; ++y)
         pixel_row(l, page.row(y), picture.row(int(y)));
-    return picture;
+    return oriented(std::move(picture), l.orientation);
 }
 
 std::unique_ptr<LumaRows> tiff_luma_rows(Input& input, std::vector<std::string>& notes)
 {
-    return std::make_unique<TiffLumaRows>(input, notes);
+    auto rows = std::make_unique<TiffLumaRows>(input, notes);
+    const Orientation orientation = rows->orientation();
+    return oriented_rows(std::move(rows), orientation);
 }
 
 } // namespace picture

@@ -1,7 +1,8 @@
 // TIFF pictures through libtiff: gray of 1 to 16 bits (min-is-white turned
 // over), RGB and RGBA of 8 or 16 bits, palette of 1 to 8 bits, in strips or
 // tiles, interleaved or in separate planes, of every compression libtiff
-// reads (JPEG ones as RGB). A file of several pages gives its first.
+// reads (JPEG ones as RGB), turned as its Orientation tag says
+// (orientation.h). A file of several pages gives its first.
 //
 // libtiff seeks anywhere in a file, and an Input only reads forward, so the
 // file is read into memory first, up to max_tiff_file_size. Each file is
