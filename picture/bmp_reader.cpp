@@ -3,6 +3,7 @@
 #include "picture/bmp_reader.h"
 
 #include "picture/bmp_format.h"
+#include "picture/picture_size.h"
 #include "picture/errors.h"
 #include "picture/input.h"
 
@@ -342,8 +343,8 @@ void check_header(const RawHeader& header)
     if (header.height < 0 && is_run_length(header.compression))
         invalid("runs in a picture stored top row first");
     const std::int64_t rows = header.height < 0 ? -header.height : header.height;
-    if (!fits_pixel_limit(header.width, rows, max_pixels))
-        invalid(number(header.width) + " x " + number(rows) + " pixels, more than the " + number(max_pixels) + " allowed");
+    if (!picture::fits_pixel_limit(header.width, rows))
+        invalid(too_many_pixels(header.width, rows));
 }
 
 ChannelMask make_channel_mask(std::uint32_t mask)

@@ -331,11 +331,8 @@ void RasterLumaRows::read(std::span<std::uint32_t> row)
 void RasterLumaRows::lumas(std::size_t first, std::span<std::uint32_t> out)
 {
     const std::uint32_t* pixels = picture_.row(next_ - 1) + first;
-    for (std::size_t x = 0; x < out.size(); ++x) {
-        const std::uint32_t pixel = pixels[x];
-        // An 8-bit sample v is the 16-bit 257 v.
-        out[x] = luma((pixel >> 16 & 0xFFu) * 257, (pixel >> 8 & 0xFFu) * 257, (pixel & 0xFFu) * 257);
-    }
+    for (std::size_t x = 0; x < out.size(); ++x)
+        out[x] = pixel_luma(pixels[x]);
 }
 
 stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how)

@@ -1,9 +1,9 @@
 #include "picture/gif.h"
 
-#include "picture/bmp_format.h"
 #include "picture/depth_map.h"
 #include "picture/errors.h"
 #include "picture/input.h"
+#include "picture/picture_size.h"
 #include "picture/reader_library.h"
 
 #include <gif_lib.h>
@@ -166,12 +166,6 @@ struct FirstFrame {
     bool covers_screen() const { return width == screen_width && height == screen_height; }
 };
 
-[[noreturn]] void refuse_size(std::int64_t width, std::int64_t height)
-{
-    throw EUnsuitablePicture("GIF image of " + std::to_string(width) + " x " + std::to_string(height)
-                             + " pixels is larger than the " + std::to_string(bmp::max_pixels) + " pixels allowed");
-}
-
 // The frame's placement and colours, checked before its pixels are allocated.
 void place_frame(const GifFileType& gif, int transparent, FirstFrame& frame)
 {
@@ -184,8 +178,7 @@ void place_frame(const GifFileType& gif, int transparent, FirstFrame& frame)
     const std::int64_t height = std::max<std::int64_t>(gif.SHeight, std::int64_t{image.Top} + image.Height);
     if (width <= 0 || height <= 0)
         throw EUnsuitablePicture("GIF image is not valid (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)");
-    if (!bmp::fits_pixel_limit(width, height, bmp::max_pixels))
-        refuse_size(width, height);
+    check_pixel_count("GIF", width, height);
     frame.screen_width = int(width);
     frame.screen_height = int(height);
 
@@ -314,8 +307,8 @@ public:
     explicit GifLumaRows(FirstFrame frame) : frame_(std::move(frame))
     {
         for (std::size_t i = 0; i < lumas_.size(); ++i)
-            lumas_[i] = luma_of(frame_.colours[i]);
-        background_ = luma_of(frame_.background);
+            lumas_[i] = pixel_luma(frame_.colours[i]);
+        background_ = pixel_luma(frame_.background);
     }
 
     int width() const override { return frame_.screen_width; }
@@ -335,12 +328,6 @@ public:
     }
 
 private:
-    // An 8-bit sample v is the 16-bit 257 v.
-    static std::uint32_t luma_of(std::uint32_t pixel)
-    {
-        return luma((pixel >> 16 & 0xFFu) * 257, (pixel >> 8 & 0xFFu) * 257, (pixel & 0xFFu) * 257);
-    }
-
     FirstFrame frame_;
     std::array<std::uint32_t, max_palette_entries> lumas_{};
     std::uint32_t background_ = 0;

@@ -1,9 +1,10 @@
 #include "picture/jpeg.h"
 
 #include "picture/depth_map.h"
-#include "picture/bmp_format.h"
 #include "picture/errors.h"
+#include "picture/exif.h"
 #include "picture/orientation.h"
+#include "picture/picture_size.h"
 #include "picture/reader_library.h"
 #include "picture/whole_picture.h"
 
@@ -91,7 +92,7 @@ const char* colour_space_name(int colour_space)
 // The EXIF Orientation of the first EXIF segment in front of the scans; 1
 // when there is none. Each segment's length is checked against the bytes
 // there are, and a segment cut short ends the search.
-int jpeg_orientation(std::span<const std::uint8_t> bytes)
+Orientation jpeg_orientation(std::span<const std::uint8_t> bytes)
 {
     std::size_t at = 2;  // past the start of image
     while (bytes.size() - at >= 2 && bytes[at] == marker_start) {
@@ -118,7 +119,7 @@ int jpeg_orientation(std::span<const std::uint8_t> bytes)
             return exif_orientation(segment.subspan(exif_name.size()));
         at += 2 + length;
     }
-    return orientation_normal;
+    return Orientation::top_left;
 }
 
 // A JPEG read whole and its header understood.
@@ -126,11 +127,11 @@ struct JpegFile {
     Handle handle = new_decompressor();
     WholePicture whole;
     int colour_space = TJCS_YCbCr;
-    int orientation = orientation_normal;
+    Orientation orientation = Orientation::top_left;
 };
 
-// `max_pixels`: the most pixels its header may say.
-JpegFile open_jpeg(Input& input, std::int64_t max_pixels = bmp::max_pixels)
+// `pixel_limit`: the most pixels its header may say.
+JpegFile open_jpeg(Input& input, std::int64_t pixel_limit = max_pixels)
 {
     JpegFile file;
     tjhandle handle = file.handle.get();
@@ -155,7 +156,7 @@ JpegFile open_jpeg(Input& input, std::int64_t max_pixels = bmp::max_pixels)
             throw EUnsuitablePicture("JPEG image is not valid (no frame header)");
         }
         return PictureSize{width, height};
-    }, max_pixels);
+    }, pixel_limit);
     if (colour_space == TJCS_CMYK || colour_space == TJCS_YCCK)
         throw EUnsuitablePicture(std::string("JPEG image in ") + colour_space_name(colour_space)
                                  + " colours is not read: a JPEG must be gray or colour (RGB or YCbCr)");
@@ -164,24 +165,6 @@ JpegFile open_jpeg(Input& input, std::int64_t max_pixels = bmp::max_pixels)
     file.colour_space = colour_space;
     file.orientation = jpeg_orientation(file.whole.bytes);
     return file;
-}
-
-// The reduction (1, 2, 4 or 8) the picture is decoded at for a use that
-// wants `wanted` of it as shown, or at its own size without one. What is
-// decoded must be within bmp::max_pixels.
-int reduction_of(const JpegFile& file, const WantedSize& wanted)
-{
-    const PictureSize stored = file.whole.size;
-    int reduction = 1;
-    if (wanted) {
-        const bool swapped = swaps_axes(file.orientation);
-        PictureSize want = wanted(swapped ? PictureSize{stored.height, stored.width} : stored);
-        if (swapped)
-            std::swap(want.width, want.height);
-        reduction = reduction_for(stored, want);
-    }
-    check_pixel_count("JPEG", reduced_size(stored, reduction), bmp::max_pixels);
-    return reduction;
 }
 
 // Decodes the whole picture at 1 / reduction of each side into `pixels`,
@@ -206,35 +189,37 @@ public:
     JpegLumaRows(JpegFile file, int reduction)
         : stored_(reduced_size(file.whole.size, reduction)),
           channels_(file.colour_space == TJCS_GRAY || reduction > 1 ? 1 : 3),
-          walk_(stored_walk(file.orientation, stored_.width, stored_.height)), swapped_(swaps_axes(file.orientation))
+          orientation_(file.orientation), shown_(shown_size(orientation_, stored_.width, stored_.height))
     {
         samples_ = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(stored_.width) * std::size_t(stored_.height)
                                                                   * channels_);
         decode(file, reduction, samples_.get(), stored_.width * int(channels_), channels_ == 1 ? TJPF_GRAY : TJPF_RGB);
     }
-    int width() const override { return swapped_ ? stored_.height : stored_.width; }
-    int height() const override { return swapped_ ? stored_.width : stored_.height; }
+    int width() const override { return shown_.width; }
+    int height() const override { return shown_.height; }
     void read(std::span<std::uint32_t> row) override
     {
+        // Along the shown row's walk through the stored samples.
+        const StoredWalk walk = stored_walk(orientation_, stored_.width, stored_.height, next_++);
         const auto channels = std::ptrdiff_t(channels_);
-        const std::uint8_t* first = samples_.get() + (walk_.origin + std::ptrdiff_t{next_++} * walk_.down) * channels;
-        const std::ptrdiff_t step = walk_.across * channels;
+        const std::uint8_t* first = samples_.get() + (walk.x0 + std::ptrdiff_t{walk.y0} * stored_.width) * channels;
+        const std::ptrdiff_t step = (walk.dx + std::ptrdiff_t{walk.dy} * stored_.width) * channels;
         if (channels_ == 1) {
             for (std::size_t x = 0; x < row.size(); ++x)
-                row[x] = luma_scale * 257u * first[std::ptrdiff_t(x) * step];
+                row[x] = gray_luma8(first[std::ptrdiff_t(x) * step]);
             return;
         }
         for (std::size_t x = 0; x < row.size(); ++x) {
             const std::uint8_t* sample = first + std::ptrdiff_t(x) * step;
-            row[x] = luma(sample[0] * 257u, sample[1] * 257u, sample[2] * 257u);
+            row[x] = luma8(sample[0], sample[1], sample[2]);
         }
     }
 
 private:
     PictureSize stored_;
     std::size_t channels_;
-    StoredWalk walk_;
-    bool swapped_;
+    Orientation orientation_;
+    ShownSize shown_;
     std::unique_ptr<std::uint8_t[]> samples_;
     int next_ = 0;
 };
@@ -247,7 +232,7 @@ Raster decoded_picture(JpegFile& file, int reduction)
     // 0xFFRRGGBB stored little-endian is blue, green, red, 0xFF: TurboJPEG
     // writes the raster's own bytes, alpha filled.
     decode(file, reduction, reinterpret_cast<std::uint8_t*>(picture.data()), picture.width() * 4, TJPF_BGRA);
-    return shown_picture(std::move(picture), file.orientation);
+    return oriented(std::move(picture), file.orientation);
 }
 
 } // namespace
@@ -271,14 +256,14 @@ std::unique_ptr<LumaRows> jpeg_luma_rows(Input& input, std::vector<std::string>&
 Raster read_reduced_jpeg(Input& input, std::vector<std::string>&, const WantedSize& wanted)
 {
     JpegFile file = open_jpeg(input, max_reduced_pixels);
-    const int reduction = reduction_of(file, wanted);
+    const int reduction = reduction_for_use("JPEG", file.whole.size, file.orientation, wanted);
     return decoded_picture(file, reduction);
 }
 
 std::unique_ptr<LumaRows> reduced_jpeg_luma_rows(Input& input, std::vector<std::string>&, const WantedSize& wanted)
 {
     JpegFile file = open_jpeg(input, max_reduced_pixels);
-    const int reduction = reduction_of(file, wanted);
+    const int reduction = reduction_for_use("JPEG", file.whole.size, file.orientation, wanted);
     return std::make_unique<JpegLumaRows>(std::move(file), reduction);
 }
 

@@ -1,111 +1,134 @@
 #include "picture/orientation.h"
 
-#include <optional>
-#include <utility>
+#include "picture/depth_map.h"
+
+#include <algorithm>
+#include <span>
+#include <vector>
 
 namespace picture {
-namespace {
 
-// The TIFF structure's facts that the Orientation is found by.
-constexpr std::size_t tiff_header_size = 8;  // byte order, 42, first directory's offset
-constexpr std::size_t directory_entry_size = 12;
-constexpr std::uint16_t orientation_tag = 274;
-constexpr std::uint16_t short_type = 3;
-
-// Reads of the structure's numbers in its byte order, each bounded by the
-// data's end: none past it.
-class TiffCursor {
-public:
-    TiffCursor(std::span<const std::uint8_t> bytes, bool big_endian) : bytes_(bytes), big_endian_(big_endian) {}
-
-    std::optional<std::uint32_t> u16(std::size_t at) const { return number(at, 2); }
-    std::optional<std::uint32_t> u32(std::size_t at) const { return number(at, 4); }
-
-private:
-    std::optional<std::uint32_t> number(std::size_t at, std::size_t size) const
-    {
-        if (at > bytes_.size() || bytes_.size() - at < size)
-            return std::nullopt;
-        std::uint32_t value = 0;
-        for (std::size_t i = 0; i < size; ++i) {
-            const std::uint32_t byte = bytes_[at + (big_endian_ ? i : size - 1 - i)];
-            value = value << 8 | byte;
-        }
-        return value;
-    }
-
-    std::span<const std::uint8_t> bytes_;
-    bool big_endian_;
-};
-
-} // namespace
-
-bool swaps_axes(int orientation)
+Orientation orientation_of(std::uint32_t value)
 {
-    return orientation >= orientation_transposed && orientation <= orientation_quarter_left;
+    return value >= 1 && value <= 8 ? static_cast<Orientation>(value) : Orientation::top_left;
 }
 
-StoredWalk stored_walk(int orientation, int width, int height)
+bool swaps_sides(Orientation orientation)
 {
-    const std::ptrdiff_t w = width;
-    const std::ptrdiff_t last_row = (std::ptrdiff_t{height} - 1) * w;
-    const std::ptrdiff_t last_column = w - 1;
+    return static_cast<int>(orientation) >= static_cast<int>(Orientation::left_top);
+}
+
+ShownSize shown_size(Orientation orientation, int stored_width, int stored_height)
+{
+    if (swaps_sides(orientation))
+        return {stored_height, stored_width};
+    return {stored_width, stored_height};
+}
+
+StoredWalk stored_walk(Orientation orientation, int stored_width, int stored_height, int y)
+{
+    const int right = stored_width - 1;
+    const int bottom = stored_height - 1;
     switch (orientation) {
-    case orientation_mirrored: return {last_column, -1, w};
-    case orientation_turned_over: return {last_row + last_column, -1, -w};
-    case orientation_flipped: return {last_row, 1, -w};
-    case orientation_transposed: return {0, w, 1};
-    case orientation_quarter_right: return {last_row, -w, 1};
-    case orientation_transversed: return {last_row + last_column, -w, -1};
-    case orientation_quarter_left: return {last_column, w, -1};
-    default: return {0, 1, w};
+    case Orientation::top_left: break;
+    case Orientation::top_right: return {right, y, -1, 0};
+    case Orientation::bottom_right: return {right, bottom - y, -1, 0};
+    case Orientation::bottom_left: return {0, bottom - y, 1, 0};
+    case Orientation::left_top: return {y, 0, 0, 1};
+    case Orientation::right_top: return {y, bottom, 0, -1};
+    case Orientation::right_bottom: return {right - y, bottom, 0, -1};
+    case Orientation::left_bottom: return {right - y, 0, 0, 1};
     }
+    return {0, y, 1, 0};
 }
 
-Raster shown_picture(Raster stored, int orientation)
+Raster oriented(Raster stored, Orientation orientation)
 {
-    const StoredWalk walk = stored_walk(orientation, stored.width(), stored.height());
-    if (stored.empty() || (walk.across == 1 && walk.down == stored.width()))
+    if (orientation == Orientation::top_left || stored.empty())
         return stored;
-    const bool swapped = swaps_axes(orientation);
-    Raster shown = Raster::unset(swapped ? stored.height() : stored.width(), swapped ? stored.width() : stored.height());
-    const std::uint32_t* pixels = stored.data();
-    for (int y = 0; y < shown.height(); ++y) {
-        const std::uint32_t* from = pixels + walk.origin + y * walk.down;
-        std::uint32_t* to = shown.row(y);
-        for (int x = 0; x < shown.width(); ++x)
-            to[x] = from[x * walk.across];
+    const ShownSize size = shown_size(orientation, stored.width(), stored.height());
+    Raster shown = Raster::unset(size.width, size.height);
+    for (int y = 0; y < size.height; ++y) {
+        const StoredWalk walk = stored_walk(orientation, stored.width(), stored.height(), y);
+        std::uint32_t* out = shown.row(y);
+        if (walk.dy == 0) {
+            const std::uint32_t* in = stored.row(walk.y0);
+            if (walk.dx > 0)
+                std::copy_n(in, size.width, out);
+            else
+                std::reverse_copy(in, in + size.width, out);
+            continue;
+        }
+        const std::uint32_t* in = stored.data() + walk.x0;
+        const auto stride = static_cast<std::ptrdiff_t>(stored.width());
+        std::ptrdiff_t at = walk.y0 * stride;
+        for (int x = 0; x < size.width; ++x, at += walk.dy * stride)
+            out[x] = in[at];
     }
     return shown;
 }
 
-int exif_orientation(std::span<const std::uint8_t> tiff)
-{
-    if (tiff.size() < tiff_header_size)
-        return orientation_normal;
-    const bool big_endian = tiff[0] == 'M' && tiff[1] == 'M';
-    if (!big_endian && !(tiff[0] == 'I' && tiff[1] == 'I'))
-        return orientation_normal;
-    const TiffCursor cursor(tiff, big_endian);
-    const auto directory = cursor.u32(4);
-    const auto count = directory ? cursor.u16(*directory) : std::nullopt;
-    if (!count)
-        return orientation_normal;
-    for (std::size_t i = 0; i < *count; ++i) {
-        const std::size_t entry = std::size_t{*directory} + 2 + i * directory_entry_size;
-        const auto tag = cursor.u16(entry);
-        if (!tag)
-            break;
-        if (*tag != orientation_tag)
-            continue;
-        const auto type = cursor.u16(entry + 2);
-        const auto values = cursor.u32(entry + 4);
-        const auto value = cursor.u16(entry + 8);  // a short sits at the start of the value's four bytes
-        if (type == short_type && values == 1u && value && *value >= orientation_normal && *value <= orientation_quarter_left)
-            return int(*value);
-        break;
+namespace {
+
+// A mirrored picture's rows, each reversed as it comes.
+class MirroredRows : public LumaRows {
+public:
+    explicit MirroredRows(std::unique_ptr<LumaRows> stored) : stored_(std::move(stored)) {}
+    int width() const override { return stored_->width(); }
+    int height() const override { return stored_->height(); }
+    void read(std::span<std::uint32_t> row) override
+    {
+        stored_->read(row);
+        std::reverse(row.begin(), row.end());
     }
-    return orientation_normal;
+
+private:
+    std::unique_ptr<LumaRows> stored_;
+};
+
+// The stored levels held whole, handed out along each shown row's walk.
+class TurnedRows : public LumaRows {
+public:
+    TurnedRows(std::unique_ptr<LumaRows> stored, Orientation orientation)
+        : stored_(std::move(stored)), orientation_(orientation),
+          size_(shown_size(orientation, stored_->width(), stored_->height()))
+    {
+    }
+    int width() const override { return size_.width; }
+    int height() const override { return size_.height; }
+    void read(std::span<std::uint32_t> row) override
+    {
+        const int stored_width = stored_->width();
+        const int stored_height = stored_->height();
+        if (levels_.empty()) {
+            levels_.resize(std::size_t(stored_width) * std::size_t(stored_height));
+            for (int y = 0; y < stored_height; ++y)
+                stored_->read(std::span(levels_.data() + std::size_t(y) * std::size_t(stored_width), std::size_t(stored_width)));
+        }
+        const StoredWalk walk = stored_walk(orientation_, stored_width, stored_height, next_++);
+        const std::ptrdiff_t step = walk.dx + std::ptrdiff_t{walk.dy} * stored_width;
+        std::ptrdiff_t at = walk.x0 + std::ptrdiff_t{walk.y0} * stored_width;
+        for (std::size_t x = 0; x < row.size(); ++x, at += step)
+            row[x] = levels_[std::size_t(at)];
+    }
+
+private:
+    std::unique_ptr<LumaRows> stored_;
+    Orientation orientation_;
+    ShownSize size_;
+    std::vector<std::uint32_t> levels_;
+    int next_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<LumaRows> oriented_rows(std::unique_ptr<LumaRows> stored, Orientation orientation)
+{
+    switch (orientation) {
+    case Orientation::top_left: return stored;
+    case Orientation::top_right: return std::make_unique<MirroredRows>(std::move(stored));
+    default: return std::make_unique<TurnedRows>(std::move(stored), orientation);
+    }
 }
 
 } // namespace picture

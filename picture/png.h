@@ -27,7 +27,7 @@ bool has_png_signature(std::span<const std::uint8_t> bytes);
 // Reads one PNG from the input, its signature included, as opaque pixels:
 // gray, palette and 16-bit pictures become 0xFFRRGGBB with 16-bit samples
 // cut to their high byte, and any alpha or transparent colour is dropped.
-// Throws EUnsuitablePicture when the header claims more than bmp::max_pixels
+// Throws EUnsuitablePicture when the header claims more than picture::max_pixels
 // (before anything that size is allocated) or the data does not decode,
 // EReadError when the input ends early or cannot be read.
 Raster read_png(Input& input);

@@ -5,9 +5,9 @@
 // turned into the room's errors with their reasons.
 #pragma once
 
-#include "picture/bmp_format.h"
 #include "picture/errors.h"
 #include "picture/input.h"
+#include "picture/picture_size.h"
 #include "picture/png.h"
 
 #include <spng.h>
@@ -155,10 +155,7 @@ public:
     {
         spng_ihdr header{};
         check(spng_get_ihdr(context_.get(), &header));
-        if (!bmp::fits_pixel_limit(header.width, header.height, bmp::max_pixels))
-            throw EUnsuitablePicture("PNG image of " + std::to_string(header.width) + " x "
-                                     + std::to_string(header.height) + " pixels is larger than the "
-                                     + std::to_string(bmp::max_pixels) + " pixels allowed");
+        check_pixel_count("PNG", header.width, header.height);
         return header;
     }
 

@@ -1,9 +1,10 @@
 #include "picture/tiff.h"
 
-#include "picture/bmp_format.h"
 #include "picture/depth_map.h"
 #include "picture/errors.h"
 #include "picture/input.h"
+#include "picture/orientation.h"
+#include "picture/picture_size.h"
 #include "picture/reader_library.h"
 
 #include <tiffio.h>
@@ -261,6 +262,7 @@ struct Layout {
     int planes = 1;
     int used_planes = 1;        // decoded: the colour ones, never alpha
     Colour colour = Colour::gray;
+    Orientation orientation = Orientation::top_left;  // how the page is turned to be shown
     bool tiled = false;
     std::uint32_t tile_width = 0;
     std::uint32_t band_height = 0;  // a strip's rows, or a tile's
@@ -342,9 +344,7 @@ Layout read_layout(const TiffFile& file)
         file.fail();
     if (layout.width == 0 || layout.height == 0)
         throw EUnsuitablePicture("TIFF image is not valid (" + size_text(layout.width, layout.height) + " pixels)");
-    if (!bmp::fits_pixel_limit(layout.width, layout.height, bmp::max_pixels))
-        throw EUnsuitablePicture("TIFF image of " + size_text(layout.width, layout.height) + " pixels is larger than the "
-                                 + std::to_string(bmp::max_pixels) + " pixels allowed");
+    check_pixel_count("TIFF", layout.width, layout.height);
 
     const int bits = field_or<std::uint16_t>(tiff, TIFFTAG_BITSPERSAMPLE, 1);
     const int samples = field_or<std::uint16_t>(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
@@ -403,6 +403,7 @@ Layout read_layout(const TiffFile& file)
     const std::uint64_t row_bits = std::uint64_t{layout.width} * std::uint64_t(layout.samples_per_plane) * std::uint64_t(bits);
     layout.row_size = static_cast<std::size_t>((row_bits + 7) / 8);
 
+    layout.orientation = orientation_of(field_or<std::uint16_t>(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT));
     layout.tiled = libtiff().TIFFIsTiled(tiff) != 0;
     if (layout.tiled) {
         std::uint32_t tile_height = 0;
@@ -526,7 +527,7 @@ std::uint32_t sample16(const Layout& l, const std::array<const std::uint8_t*, 4>
         std::memcpy(&value, row + 2 * k, sizeof value);
         return value;
     }
-    case 8: return row[k] * 257u;
+    case 8: return sample16_of(row[k]);
     default: {
         const std::size_t bit = k * std::size_t(l.bits);
         const std::uint32_t value = row[bit / 8] >> (8 - l.bits - int(bit % 8)) & ((1u << l.bits) - 1);
@@ -606,12 +607,12 @@ void luma_row(const Layout& l, const std::array<const std::uint8_t*, 4>& planes,
     const std::uint32_t flip = l.colour == Colour::gray_inverted ? 0xFFFF : 0;
     if (l.planes == 1 && l.bits == 8 && l.colour == Colour::rgb) {
         for (std::size_t x = 0; x < out.size(); ++x, row += step)
-            out[x] = luma(row[0] * 257u, row[1] * 257u, row[2] * 257u);
+            out[x] = luma8(row[0], row[1], row[2]);
         return;
     }
     if (l.planes == 1 && l.bits == 8 && gray) {
         for (std::size_t x = 0; x < out.size(); ++x, row += step)
-            out[x] = luma_scale * ((row[0] * 257u) ^ flip);
+            out[x] = luma_scale * (sample16_of(row[0]) ^ flip);
         return;
     }
     if (l.planes == 1 && l.bits == 16 && gray) {
@@ -634,6 +635,7 @@ public:
 
     int width() const override { return int(page_.layout().width); }
     int height() const override { return int(page_.layout().height); }
+    Orientation orientation() const { return page_.layout().orientation; }
     void read(std::span<std::uint32_t> row) override { luma_row(page_.layout(), page_.row(next_++), row); }
 
 private:
@@ -661,12 +663,14 @@ Raster read_tiff(Input& input, std::vector<std::string>& notes)
     auto picture = Raster::unset(int(l.width), int(l.height));
     for (std::uint32_t y = 0; y < l.height; ++y)
         pixel_row(l, page.row(y), picture.row(int(y)));
-    return picture;
+    return oriented(std::move(picture), l.orientation);
 }
 
 std::unique_ptr<LumaRows> tiff_luma_rows(Input& input, std::vector<std::string>& notes)
 {
-    return std::make_unique<TiffLumaRows>(input, notes);
+    auto rows = std::make_unique<TiffLumaRows>(input, notes);
+    const Orientation orientation = rows->orientation();
+    return oriented_rows(std::move(rows), orientation);
 }
 
 } // namespace picture

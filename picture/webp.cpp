@@ -1,9 +1,10 @@
 #include "picture/webp.h"
 
 #include "picture/depth_map.h"
-#include "picture/bmp_format.h"
 #include "picture/errors.h"
+#include "picture/exif.h"
 #include "picture/orientation.h"
+#include "picture/picture_size.h"
 #include "picture/reader_library.h"
 #include "picture/whole_picture.h"
 
@@ -88,7 +89,7 @@ bool starts_with(std::span<const std::uint8_t> bytes, std::string_view start)
 
 // The EXIF Orientation of the file's EXIF chunk; 1 when it has none. Each
 // chunk's size is checked against the bytes there are.
-int webp_orientation(std::span<const std::uint8_t> bytes)
+Orientation webp_orientation(std::span<const std::uint8_t> bytes)
 {
     std::size_t at = riff_header_size;
     while (at <= bytes.size() && bytes.size() - at >= chunk_header_size) {
@@ -104,17 +105,17 @@ int webp_orientation(std::span<const std::uint8_t> bytes)
         }
         at += chunk_header_size + size + (size & 1);  // payloads are padded to an even size
     }
-    return orientation_normal;
+    return Orientation::top_left;
 }
 
 struct WebpFile {
     WholePicture whole;
     WebPBitstreamFeatures features{};
-    int orientation = orientation_normal;
+    Orientation orientation = Orientation::top_left;
 };
 
-// `max_pixels`: the most pixels its header may say.
-WebpFile open_webp(Input& input, std::int64_t max_pixels = bmp::max_pixels)
+// `pixel_limit`: the most pixels its header may say.
+WebpFile open_webp(Input& input, std::int64_t pixel_limit = max_pixels)
 {
     WebpFile file;
     file.whole = read_whole_picture(input, "WebP", [&](std::span<const std::uint8_t> bytes, bool whole) -> std::optional<PictureSize> {
@@ -124,30 +125,19 @@ WebpFile open_webp(Input& input, std::int64_t max_pixels = bmp::max_pixels)
         if (status != VP8_STATUS_OK)
             not_valid(status_text(status));
         return PictureSize{file.features.width, file.features.height};
-    }, max_pixels);
+    }, pixel_limit);
     if (file.features.width <= 0 || file.features.height <= 0)
         not_valid("no pixels");
     file.orientation = webp_orientation(file.whole.bytes);
     return file;
 }
 
-// The reduction (1, 2, 4 or 8) the picture is decoded at for a use that
-// wants `wanted` of it as shown, or at its own size without one; an
-// animation's first frame is composed at its own size. What is decoded
-// must be within bmp::max_pixels.
+// The reduction the picture is decoded at for a use that wants `wanted` of
+// it: an animation's first frame is composed at its own size.
 int reduction_of(const WebpFile& file, const WantedSize& wanted)
 {
-    const PictureSize stored{file.features.width, file.features.height};
-    int reduction = 1;
-    if (wanted && !file.features.has_animation) {
-        const bool swapped = swaps_axes(file.orientation);
-        PictureSize want = wanted(swapped ? PictureSize{stored.height, stored.width} : stored);
-        if (swapped)
-            std::swap(want.width, want.height);
-        reduction = reduction_for(stored, want);
-    }
-    check_pixel_count("WebP", reduced_size(stored, reduction), bmp::max_pixels);
-    return reduction;
+    return reduction_for_use("WebP", {file.features.width, file.features.height}, file.orientation,
+                             file.features.has_animation ? WantedSize() : wanted);
 }
 
 // A still picture decoded through libwebp's scaling to 1 / reduction of
@@ -223,7 +213,7 @@ public:
     WebpLumaRows(const WebpFile& file, int reduction, std::vector<std::string>& notes)
         : stored_(reduced_size({file.features.width, file.features.height}, reduction)),
           channels_(file.features.has_animation ? 4 : 3),
-          walk_(stored_walk(file.orientation, stored_.width, stored_.height)), swapped_(swaps_axes(file.orientation))
+          orientation_(file.orientation), shown_(shown_size(orientation_, stored_.width, stored_.height))
     {
         const std::size_t size = std::size_t(stored_.width) * std::size_t(stored_.height) * channels_;
         samples_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
@@ -235,27 +225,29 @@ public:
         else if (webp().decode_rgb_into(file.whole.bytes.data(), file.whole.bytes.size(), samples_.get(), size, stride) == nullptr)
             not_valid("its data does not decode");
     }
-    int width() const override { return swapped_ ? stored_.height : stored_.width; }
-    int height() const override { return swapped_ ? stored_.width : stored_.height; }
+    int width() const override { return shown_.width; }
+    int height() const override { return shown_.height; }
     void read(std::span<std::uint32_t> row) override
     {
+        // Along the shown row's walk through the stored samples.
+        const StoredWalk walk = stored_walk(orientation_, stored_.width, stored_.height, next_++);
         const auto channels = std::ptrdiff_t(channels_);
-        const std::uint8_t* first = samples_.get() + (walk_.origin + std::ptrdiff_t{next_++} * walk_.down) * channels;
-        const std::ptrdiff_t step = walk_.across * channels;
+        const std::uint8_t* first = samples_.get() + (walk.x0 + std::ptrdiff_t{walk.y0} * stored_.width) * channels;
+        const std::ptrdiff_t step = (walk.dx + std::ptrdiff_t{walk.dy} * stored_.width) * channels;
         // RGB, or blue, green, red and alpha.
         const std::size_t red = channels_ == 4 ? 2 : 0;
         const std::size_t blue = channels_ == 4 ? 0 : 2;
         for (std::size_t x = 0; x < row.size(); ++x) {
             const std::uint8_t* sample = first + std::ptrdiff_t(x) * step;
-            row[x] = luma(sample[red] * 257u, sample[1] * 257u, sample[blue] * 257u);
+            row[x] = luma8(sample[red], sample[1], sample[blue]);
         }
     }
 
 private:
     PictureSize stored_;
     std::size_t channels_;
-    StoredWalk walk_;
-    bool swapped_;
+    Orientation orientation_;
+    ShownSize shown_;
     std::unique_ptr<std::uint8_t[]> samples_;
     int next_ = 0;
 };
@@ -275,7 +267,7 @@ Raster decoded_picture(const WebpFile& file, int reduction, std::vector<std::str
         std::uint32_t* pixels = picture.data();
         std::for_each(pixels, pixels + picture.pixel_count(), [](std::uint32_t& pixel) { pixel |= 0xFF000000u; });
     }
-    return shown_picture(std::move(picture), file.orientation);
+    return oriented(std::move(picture), file.orientation);
 }
 
 } // namespace

@@ -22,7 +22,7 @@ bool has_webp_signature(std::span<const std::uint8_t> start);
 
 // Reads one WebP from the input, its first bytes included, as opaque
 // 0xFFRRGGBB pixels, turned as its EXIF chunk's Orientation says. An animation gives its first frame and a note of how
-// many it has. The size is checked against bmp::max_pixels before anything
+// many it has. The size is checked against picture::max_pixels before anything
 // its size is allocated. Throws EUnsuitablePicture for a picture too large
 // or whose data does not decode (a file cut short among them),
 // EInvalidGraphic when the file ends in its header, EReadError when the
@@ -37,7 +37,7 @@ std::unique_ptr<LumaRows> webp_luma_rows(Input& input, std::vector<std::string>&
 // shown: a still picture is decoded through libwebp's scaling at the
 // smallest of the reductions (1/2, 1/4, 1/8 of each side, rounded up) that
 // still gives at least that. The header may say up to max_reduced_pixels;
-// what is decoded must be within bmp::max_pixels.
+// what is decoded must be within picture::max_pixels.
 Raster read_reduced_webp(Input& input, std::vector<std::string>& notes, const WantedSize& wanted);
 std::unique_ptr<LumaRows> reduced_webp_luma_rows(Input& input, std::vector<std::string>& notes, const WantedSize& wanted);
 

@@ -1,8 +1,8 @@
 #include "picture/whole_picture.h"
 
-#include "picture/bmp_format.h"
 #include "picture/errors.h"
 #include "picture/input.h"
+#include "picture/picture_size.h"
 
 #include <algorithm>
 
@@ -39,23 +39,27 @@ int reduction_for(PictureSize stored, PictureSize wanted)
     return 1;
 }
 
-void check_pixel_count(const std::string& format, PictureSize size, std::int64_t max_pixels)
+int reduction_for_use(const std::string& format, PictureSize stored, Orientation orientation, const WantedSize& wanted)
 {
-    if (bmp::fits_pixel_limit(size.width, size.height, max_pixels))
-        return;
-    std::string text = format;
-    text += " image of " + std::to_string(size.width) + " x " + std::to_string(size.height);
-    text += " pixels is larger than the " + std::to_string(max_pixels) + " pixels allowed";
-    throw EUnsuitablePicture(text);
+    int reduction = 1;
+    if (wanted) {
+        const ShownSize shown = shown_size(orientation, stored.width, stored.height);
+        const PictureSize want = wanted(PictureSize{shown.width, shown.height});
+        // Back to the stored picture's sides.
+        reduction = reduction_for(stored, swaps_sides(orientation) ? PictureSize{want.height, want.width} : want);
+    }
+    const PictureSize decoded = reduced_size(stored, reduction);
+    check_pixel_count(format, decoded.width, decoded.height);
+    return reduction;
 }
 
 WholePicture read_whole_picture(Input& input, const std::string& format, const SizeOfHeader& size_of)
 {
-    return read_whole_picture(input, format, size_of, bmp::max_pixels);
+    return read_whole_picture(input, format, size_of, max_pixels);
 }
 
 WholePicture read_whole_picture(Input& input, const std::string& format, const SizeOfHeader& size_of,
-                                std::int64_t max_pixels)
+                                std::int64_t pixel_limit)
 {
     WholePicture picture;
     std::vector<std::uint8_t>& bytes = picture.bytes;
@@ -76,7 +80,7 @@ WholePicture read_whole_picture(Input& input, const std::string& format, const S
             if (!size && !more)
                 throw EInvalidGraphic("the file ends in its " + format + " header");
             if (size) {
-                check_pixel_count(format, *size, max_pixels);
+                check_pixel_count(format, size->width, size->height, pixel_limit);
                 limit = std::max(header_search_limit,
                                  std::size_t(size->width) * std::size_t(size->height) * bytes_per_pixel_limit);
             }

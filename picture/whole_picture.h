@@ -1,10 +1,12 @@
 // A compressed picture read whole into memory, for the libraries that decode
 // from a buffer (TurboJPEG, libwebp), without trusting the file: the header
 // is asked for the picture's size as soon as the bytes read hold it, and
-// that size is checked against bmp::max_pixels before the rest is read or
+// that size is checked against picture::max_pixels before the rest is read or
 // anything of its size allocated; the file's bytes are bounded too, so that
 // an endless stream cannot fill the memory.
 #pragma once
+
+#include "picture/orientation.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +27,7 @@ struct PictureSize {
 
 // The most pixels a picture decoded at a reduced scale may have (JPEG and
 // WebP, read for a use that wants less than their whole size): what is
-// decoded, and so held, must still be within bmp::max_pixels.
+// decoded, and so held, must still be within picture::max_pixels.
 inline constexpr std::int64_t max_reduced_pixels = std::int64_t{1} << 28;
 
 // The least size a picture is wanted at, from its size as shown (turned as
@@ -41,6 +43,11 @@ inline constexpr int largest_reduction = 8;
 PictureSize reduced_size(PictureSize stored, int reduction);
 // The largest reduction whose size still is at least `wanted` both ways.
 int reduction_for(PictureSize stored, PictureSize wanted);
+// The reduction a picture stored at `stored` and shown turned by its
+// orientation is decoded at for a use that wants `wanted` of it as shown
+// (1 without one); refused as too large (check_pixel_count) when what is
+// decoded would be beyond picture::max_pixels.
+int reduction_for_use(const std::string& format, PictureSize stored, Orientation orientation, const WantedSize& wanted);
 
 // What the header says of the size: none while the bytes do not hold it
 // yet. Throws the format's error for a header that is wrong.
@@ -60,14 +67,11 @@ struct WholePicture {
 // the size is beyond the pixels allowed or the bytes beyond their bound,
 // EInvalidGraphic when the input ends before a header gives the size, and
 // what reading the input or size_of throws.
-// `max_pixels` is the most the size may say: bmp::max_pixels but for a
-// picture decoded at a reduced scale (max_reduced_pixels).
+// `pixel_limit` is the most the size may say: picture::max_pixels but for
+// a picture decoded at a reduced scale (max_reduced_pixels).
 WholePicture read_whole_picture(Input& input, const std::string& format, const SizeOfHeader& size_of);
 WholePicture read_whole_picture(Input& input, const std::string& format, const SizeOfHeader& size_of,
-                                std::int64_t max_pixels);
+                                std::int64_t pixel_limit);
 
-// Throws EUnsuitablePicture, "FORMAT image of W x H pixels is larger than
-// the N pixels allowed", when width x height is beyond max_pixels.
-void check_pixel_count(const std::string& format, PictureSize size, std::int64_t max_pixels);
 
 } // namespace picture

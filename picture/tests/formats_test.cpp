@@ -188,7 +188,7 @@ TEST(JpegPictures, CmykDamagedAndOversizedJpegsAreRefused)
     huge.resize(huge.size() + (std::size_t{64} << 20), 0);
     CountingInput input(huge);
     std::vector<std::string> notes;
-    EXPECT_EQ(error_of([&] { read_picture(input, notes); }), "JPEG image of 8192 x 8192 pixels is larger than the 16777216 pixels allowed");
+    EXPECT_EQ(detailed_error_of([&] { read_picture(input, notes); }), "JPEG image is too large (8192 x 8192 pixels, more than the 16777216 allowed).");
     EXPECT_LT(input.count(), std::size_t{1} << 20);
 }
 
@@ -285,7 +285,7 @@ TEST(WebpPictures, DamagedAndOversizedWebpsAreRefused)
         {"cut short", cut, "WebP image is not valid ("},
         {"damaged", damaged, "WebP image is not valid ("},
         {"header cut", header_cut, "WebP image is not valid (the file ends in its WebP data)"},
-        {"16384 x 16384", huge, "WebP image of 16384 x 16384 pixels is larger than the 16777216 pixels allowed"},
+        {"16384 x 16384", huge, "WebP image is too large / 16384 x 16384 pixels, more than the 16777216 allowed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include "picture/errors.h"
 #include "picture/input.h"
 #include "picture/picture_file.h"
+#include "picture/picture_size.h"
 #include "picture/png.h"
 
 #include <gtest/gtest.h>
@@ -109,10 +110,10 @@ TEST_F(PngFilesTest, HeadersClaimingMoreThanThePixelLimitAreRefused)
 {
     const Bytes huge = png_bytes({100000, 100000, 8, 2, Bytes(300, 0), {}});
     EXPECT_LT(huge.size(), 1000u);
-    const std::string message = "PNG image of 100000 x 100000 pixels is larger than the "
-        + std::to_string(bmp::max_pixels) + " pixels allowed";
-    EXPECT_EQ(error_of([&] { decoded(huge); }), message);
-    EXPECT_EQ(error_of([&] { gray_levels(huge, 640, 480); }), message);
+    const std::string message = "PNG image is too large (" + too_many_pixels(100000, 100000) + ").";
+    EXPECT_EQ(message, "PNG image is too large (100000 x 100000 pixels, more than the 16777216 allowed).");
+    EXPECT_EQ(detailed_error_of([&] { decoded(huge); }), message);
+    EXPECT_EQ(detailed_error_of([&] { gray_levels(huge, 640, 480); }), message);
     // Just within the limit the header passes, and the missing rows fail.
     const Bytes at_limit = png_bytes({4096, 4096, 8, 0, {}, {}});
     EXPECT_NE(error_of([&] { decoded(at_limit); }).find("not valid"), std::string::npos);

@@ -7,6 +7,7 @@
 #include "picture/depth_map.h"
 #include "picture/errors.h"
 #include "picture/input.h"
+#include "picture/orientation.h"
 #include "picture/tiff.h"
 #include "rtl/file_descriptor.h"
 
@@ -245,6 +246,36 @@ TEST(TiffReading, JpegInYCbCrReadsAsRgbCloseToWhatWasWritten)
     EXPECT_EQ(levels(file, notes).size(), 48u * 32u);
 }
 
+// A page is turned as its Orientation tag says, in strips or tiles, as
+// pixels and as levels.
+TEST(TiffReading, ThePageIsShownAsItsOrientationSays)
+{
+    const auto tiles = [](TiffPageFields& f) { f.tile_width = f.tile_height = 16; };
+    for (const TiffPageFields& stored : {page(7, 5, PHOTOMETRIC_RGB, 3, 8), with(page(37, 18, PHOTOMETRIC_MINISBLACK, 1, 16), tiles)}) {
+        std::vector<std::string> notes;
+        const Raster as_stored = read(tiff_bytes({stored}), notes);
+        for (int value = 1; value <= 8; ++value) {
+            SCOPED_TRACE(value);
+            const Bytes file = tiff_bytes({with(stored, [&](TiffPageFields& f) { f.orientation = value; })});
+            const Raster shown = oriented(as_stored, orientation_of(std::uint32_t(value)));
+            EXPECT_EQ(read(file, notes), shown);
+            MemoryInput input(file);
+            const std::unique_ptr<LumaRows> rows = tiff_luma_rows(input, notes);
+            EXPECT_EQ(rows->width(), shown.width());
+            EXPECT_EQ(rows->height(), shown.height());
+            // 8-bit RGB levels are those of the pixels; 16-bit gray ones keep
+            // their low byte, so only the sides are compared.
+            if (stored.bits == 8) {
+                RasterLumaRows expected(shown);
+                EXPECT_EQ(all_levels(*rows), all_levels(expected));
+            }
+        }
+        // Upside down, the first row shown is the last stored.
+        const Raster turned = read(tiff_bytes({with(stored, [](TiffPageFields& f) { f.orientation = 3; })}), notes);
+        EXPECT_EQ(turned.pixel(0, 0), as_stored.pixel(as_stored.width() - 1, as_stored.height() - 1));
+    }
+}
+
 TEST(TiffReading, SeveralPagesGiveTheFirstAndANote)
 {
     const TiffPageFields first = page(5, 4, PHOTOMETRIC_RGB, 3, 8);
@@ -339,7 +370,7 @@ TEST(TiffReading, FilesItDoesNotTakeAreRefusedSayingWhy)
         {"CMYK", tiff_bytes({cmyk}), "TIFF image is CMYK" + kinds},
         {"floating point", tiff_bytes({floating}), "TIFF image is floating-point, 32 bits" + kinds},
         {"16-bit palette", tiff_bytes({palette16}), "TIFF image is palette, 16 bits" + kinds},
-        {"over the pixel limit", huge, "TIFF image of 60000 x 60000 pixels is larger than the 16777216 pixels allowed."},
+        {"over the pixel limit", huge, "TIFF image is too large (60000 x 60000 pixels, more than the 16777216 allowed)."},
         {"tiles over the memory limit", huge_tiles,
          "TIFF image is over a memory limit (a tile of 8192 x 8192 pixels of " + std::to_string(8192 * 8192 * 6)
              + " bytes, over the 256 MiB allowed at once)."},

@@ -1,6 +1,6 @@
 #include "picture_outcome.h"
 
-#include "picture/bmp_format.h"
+#include "picture/picture_size.h"
 #include "picture/depth_map.h"
 #include "picture/errors.h"
 #include "picture/formats.h"
@@ -45,7 +45,7 @@ std::string check_size(std::int64_t width, std::int64_t height)
 {
     if (width <= 0 || height <= 0)
         return "fault: a picture of no pixels";
-    if (!picture::bmp::fits_pixel_limit(width, height, picture::bmp::max_pixels))
+    if (!picture::fits_pixel_limit(width, height))
         return "fault: over the pixel limit";
     return {};
 }

@@ -57,6 +57,8 @@ void write_page(TIFF* tiff, const TiffPageFields& page)
         TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, page.photometric);
     }
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, page.separate_planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    if (page.orientation != 0)
+        TIFFSetField(tiff, TIFFTAG_ORIENTATION, page.orientation);
     const int colour_samples = page.photometric == PHOTOMETRIC_RGB ? 3 : 1;
     if (page.samples > colour_samples) {
         const std::vector<std::uint16_t> extra(std::size_t(page.samples - colour_samples), EXTRASAMPLE_UNASSALPHA);

@@ -30,6 +30,7 @@ struct TiffPageFields {
     std::uint32_t tile_width = 0;      // tiles of this size when set (multiples of 16)
     std::uint32_t tile_height = 0;
     bool separate_planes = false;      // each sample in a plane of its own
+    int orientation = 0;               // the Orientation tag, 1 to 8, when set
 };
 
 // A TIFF file of these pages, little-endian unless big_endian.

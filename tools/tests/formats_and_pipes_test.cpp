@@ -126,8 +126,7 @@ TEST_F(FormatsTest, UnsuitablePngDepthMapsAreRefusedWithWhatTheyAre)
         {{640, 480, 8, 4, Bytes(640 * 480 * 2, 9), {}}, "PNG depth map is 640 x 480 gray with alpha, 8 bits" + needed},
         {{640, 480, 1, 0, Bytes(80 * 480, 9), {}}, "PNG depth map is 640 x 480 gray, 1 bit" + needed},
         {{100000, 100000, 8, 0, Bytes(200, 0), {}},
-         "PNG image of 100000 x 100000 pixels is larger than the " + std::to_string(picture::bmp::max_pixels)
-             + " pixels allowed.\n"},
+         "PNG image is too large (100000 x 100000 pixels, more than the 16777216 allowed).\n"},
     };
     for (const auto& c : cases) {
         const std::string depth = folder_.write("bad.png", testing_support::png_bytes(c.fields));

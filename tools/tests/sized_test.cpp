@@ -365,7 +365,7 @@ TEST_F(SizedTest, MapsThatAreNoPictureOrTooLargeFailAndLeaveTheOutput)
         {"obraz.j2k", {0xFF, 0x4F, 0xFF, 0x51, 0, 0x2F},
          "Bitmap image is not valid (JPEG 2000 data; BMP, PNG, JPEG, WebP, TIFF and GIF pictures are read)."},
         {"useknuta.png", cut, "the file ends in its PNG data"},
-        {"velka.png", big_png, "8192 x 8192 pixels is larger than the 16777216 pixels allowed"},
+        {"velka.png", big_png, "PNG image is too large (8192 x 8192 pixels, more than the 16777216 allowed)."},
         {"velka.bmp", big_bmp, "8192 x 8192 pixels, more than the 16777216 allowed"},
     };
     const Bytes existing{'s', 't', 'a', 'r', 'e'};
