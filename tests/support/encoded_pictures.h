@@ -33,6 +33,14 @@ Bytes webp_with_alpha(int width, int height, const std::vector<std::uint32_t>& a
 // An animated WebP of the frames (all of one size), 100 ms each.
 Bytes animated_webp(const std::vector<picture::Raster>& frames);
 
+// The JPEG with an EXIF segment (APP1) saying the orientation (1 to 8, or
+// any other number), right after its start of image, as a camera writes
+// it; big-endian EXIF when big_endian, else little-endian.
+Bytes with_exif_orientation(const Bytes& jpeg, int orientation, bool big_endian = false);
+// The WebP (a still one, as lossless_webp or lossy_webp make it) in the
+// extended container with an EXIF chunk saying the orientation.
+Bytes webp_with_exif_orientation(const Bytes& webp, int width, int height, int orientation);
+
 // The map's levels as gray pixels.
 picture::Raster gray_picture(const GrayMap& map);
 
