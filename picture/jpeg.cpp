@@ -89,10 +89,12 @@ const char* colour_space_name(int colour_space)
     }
 }
 
-// The EXIF Orientation of the first EXIF segment in front of the scans; 1
-// when there is none. Each segment's length is checked against the bytes
-// there are, and a segment cut short ends the search.
-Orientation jpeg_orientation(std::span<const std::uint8_t> bytes)
+// Visits each marker segment in front of the scans, its marker and its
+// bytes after the length, up to the first scan's header, which is visited
+// too; stops early when visit says so. Each segment's length is checked
+// against the bytes there are. Whether the first scan's header was reached.
+template <typename Visit>
+bool visit_segments(std::span<const std::uint8_t> bytes, Visit visit)
 {
     std::size_t at = 2;  // past the start of image
     while (bytes.size() - at >= 2 && bytes[at] == marker_start) {
@@ -101,7 +103,7 @@ Orientation jpeg_orientation(std::span<const std::uint8_t> bytes)
             ++at;
             continue;
         }
-        if (marker == start_of_scan || marker == end_of_image)
+        if (marker == end_of_image)
             break;
         if (marker == temporary_marker || (marker >= first_restart && marker <= last_restart)) {
             at += 2;
@@ -112,14 +114,56 @@ Orientation jpeg_orientation(std::span<const std::uint8_t> bytes)
         const std::size_t length = std::size_t{bytes[at + 2]} << 8 | bytes[at + 3];  // its own two bytes counted
         if (length < 2 || bytes.size() - at - 2 < length)
             break;
-        const std::span<const std::uint8_t> segment = bytes.subspan(at + 4, length - 2);
-        if (marker == exif_segment && segment.size() >= exif_name.size()
-            && std::equal(exif_name.begin(), exif_name.end(), segment.begin(),
-                          [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }))
-            return exif_orientation(segment.subspan(exif_name.size()));
+        if (!visit(marker, bytes.subspan(at + 4, length - 2)))
+            return false;
+        if (marker == start_of_scan)
+            return true;
         at += 2 + length;
     }
-    return Orientation::top_left;
+    return false;
+}
+
+// The EXIF Orientation of the first EXIF segment in front of the scans;
+// as stored when there is none.
+Orientation jpeg_orientation(std::span<const std::uint8_t> bytes)
+{
+    Orientation orientation = Orientation::top_left;
+    visit_segments(bytes, [&](std::uint8_t marker, std::span<const std::uint8_t> segment) {
+        if (marker != exif_segment || segment.size() < exif_name.size()
+            || !std::equal(exif_name.begin(), exif_name.end(), segment.begin(),
+                           [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }))
+            return true;
+        orientation = exif_orientation(segment.subspan(exif_name.size()));
+        return false;
+    });
+    return orientation;
+}
+
+// Whether the picture comes in several scans (progressive, or a first scan
+// without all the components): then the decoder holds every coefficient of
+// the picture, two bytes a sample, whatever the scale it decodes at, so
+// that its memory follows the picture's pixels and not the output's.
+// None while the bytes do not reach the first scan.
+std::optional<bool> has_several_scans(std::span<const std::uint8_t> bytes)
+{
+    bool progressive = false;
+    std::size_t components = 0;
+    std::size_t scanned = 0;
+    const bool reached = visit_segments(bytes, [&](std::uint8_t marker, std::span<const std::uint8_t> segment) {
+        // The start-of-frame markers: 0xC0 to 0xCF but for the tables'
+        // (0xC4, 0xC8, 0xCC); the progressive ones are 0xC2, 0xC6, 0xCA, 0xCE.
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame && segment.size() >= 6) {
+            progressive = (marker & 0x03) == 0x02;
+            components = segment[5];
+        }
+        if (marker == start_of_scan && !segment.empty())
+            scanned = segment[0];
+        return true;
+    });
+    if (!reached)
+        return std::nullopt;
+    return progressive || scanned < components;
 }
 
 // A JPEG read whole and its header understood.
@@ -154,6 +198,15 @@ JpegFile open_jpeg(Input& input, std::int64_t pixel_limit = max_pixels)
             if (!whole)
                 return std::nullopt;
             throw EUnsuitablePicture("JPEG image is not valid (no frame header)");
+        }
+        // Beyond the pixels a picture decoded whole may have, only a picture
+        // of one scan is decoded in memory that follows what is decoded.
+        if (pixel_limit > max_pixels && !fits_pixel_limit(width, height)) {
+            const std::optional<bool> several = has_several_scans(bytes);
+            if (!several && !whole)
+                return std::nullopt;
+            if (several.value_or(true))
+                check_pixel_count("JPEG", width, height);
         }
         return PictureSize{width, height};
     }, pixel_limit);

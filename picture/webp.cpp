@@ -124,6 +124,14 @@ WebpFile open_webp(Input& input, std::int64_t pixel_limit = max_pixels)
             return std::nullopt;
         if (status != VP8_STATUS_OK)
             not_valid(status_text(status));
+        // Beyond the pixels a picture decoded whole may have, only a lossy
+        // still picture without alpha is decoded in memory that follows what
+        // is decoded: libwebp holds a lossless picture whole, four bytes a
+        // pixel, and an alpha plane whole, whatever the scale.
+        const bool follows_output = file.features.format == lossy_format && !file.features.has_alpha
+            && !file.features.has_animation;
+        if (pixel_limit > max_pixels && !follows_output)
+            check_pixel_count("WebP", file.features.width, file.features.height);
         return PictureSize{file.features.width, file.features.height};
     }, pixel_limit);
     if (file.features.width <= 0 || file.features.height <= 0)

@@ -135,8 +135,9 @@ TEST(ReducedDecode, AFittedMapOfAReducedDecodeDiffersFromAWholeDecodeOnlyInRound
             MemoryInput reduced_input(file);
             const stereo::DepthLevels fitted = read_depth_map(reduced_input, how);
             EXPECT_LE(largest_difference(fitted, expected), 1);
-            if (output.width == map.width)
+            if (output.width == map.width) {
                 EXPECT_EQ(fitted.samples, expected.samples);
+            }
         }
     }
 }
@@ -236,6 +237,51 @@ TEST(ReducedDecode, TheirPicturesMayHaveMorePixelsAsLongAsWhatIsDecodedFits)
     EXPECT_EQ(half.pixel(0, 0) & 0xFFu, 40u);
     EXPECT_EQ(half.pixel(4095, 2047) & 0xFFu, 200u);
     static_assert(max_reduced_pixels == std::int64_t{1} << 28);
+}
+
+// The JPEG with its frame header saying another size.
+Bytes with_frame_size(Bytes jpeg, int width, int height)
+{
+    for (std::size_t at = 2; at + 9 < jpeg.size(); ++at) {
+        if (jpeg[at] == 0xFF && (jpeg[at + 1] == 0xC0 || jpeg[at + 1] == 0xC2)) {
+            jpeg[at + 5] = std::uint8_t(height >> 8);
+            jpeg[at + 6] = std::uint8_t(height);
+            jpeg[at + 7] = std::uint8_t(width >> 8);
+            jpeg[at + 8] = std::uint8_t(width);
+            return jpeg;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+// A picture that the decoder holds whole whatever the scale, a progressive
+// JPEG or a lossless WebP, has the pixels of any picture read: its headers
+// claiming 8192 x 4096 are refused as too large even for a reduced decode,
+// where a baseline JPEG's is taken and its data found cut short.
+TEST(ReducedDecode, PicturesTheDecoderHoldsWholeHaveThePixelsOfEveryPicture)
+{
+    const Raster small = gradient(64, 32);
+    const std::string too_large = "JPEG image is too large (8192 x 4096 pixels, more than the 16777216 allowed).";
+    const Bytes progressive = with_frame_size(jpeg_of(small, testing_support::JpegKind::progressive), 8192, 4096);
+    const Bytes baseline = with_frame_size(jpeg_of(small), 8192, 4096);
+    for (const WantedSize& wanted : {WantedSize(), wanting({1024, 512})}) {
+        EXPECT_EQ(detailed_error_of([&] { pattern_of(progressive, wanted); }), too_large);
+        MemoryInput input(progressive);
+        EXPECT_EQ(detailed_error_of([&] { rows_of(input, wanted); }), too_large);
+    }
+    EXPECT_EQ(detailed_error_of([&] { pattern_of(baseline); }), too_large);
+    EXPECT_NE(detailed_error_of([&] { pattern_of(baseline, wanting({1024, 512})); }).find("JPEG image is not valid"),
+              std::string::npos);
+    // A lossless WebP's header: its signature byte, then 14 bits each of
+    // width and height less one, an alpha bit and a version of 0.
+    const std::uint32_t sizes = 8191u | 4095u << 14;
+    const std::uint8_t header[]{'R', 'I', 'F', 'F', 30, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'L', 18, 0, 0, 0, 0x2F,
+                                std::uint8_t(sizes), std::uint8_t(sizes >> 8), std::uint8_t(sizes >> 16), std::uint8_t(sizes >> 24)};
+    Bytes lossless(38, 0);  // the chunk's data cut short after its header
+    std::copy(std::begin(header), std::end(header), lossless.begin());
+    EXPECT_EQ(detailed_error_of([&] { pattern_of(lossless, wanting({1024, 512})); }),
+              "WebP image is too large (8192 x 4096 pixels, more than the 16777216 allowed).");
 }
 
 } // namespace
