@@ -23,11 +23,11 @@ struct WebpDecoder {
     decltype(&WebPGetFeaturesInternal) get_features;
     decltype(&WebPDecodeBGRAInto) decode_bgra_into;
     decltype(&WebPDecodeRGBInto) decode_rgb_into;
-    decltype(&WebPAnimDecoderOptionsInitInternal) options_init;
-    decltype(&WebPAnimDecoderNewInternal) decoder_new;
-    decltype(&WebPAnimDecoderGetInfo) get_info;
-    decltype(&WebPAnimDecoderGetNext) get_next;
-    decltype(&WebPAnimDecoderDelete) decoder_delete;
+    decltype(&WebPDemuxInternal) demux;
+    decltype(&WebPDemuxGetI) demux_get;
+    decltype(&WebPDemuxGetFrame) get_frame;
+    decltype(&WebPDemuxReleaseIterator) release_iterator;
+    decltype(&WebPDemuxDelete) demux_delete;
 };
 
 const WebpDecoder& webp()
@@ -37,11 +37,11 @@ const WebpDecoder& webp()
         library.function_as<std::remove_pointer_t<decltype(&WebPGetFeaturesInternal)>>("WebPGetFeaturesInternal"),
         library.function_as<std::remove_pointer_t<decltype(&WebPDecodeBGRAInto)>>("WebPDecodeBGRAInto"),
         library.function_as<std::remove_pointer_t<decltype(&WebPDecodeRGBInto)>>("WebPDecodeRGBInto"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderOptionsInitInternal)>>("WebPAnimDecoderOptionsInitInternal"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderNewInternal)>>("WebPAnimDecoderNewInternal"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderGetInfo)>>("WebPAnimDecoderGetInfo"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderGetNext)>>("WebPAnimDecoderGetNext"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderDelete)>>("WebPAnimDecoderDelete"),
+        library.function_as<std::remove_pointer_t<decltype(&WebPDemuxInternal)>>("WebPDemuxInternal"),
+        library.function_as<std::remove_pointer_t<decltype(&WebPDemuxGetI)>>("WebPDemuxGetI"),
+        library.function_as<std::remove_pointer_t<decltype(&WebPDemuxGetFrame)>>("WebPDemuxGetFrame"),
+        library.function_as<std::remove_pointer_t<decltype(&WebPDemuxReleaseIterator)>>("WebPDemuxReleaseIterator"),
+        library.function_as<std::remove_pointer_t<decltype(&WebPDemuxDelete)>>("WebPDemuxDelete"),
     };
     return functions;
 }
@@ -84,35 +84,55 @@ WebpFile open_webp(Input& input)
     return file;
 }
 
-struct AnimDecoderDeleter {
-    void operator()(WebPAnimDecoder* decoder) const { webp().decoder_delete(decoder); }
+struct DemuxDeleter {
+    void operator()(WebPDemuxer* demuxer) const { webp().demux_delete(demuxer); }
 };
 
-// An animation's first frame, composed on its canvas, as BGRA bytes (the
-// raster's own order): copied into `out`, which holds the canvas. Adds a
-// note when there are more frames.
-void first_frame(const WebpFile& file, std::uint8_t* out, std::vector<std::string>& notes)
+// An animation's first frame: where it lies on the canvas, and its own
+// data within the file's. The first frame is drawn on a canvas of
+// transparent black, with nothing to blend with, as every player shows it;
+// so it is decoded alone, without the two canvases of its own size that
+// libwebp's animation decoder keeps for the frames after it.
+struct FirstFrame {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::span<const std::uint8_t> bytes;
+};
+
+FirstFrame first_frame(const WebpFile& file, std::vector<std::string>& notes)
 {
-    WebPAnimDecoderOptions options;
-    const WebpDecoder& demux = webp();
-    if (!demux.options_init(&options, WEBP_DEMUX_ABI_VERSION))
-        not_valid("libwebpdemux of another version");
-    options.color_mode = MODE_BGRA;
-    options.use_threads = 0;
+    const WebpDecoder& library = webp();
     const WebPData data{file.whole.bytes.data(), file.whole.bytes.size()};
-    const std::unique_ptr<WebPAnimDecoder, AnimDecoderDeleter> decoder(demux.decoder_new(&data, &options, WEBP_DEMUX_ABI_VERSION));
-    WebPAnimInfo info{};
-    if (!decoder || !demux.get_info(decoder.get(), &info))
+    const std::unique_ptr<WebPDemuxer, DemuxDeleter> demuxer(library.demux(&data, 0, nullptr, WEBP_DEMUX_ABI_VERSION));
+    if (!demuxer)
         not_valid("its animation does not decode");
-    if (int(info.canvas_width) != file.features.width || int(info.canvas_height) != file.features.height)
+    if (int(library.demux_get(demuxer.get(), WEBP_FF_CANVAS_WIDTH)) != file.features.width
+        || int(library.demux_get(demuxer.get(), WEBP_FF_CANVAS_HEIGHT)) != file.features.height)
         not_valid("its canvas is not the size its header says");
-    std::uint8_t* frame = nullptr;
-    int timestamp = 0;
-    if (!demux.get_next(decoder.get(), &frame, &timestamp))
+    WebPIterator frame{};
+    if (!library.get_frame(demuxer.get(), 1, &frame))
         not_valid("its first frame does not decode");
-    std::memcpy(out, frame, std::size_t(info.canvas_width) * info.canvas_height * 4);
-    if (info.frame_count > 1)
-        notes.push_back("an animated WebP of " + std::to_string(info.frame_count) + " frames: the first is read");
+    const FirstFrame first{frame.x_offset, frame.y_offset, frame.width, frame.height,
+                           {frame.fragment.bytes, frame.fragment.size}};
+    library.release_iterator(&frame);
+    WebPBitstreamFeatures features{};
+    if (webp().get_features(first.bytes.data(), first.bytes.size(), &features, WEBP_DECODER_ABI_VERSION) != VP8_STATUS_OK
+        || features.width != first.width || features.height != first.height || first.left < 0 || first.top < 0
+        || first.left + first.width > file.features.width || first.top + first.height > file.features.height)
+        not_valid("its first frame does not decode");
+    const std::uint32_t frames = library.demux_get(demuxer.get(), WEBP_FF_FRAME_COUNT);
+    if (frames > 1)
+        notes.push_back("an animated WebP of " + std::to_string(frames) + " frames: the first is read");
+    return first;
+}
+
+// The first frame's pixels as BGRA into `out`, rows `stride` bytes apart.
+void decode_frame(const FirstFrame& frame, std::uint8_t* out, std::size_t size, int stride)
+{
+    if (webp().decode_bgra_into(frame.bytes.data(), frame.bytes.size(), out, size, stride) == nullptr)
+        not_valid("its first frame does not decode");
 }
 
 // The picture decoded as BGRA, which is a raster's bytes.
@@ -120,24 +140,31 @@ void decode_bgra(const WebpFile& file, Raster& picture, std::vector<std::string>
 {
     auto* out = reinterpret_cast<std::uint8_t*>(picture.data());
     const std::size_t size = picture.pixel_count() * 4;
-    if (file.features.has_animation)
-        first_frame(file, out, notes);
-    else if (webp().decode_bgra_into(file.whole.bytes.data(), file.whole.bytes.size(), out, size, picture.width() * 4) == nullptr)
+    if (file.features.has_animation) {
+        const FirstFrame frame = first_frame(file, notes);
+        picture.fill(0);
+        const std::size_t at = (std::size_t(frame.top) * std::size_t(picture.width()) + std::size_t(frame.left)) * 4;
+        decode_frame(frame, out + at, size - at, picture.width() * 4);
+    } else if (webp().decode_bgra_into(file.whole.bytes.data(), file.whole.bytes.size(), out, size, picture.width() * 4) == nullptr) {
         not_valid("its data does not decode");
+    }
 }
 
-// The decoded samples handed out as levels row by row: RGB, or BGRA for a
-// picture that has alpha or frames (where the alpha is dropped).
+// The decoded samples handed out as levels row by row: RGB, or for an
+// animation the first frame's BGRA (its alpha dropped), the canvas black
+// around it.
 class WebpLumaRows : public LumaRows {
 public:
     WebpLumaRows(const WebpFile& file, std::vector<std::string>& notes)
-        : width_(file.features.width), height_(file.features.height),
+        : width_(file.features.width), height_(file.features.height), frame_{0, 0, width_, height_, {}},
           channels_(file.features.has_animation ? 4 : 3)
     {
-        const std::size_t size = std::size_t(width_) * std::size_t(height_) * channels_;
+        if (file.features.has_animation)
+            frame_ = first_frame(file, notes);
+        const std::size_t size = std::size_t(frame_.width) * std::size_t(frame_.height) * channels_;
         samples_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
         if (file.features.has_animation)
-            first_frame(file, samples_.get(), notes);
+            decode_frame(frame_, samples_.get(), size, frame_.width * 4);
         else if (webp().decode_rgb_into(file.whole.bytes.data(), file.whole.bytes.size(), samples_.get(), size, width_ * 3) == nullptr)
             not_valid("its data does not decode");
     }
@@ -145,19 +172,24 @@ public:
     int height() const override { return height_; }
     void read(std::span<std::uint32_t> row) override
     {
-        const std::uint8_t* stored = samples_.get() + std::size_t(next_++) * std::size_t(width_) * channels_;
+        const int y = next_++ - frame_.top;
+        std::fill(row.begin(), row.end(), 0);
+        if (y < 0 || y >= frame_.height)
+            return;
+        const std::uint8_t* stored = samples_.get() + std::size_t(y) * std::size_t(frame_.width) * channels_;
         // RGB, or blue, green, red and alpha.
         const std::size_t red = channels_ == 4 ? 2 : 0;
         const std::size_t blue = channels_ == 4 ? 0 : 2;
-        for (std::size_t x = 0; x < row.size(); ++x) {
+        for (std::size_t x = 0; x < std::size_t(frame_.width); ++x) {
             const std::uint8_t* sample = stored + channels_ * x;
-            row[x] = luma8(sample[red], sample[1], sample[blue]);
+            row[std::size_t(frame_.left) + x] = luma8(sample[red], sample[1], sample[blue]);
         }
     }
 
 private:
     int width_;
     int height_;
+    FirstFrame frame_;
     std::size_t channels_;
     std::unique_ptr<std::uint8_t[]> samples_;
     int next_ = 0;
