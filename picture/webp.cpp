@@ -29,11 +29,11 @@ struct WebpDecoder {
     decltype(&WebPDecodeRGBInto) decode_rgb_into;
     decltype(&WebPInitDecoderConfigInternal) init_config;
     decltype(&WebPDecode) decode;
-    decltype(&WebPAnimDecoderOptionsInitInternal) options_init;
-    decltype(&WebPAnimDecoderNewInternal) decoder_new;
-    decltype(&WebPAnimDecoderGetInfo) get_info;
-    decltype(&WebPAnimDecoderGetNext) get_next;
-    decltype(&WebPAnimDecoderDelete) decoder_delete;
+    decltype(&WebPDemuxInternal) demux;
+    decltype(&WebPDemuxGetI) demux_get;
+    decltype(&WebPDemuxGetFrame) get_frame;
+    decltype(&WebPDemuxReleaseIterator) release_iterator;
+    decltype(&WebPDemuxDelete) demux_delete;
 };
 
 const WebpDecoder& webp()
@@ -45,11 +45,11 @@ const WebpDecoder& webp()
         library.function_as<std::remove_pointer_t<decltype(&WebPDecodeRGBInto)>>("WebPDecodeRGBInto"),
         library.function_as<std::remove_pointer_t<decltype(&WebPInitDecoderConfigInternal)>>("WebPInitDecoderConfigInternal"),
         library.function_as<std::remove_pointer_t<decltype(&WebPDecode)>>("WebPDecode"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderOptionsInitInternal)>>("WebPAnimDecoderOptionsInitInternal"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderNewInternal)>>("WebPAnimDecoderNewInternal"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderGetInfo)>>("WebPAnimDecoderGetInfo"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderGetNext)>>("WebPAnimDecoderGetNext"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderDelete)>>("WebPAnimDecoderDelete"),
+        library.function_as<std::remove_pointer_t<decltype(&WebPDemuxInternal)>>("WebPDemuxInternal"),
+        library.function_as<std::remove_pointer_t<decltype(&WebPDemuxGetI)>>("WebPDemuxGetI"),
+        library.function_as<std::remove_pointer_t<decltype(&WebPDemuxGetFrame)>>("WebPDemuxGetFrame"),
+        library.function_as<std::remove_pointer_t<decltype(&WebPDemuxReleaseIterator)>>("WebPDemuxReleaseIterator"),
+        library.function_as<std::remove_pointer_t<decltype(&WebPDemuxDelete)>>("WebPDemuxDelete"),
     };
     return functions;
 }
@@ -169,35 +169,55 @@ void decode_reduced(const WebpFile& file, int reduction, WEBP_CSP_MODE mode, std
         not_valid(status == VP8_STATUS_NOT_ENOUGH_DATA ? status_text(status) : "its data does not decode");
 }
 
-struct AnimDecoderDeleter {
-    void operator()(WebPAnimDecoder* decoder) const { webp().decoder_delete(decoder); }
+struct DemuxDeleter {
+    void operator()(WebPDemuxer* demuxer) const { webp().demux_delete(demuxer); }
 };
 
-// An animation's first frame, composed on its canvas, as BGRA bytes (the
-// raster's own order): copied into `out`, which holds the canvas. Adds a
-// note when there are more frames.
-void first_frame(const WebpFile& file, std::uint8_t* out, std::vector<std::string>& notes)
+// An animation's first frame: where it lies on the canvas, and its own
+// data within the file's. The first frame is drawn on a canvas of
+// transparent black, with nothing to blend with, as every player shows it;
+// so it is decoded alone, without the two canvases of its own size that
+// libwebp's animation decoder keeps for the frames after it.
+struct FirstFrame {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::span<const std::uint8_t> bytes;
+};
+
+FirstFrame first_frame(const WebpFile& file, std::vector<std::string>& notes)
 {
-    WebPAnimDecoderOptions options;
-    const WebpDecoder& demux = webp();
-    if (!demux.options_init(&options, WEBP_DEMUX_ABI_VERSION))
-        not_valid("libwebpdemux of another version");
-    options.color_mode = MODE_BGRA;
-    options.use_threads = 0;
+    const WebpDecoder& library = webp();
     const WebPData data{file.whole.bytes.data(), file.whole.bytes.size()};
-    const std::unique_ptr<WebPAnimDecoder, AnimDecoderDeleter> decoder(demux.decoder_new(&data, &options, WEBP_DEMUX_ABI_VERSION));
-    WebPAnimInfo info{};
-    if (!decoder || !demux.get_info(decoder.get(), &info))
+    const std::unique_ptr<WebPDemuxer, DemuxDeleter> demuxer(library.demux(&data, 0, nullptr, WEBP_DEMUX_ABI_VERSION));
+    if (!demuxer)
         not_valid("its animation does not decode");
-    if (int(info.canvas_width) != file.features.width || int(info.canvas_height) != file.features.height)
+    if (int(library.demux_get(demuxer.get(), WEBP_FF_CANVAS_WIDTH)) != file.features.width
+        || int(library.demux_get(demuxer.get(), WEBP_FF_CANVAS_HEIGHT)) != file.features.height)
         not_valid("its canvas is not the size its header says");
-    std::uint8_t* frame = nullptr;
-    int timestamp = 0;
-    if (!demux.get_next(decoder.get(), &frame, &timestamp))
+    WebPIterator frame{};
+    if (!library.get_frame(demuxer.get(), 1, &frame))
         not_valid("its first frame does not decode");
-    std::memcpy(out, frame, std::size_t(info.canvas_width) * info.canvas_height * 4);
-    if (info.frame_count > 1)
-        notes.push_back("an animated WebP of " + std::to_string(info.frame_count) + " frames: the first is read");
+    const FirstFrame first{frame.x_offset, frame.y_offset, frame.width, frame.height,
+                           {frame.fragment.bytes, frame.fragment.size}};
+    library.release_iterator(&frame);
+    WebPBitstreamFeatures features{};
+    if (webp().get_features(first.bytes.data(), first.bytes.size(), &features, WEBP_DECODER_ABI_VERSION) != VP8_STATUS_OK
+        || features.width != first.width || features.height != first.height || first.left < 0 || first.top < 0
+        || first.left + first.width > file.features.width || first.top + first.height > file.features.height)
+        not_valid("its first frame does not decode");
+    const std::uint32_t frames = library.demux_get(demuxer.get(), WEBP_FF_FRAME_COUNT);
+    if (frames > 1)
+        notes.push_back("an animated WebP of " + std::to_string(frames) + " frames: the first is read");
+    return first;
+}
+
+// The first frame's pixels as BGRA into `out`, rows `stride` bytes apart.
+void decode_frame(const FirstFrame& frame, std::uint8_t* out, std::size_t size, int stride)
+{
+    if (webp().decode_bgra_into(frame.bytes.data(), frame.bytes.size(), out, size, stride) == nullptr)
+        not_valid("its first frame does not decode");
 }
 
 // The picture decoded as BGRA, which is a raster's bytes, at the reduction.
@@ -205,30 +225,30 @@ void decode_bgra(const WebpFile& file, int reduction, Raster& picture, std::vect
 {
     auto* out = reinterpret_cast<std::uint8_t*>(picture.data());
     const std::size_t size = picture.pixel_count() * 4;
-    if (file.features.has_animation)
-        first_frame(file, out, notes);
-    else if (reduction > 1)
+    if (file.features.has_animation) {
+        const FirstFrame frame = first_frame(file, notes);
+        picture.fill(0);
+        const std::size_t at = (std::size_t(frame.top) * std::size_t(picture.width()) + std::size_t(frame.left)) * 4;
+        decode_frame(frame, out + at, size - at, picture.width() * 4);
+    } else if (reduction > 1) {
         decode_reduced(file, reduction, MODE_BGRA, out, size, picture.width() * 4);
-    else if (webp().decode_bgra_into(file.whole.bytes.data(), file.whole.bytes.size(), out, size, picture.width() * 4) == nullptr)
+    } else if (webp().decode_bgra_into(file.whole.bytes.data(), file.whole.bytes.size(), out, size, picture.width() * 4) == nullptr) {
         not_valid("its data does not decode");
+    }
 }
 
-// The decoded samples handed out as levels row by row as the picture is
-// shown: RGB, or BGRA for a picture that has frames (where the alpha is
-// dropped).
+// A still picture's decoded RGB handed out as levels row by row as the
+// picture is shown.
 class WebpLumaRows : public LumaRows {
 public:
-    WebpLumaRows(const WebpFile& file, int reduction, std::vector<std::string>& notes)
+    WebpLumaRows(const WebpFile& file, int reduction)
         : stored_(reduced_size({file.features.width, file.features.height}, reduction)),
-          channels_(file.features.has_animation ? 4 : 3),
           orientation_(file.orientation), shown_(shown_size(orientation_, stored_.width, stored_.height))
     {
-        const std::size_t size = std::size_t(stored_.width) * std::size_t(stored_.height) * channels_;
+        const std::size_t size = std::size_t(stored_.width) * std::size_t(stored_.height) * channels;
         samples_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-        const int stride = stored_.width * 3;
-        if (file.features.has_animation)
-            first_frame(file, samples_.get(), notes);
-        else if (reduction > 1)
+        const int stride = stored_.width * int(channels);
+        if (reduction > 1)
             decode_reduced(file, reduction, MODE_RGB, samples_.get(), size, stride);
         else if (webp().decode_rgb_into(file.whole.bytes.data(), file.whole.bytes.size(), samples_.get(), size, stride) == nullptr)
             not_valid("its data does not decode");
@@ -239,26 +259,64 @@ public:
     {
         // Along the shown row's walk through the stored samples.
         const StoredWalk walk = stored_walk(orientation_, stored_.width, stored_.height, next_++);
-        const auto channels = std::ptrdiff_t(channels_);
         const std::uint8_t* first = samples_.get() + (walk.x0 + std::ptrdiff_t{walk.y0} * stored_.width) * channels;
         const std::ptrdiff_t step = (walk.dx + std::ptrdiff_t{walk.dy} * stored_.width) * channels;
-        // RGB, or blue, green, red and alpha.
-        const std::size_t red = channels_ == 4 ? 2 : 0;
-        const std::size_t blue = channels_ == 4 ? 0 : 2;
         for (std::size_t x = 0; x < row.size(); ++x) {
             const std::uint8_t* sample = first + std::ptrdiff_t(x) * step;
-            row[x] = luma8(sample[red], sample[1], sample[blue]);
+            row[x] = luma8(sample[0], sample[1], sample[2]);
         }
     }
 
 private:
+    static constexpr std::ptrdiff_t channels = 3;  // red, green, blue
     PictureSize stored_;
-    std::size_t channels_;
     Orientation orientation_;
     ShownSize shown_;
     std::unique_ptr<std::uint8_t[]> samples_;
     int next_ = 0;
 };
+
+// An animation's first frame, its BGRA (the alpha dropped) handed out as
+// levels row by row, the canvas black around it, as stored.
+class FirstFrameRows : public LumaRows {
+public:
+    FirstFrameRows(const WebpFile& file, std::vector<std::string>& notes)
+        : width_(file.features.width), height_(file.features.height), frame_(first_frame(file, notes))
+    {
+        const std::size_t size = std::size_t(frame_.width) * std::size_t(frame_.height) * 4;
+        samples_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        decode_frame(frame_, samples_.get(), size, frame_.width * 4);
+    }
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    void read(std::span<std::uint32_t> row) override
+    {
+        const int y = next_++ - frame_.top;
+        std::fill(row.begin(), row.end(), 0);
+        if (y < 0 || y >= frame_.height)
+            return;
+        const std::uint8_t* stored = samples_.get() + std::size_t(y) * std::size_t(frame_.width) * 4;
+        for (std::size_t x = 0; x < std::size_t(frame_.width); ++x) {
+            const std::uint8_t* sample = stored + 4 * x;  // blue, green, red and alpha
+            row[std::size_t(frame_.left) + x] = luma8(sample[2], sample[1], sample[0]);
+        }
+    }
+
+private:
+    int width_;
+    int height_;
+    FirstFrame frame_;
+    std::unique_ptr<std::uint8_t[]> samples_;
+    int next_ = 0;
+};
+
+// The levels at the reduction, as the picture is shown.
+std::unique_ptr<LumaRows> shown_rows(const WebpFile& file, int reduction, std::vector<std::string>& notes)
+{
+    if (file.features.has_animation)
+        return oriented_rows(std::make_unique<FirstFrameRows>(file, notes), file.orientation);
+    return std::make_unique<WebpLumaRows>(file, reduction);
+}
 
 // The picture as shown, opaque, decoded at the reduction.
 Raster decoded_picture(const WebpFile& file, int reduction, std::vector<std::string>& notes)
@@ -294,7 +352,7 @@ Raster read_webp(Input& input, std::vector<std::string>& notes)
 std::unique_ptr<LumaRows> webp_luma_rows(Input& input, std::vector<std::string>& notes)
 {
     const WebpFile file = open_webp(input);
-    return std::make_unique<WebpLumaRows>(file, 1, notes);
+    return shown_rows(file, 1, notes);
 }
 
 Raster read_reduced_webp(Input& input, std::vector<std::string>& notes, const WantedSize& wanted)
@@ -306,7 +364,7 @@ Raster read_reduced_webp(Input& input, std::vector<std::string>& notes, const Wa
 std::unique_ptr<LumaRows> reduced_webp_luma_rows(Input& input, std::vector<std::string>& notes, const WantedSize& wanted)
 {
     const WebpFile file = open_webp(input, max_reduced_pixels);
-    return std::make_unique<WebpLumaRows>(file, reduction_of(file, wanted), notes);
+    return shown_rows(file, reduction_of(file, wanted), notes);
 }
 
 } // namespace picture

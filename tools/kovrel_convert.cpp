@@ -133,7 +133,7 @@ int convert_batch(const Options& options)
                 progress.warning(header_warning(depth_map, *result.header_problem));
             write_output(plan.outputs[i], result.picture, format);
         } catch (const std::exception& error) {
-            progress.error("kovrel-convert: " + depth_map + ": " + error_text(error));
+            report_failure(progress, depth_map, error);
             failed = true;
         }
         progress.picture_done(failed);

@@ -263,6 +263,27 @@ TEST(WebpPictures, AnAnimationGivesItsFirstFrameAndSaysSo)
     EXPECT_TRUE(read_bytes_as_pattern(animated_webp({frames[1]})).notes.empty());
 }
 
+// A first frame smaller than the canvas lies where the file places it, on
+// black, as pixels and as levels.
+TEST(WebpPictures, AFirstFrameSmallerThanItsCanvasLiesWhereItIsPlaced)
+{
+    Raster frame = gradient(4, 2);
+    const Bytes animation = testing_support::webp_frames_on_a_canvas(10, 6, {{4, 2, frame}, {0, 0, gradient(2, 2)}});
+    Raster expected = Raster::unset(10, 6);
+    expected.fill(0xFF000000u);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            expected.set_pixel(4 + x, 2 + y, frame.pixel(x, y));
+    const Read read = read_bytes_as_pattern(animation);
+    EXPECT_EQ(read.picture, expected);
+    EXPECT_EQ(read.notes, std::vector<std::string>{"an animated WebP of 2 frames: the first is read"});
+    MemoryInput input(animation);
+    std::vector<std::string> notes;
+    const std::unique_ptr<LumaRows> rows = open_depth_rows(input, notes);
+    RasterLumaRows from_pixels(expected);
+    EXPECT_EQ(all_levels(*rows), all_levels(from_pixels));
+}
+
 TEST(WebpPictures, DamagedAndOversizedWebpsAreRefused)
 {
     const Bytes whole = testing_support::lossy_webp(gradient(64, 64));

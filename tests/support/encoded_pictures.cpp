@@ -182,6 +182,58 @@ Bytes animated_webp(const std::vector<picture::Raster>& frames)
     return writer->finish();
 }
 
+namespace {
+
+void append_u24(Bytes& bytes, std::uint32_t value)
+{
+    for (int k = 0; k < 3; ++k)
+        bytes.push_back(std::uint8_t(value >> (8 * k)));
+}
+
+void append_chunk(Bytes& bytes, const char* name, const Bytes& payload)
+{
+    bytes.insert(bytes.end(), name, name + 4);
+    append_u24(bytes, std::uint32_t(payload.size()));
+    bytes.push_back(std::uint8_t(payload.size() >> 24));
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    if (payload.size() % 2 != 0)
+        bytes.push_back(0);
+}
+
+} // namespace
+
+Bytes webp_frames_on_a_canvas(int width, int height, const std::vector<PlacedFrame>& frames)
+{
+    constexpr std::uint8_t animation_flag = 0x02;
+    constexpr std::uint8_t no_blending = 0x02;
+    Bytes chunks;
+    Bytes header{animation_flag, 0, 0, 0};
+    append_u24(header, std::uint32_t(width - 1));
+    append_u24(header, std::uint32_t(height - 1));
+    append_chunk(chunks, "VP8X", header);
+    append_chunk(chunks, "ANIM", Bytes{0, 0, 0, 0, 0, 0});  // a transparent background, played for ever
+    for (const PlacedFrame& frame : frames) {
+        Bytes payload;
+        append_u24(payload, std::uint32_t(frame.left / 2));
+        append_u24(payload, std::uint32_t(frame.top / 2));
+        append_u24(payload, std::uint32_t(frame.picture.width() - 1));
+        append_u24(payload, std::uint32_t(frame.picture.height() - 1));
+        append_u24(payload, 100);
+        payload.push_back(no_blending);
+        // A still lossless WebP's chunks after its RIFF header.
+        const Bytes still = lossless_webp(frame.picture);
+        payload.insert(payload.end(), still.begin() + 12, still.end());
+        append_chunk(chunks, "ANMF", payload);
+    }
+    Bytes file{'R', 'I', 'F', 'F'};
+    const auto size = std::uint32_t(chunks.size() + 4);
+    for (int k = 0; k < 4; ++k)
+        file.push_back(std::uint8_t(size >> (8 * k)));
+    file.insert(file.end(), {'W', 'E', 'B', 'P'});
+    file.insert(file.end(), chunks.begin(), chunks.end());
+    return file;
+}
+
 picture::Raster gray_picture(const GrayMap& map)
 {
     picture::Raster picture = picture::Raster::unset(map.width, map.height);

@@ -41,6 +41,18 @@ Bytes tiff_bytes(const std::vector<TiffPageFields>& pages, bool big_endian = fal
 // file must be little-endian classic TIFF.
 void set_tiff_field(Bytes& file, std::uint16_t tag, std::uint32_t value);
 
+// The first page's field `tag`, an array of SHORT or LONG values, cut to its
+// first `count` values, which are moved into the field itself when they fit
+// there; throws std::runtime_error as set_tiff_field does.
+void shorten_tiff_field(Bytes& file, std::uint16_t tag, std::uint32_t count);
+
+// A page of `width` x `height` 8-bit gray pixels in one deflate tile of
+// tile_width x tile_height, larger than the picture: written as the top
+// left of a picture of the tile's width, its sides then set to the
+// picture's. Pixel (x, y) is gray(x, y).
+Bytes gray_tiff_in_a_larger_tile(std::uint32_t width, std::uint32_t height, std::uint32_t tile_width, std::uint32_t tile_height,
+                                 std::uint8_t (*gray)(std::uint32_t x, std::uint32_t y));
+
 struct GifFrameFields {
     int left = 0;
     int top = 0;

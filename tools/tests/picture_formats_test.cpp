@@ -360,6 +360,49 @@ TEST_F(PictureFormatsTest, AnAnimatedWebpGivesItsFirstFrameWithAWarningNamingIt)
     EXPECT_NE(batch.err.find(warning), std::string::npos) << batch.err;
 }
 
+// Small files that claim large memory, read under an address-space limit
+// that a buffer of what they claim would break: a 16 x 16 TIFF in one tile
+// of 16384 x 16384 pixels (256 MiB), and an animated WebP of two 1 x 1
+// frames on a canvas of 4096 x 4096 (64 MiB a canvas, of which libwebp's
+// animation decoder holds two besides the picture's). What is held follows
+// the picture and the output.
+TEST_F(PictureFormatsTest, SmallFilesClaimingLargeBuffersAreReadInMemoryThatFollowsThePicture)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit gives";
+#endif
+    const auto level = [](std::uint32_t x, std::uint32_t y) { return std::uint8_t(x * 16 + y); };
+    const Bytes tiled = testing_support::gray_tiff_in_a_larger_tile(16, 16, 16384, 16384, level);
+    const GrayMap small = gray_map(16, 16, [&](int x, int y) { return level(std::uint32_t(x), std::uint32_t(y)); });
+    picture::Raster dark = picture::Raster::unset(1, 1);
+    dark.fill(0xFF000000u);
+    const Bytes canvas = testing_support::webp_frames_on_a_canvas(4096, 4096, {{0, 0, dark}, {2, 2, dark}});
+    const GrayMap far = gray_map(640, 480, [](int, int) { return std::uint8_t(0); });
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::string warning;
+        GrayMap same_as;  // the map as a BMP, converted with --fit
+    } cases[]{
+        {"dlazdice.tif", tiled, "", small},
+        {"platno.webp", canvas, "an animated WebP of 2 frames: the first is read", far},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(c.bytes.size(), std::size_t{8192});
+        const std::string depth = folder_.write(c.name, c.bytes);
+        const std::string bmp = folder_.write("stejna.bmp", testing_support::gray_bmp(c.same_as));
+        ConverterRun run{{"--fit", depth, pattern_, file("out.bmp")}, std::nullopt, std::nullopt};
+        run.address_space_limit = rlim_t{96} << 20;
+        const Outcome outcome = run_converter(run);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        if (outcome.status != 0)
+            continue;
+        EXPECT_EQ(outcome.err, c.warning.empty() ? "" : "kovrel-convert: warning: " + depth + ": " + c.warning + "\n");
+        EXPECT_EQ(read_bytes(file("out.bmp")), converted({"--fit", bmp, pattern_, file("expected.bmp")}));
+    }
+}
+
 // The help names every format read and the names that need --format, from
 // the table, in lines that fit a terminal.
 TEST(PictureFormatsHelp, TheHelpNamesTheFormatsFromTheTable)
