@@ -12,6 +12,10 @@ namespace picture {
 // The most pixels a picture read may have, whatever its format; more is
 // refused from the header.
 inline constexpr std::int64_t max_pixels = std::int64_t{1} << 24;
+// The most a JPEG or WebP read for a use that wants less than its whole
+// size may have, since it is decoded at a reduced scale (whole_picture.h):
+// what is decoded, and so held, must still be within max_pixels.
+inline constexpr std::int64_t max_reduced_pixels = std::int64_t{1} << 28;
 
 // Whether a width x height picture stays within the limit; both > 0.
 bool fits_pixel_limit(std::int64_t width, std::int64_t height, std::int64_t limit = max_pixels);

@@ -1,12 +1,14 @@
 // A compressed picture read whole into memory, for the libraries that decode
 // from a buffer (TurboJPEG, libwebp), without trusting the file: the header
 // is asked for the picture's size as soon as the bytes read hold it, and
-// that size is checked against picture::max_pixels before the rest is read or
+// that size is checked against picture::max_pixels (or max_reduced_pixels,
+// for a reduced decode) before the rest is read or
 // anything of its size allocated; the file's bytes are bounded too, so that
 // an endless stream cannot fill the memory.
 #pragma once
 
 #include "picture/orientation.h"
+#include "picture/picture_size.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,11 +26,6 @@ struct PictureSize {
     int width = 0;
     int height = 0;
 };
-
-// The most pixels a picture decoded at a reduced scale may have (JPEG and
-// WebP, read for a use that wants less than their whole size): what is
-// decoded, and so held, must still be within picture::max_pixels.
-inline constexpr std::int64_t max_reduced_pixels = std::int64_t{1} << 28;
 
 // The least size a picture is wanted at, from its size as shown (turned as
 // its orientation says): a reader that can decode at a reduced scale
@@ -72,6 +69,5 @@ struct WholePicture {
 WholePicture read_whole_picture(Input& input, const std::string& format, const SizeOfHeader& size_of);
 WholePicture read_whole_picture(Input& input, const std::string& format, const SizeOfHeader& size_of,
                                 std::int64_t pixel_limit);
-
 
 } // namespace picture
