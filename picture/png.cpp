@@ -55,7 +55,7 @@ Raster read_png(Input& input)
     auto picture = Raster::unset(static_cast<int>(header.width), static_cast<int>(header.height));
     const std::size_t size = picture.pixel_count() * sizeof(std::uint32_t);
     if (decoder.decoded_size(SPNG_FMT_RGBA8) != size)
-        throw EUnsuitablePicture("PNG image is not valid (unexpected decoded size)");
+        throw EUnsuitablePicture("PNG image is not valid", "unexpected decoded size");
     decoder.decode(picture.data(), size, SPNG_FMT_RGBA8);
     auto* bytes = reinterpret_cast<std::uint8_t*>(picture.data());
     for (std::size_t i = 0; i < picture.pixel_count(); ++i) {
@@ -83,7 +83,7 @@ void read_png_gray(Input& input, int width, int height, std::span<std::uint8_t> 
     // the high byte first, decoded aside and halved.
     const std::size_t bytes_per_sample = header.bit_depth / 8;
     if (decoder.decoded_size(SPNG_FMT_RAW) != samples * bytes_per_sample)
-        throw EUnsuitablePicture("PNG image is not valid (unexpected decoded size)");
+        throw EUnsuitablePicture("PNG image is not valid", "unexpected decoded size");
     if (bytes_per_sample == 1) {
         decoder.decode(levels.data(), levels.size(), SPNG_FMT_RAW);
         return;

@@ -123,9 +123,9 @@ TEST_F(PngFilesTest, DamagedAndShortFiles)
 {
     const Bytes good = png_bytes({2, 2, 8, 2, Bytes(12, 7), {}});
     Bytes bad_checksum = good;
-    bad_checksum[20] ^= 0xFF;  // inside the header chunk
+    bad_checksum[20] ^= 0xFF;  // the height's first byte: no height a PNG may have
     const Bytes short_file(good.begin(), good.begin() + 40);
-    EXPECT_NE(error_of([&] { decoded(bad_checksum); }).find("PNG image is not valid ("), std::string::npos);
+    EXPECT_EQ(detailed_error_of([&] { decoded(bad_checksum); }), "PNG image is not valid (its header is wrong).");
     EXPECT_EQ(error_of([&] { decoded(short_file); }), "Stream read error");
     EXPECT_EQ(error_of([&] { decoded(Bytes(good.begin(), good.begin() + 8)); }), "Stream read error");
 }
@@ -195,7 +195,7 @@ TEST_F(PngFilesTest, ATextBeforeTheHeaderIsRefused)
     // Move the text chunk (after the 8-byte signature and the 25-byte header) in front of the header.
     const Bytes chunk(text.begin() + 33, text.begin() + 33 + 15);
     file.insert(file.begin() + 8, chunk.begin(), chunk.end());
-    EXPECT_NE(error_of([&] { decoded(file); }).find("PNG image is not valid ("), std::string::npos);
+    EXPECT_NE(detailed_error_of([&] { decoded(file); }).find("PNG image is not valid ("), std::string::npos);
 }
 
 // Metadata that libspng keeps (suggested palettes, say) still has limits;
@@ -248,8 +248,8 @@ TEST_F(PngFilesTest, OtherPictureFormatsAreNamed)
         {{0xFF, 0x4F, 0xFF, 0x51, 0, 0x2F}, "JPEG 2000 data; BMP, PNG, JPEG, WebP, TIFF and GIF pictures are read"},
         {{0, 0, 0, 24, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c'}, "HEIF data; BMP, PNG, JPEG, WebP, TIFF and GIF pictures are read"},
         {{0, 0, 0, 28, 'f', 't', 'y', 'p', 'a', 'v', 'i', 'f'}, "AVIF data; BMP, PNG, JPEG, WebP, TIFF and GIF pictures are read"},
-        {{'R', 'I', 'F', 'F', 20, 0, 0, 0, 'W', 'A', 'V', 'E'}, "no BMP or PNG signature"},
-        {{0xFF, 0xD8}, "no BMP or PNG signature"},
+        {{'R', 'I', 'F', 'F', 20, 0, 0, 0, 'W', 'A', 'V', 'E'}, "not a BMP, PNG, JPEG, WebP, TIFF or GIF picture"},
+        {{0xFF, 0xD8}, "not a BMP, PNG, JPEG, WebP, TIFF or GIF picture"},
     };
     for (const auto& c : cases) {
         const std::string file = write_file("picture", c.start);

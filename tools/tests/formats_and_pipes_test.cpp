@@ -370,11 +370,11 @@ TEST_F(FormatsTest, ErrorsNameTheFileAndTheReason)
     };
     const Case cases[]{
         {depth_, seven, "kovrel-convert: " + seven + ": Bitmap image is not valid (7 bits per pixel).\n"},
-        {depth_, jpeg_pattern, "kovrel-convert: " + jpeg_pattern + ": JPEG image is not valid (no frame header)\n"},
-        {depth_, gif_pattern, "kovrel-convert: " + gif_pattern + ": GIF image is not valid (Wrong record type detected)\n"},
+        {depth_, jpeg_pattern, "kovrel-convert: " + jpeg_pattern + ": JPEG image is not valid (no frame header).\n"},
+        {depth_, gif_pattern, "kovrel-convert: " + gif_pattern + ": GIF image is not valid (a record of an unknown kind).\n"},
         {depth_, tiff_pattern, "kovrel-convert: " + tiff_pattern + ": Stream read error (the file ends in its TIFF data).\n"},
-        {depth_, webp_pattern, "kovrel-convert: " + webp_pattern + ": WebP image is not valid (bitstream error)\n"},
-        {short_jpeg, pattern_, "kovrel-convert: " + short_jpeg + ": JPEG image is not valid (no frame header)\n"},
+        {depth_, webp_pattern, "kovrel-convert: " + webp_pattern + ": WebP image is not valid (its data does not decode).\n"},
+        {short_jpeg, pattern_, "kovrel-convert: " + short_jpeg + ": JPEG image is not valid (no frame header).\n"},
         {short_tiff, pattern_, "kovrel-convert: " + short_tiff + ": Stream read error (the file ends in its TIFF data).\n"},
         {short_codestream, pattern_,
          "kovrel-convert: " + short_codestream
