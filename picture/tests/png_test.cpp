@@ -4,6 +4,7 @@
 #include "png_bytes.h"
 
 #include "picture/bmp_format.h"
+#include "picture/depth_map.h"
 #include "picture/errors.h"
 #include "picture/input.h"
 #include "picture/picture_file.h"
@@ -27,10 +28,11 @@ Raster decoded(const Bytes& bytes)
     return read_png(input);
 }
 
+// The levels of a map read as --fit reads it, at its own size.
 std::vector<std::uint8_t> gray_levels(const Bytes& bytes, int width, int height)
 {
     MemoryInput input(bytes);
-    return read_png_gray(input, width, height);
+    return read_depth_map(input, {stereo::OutputSize{width, height}}).samples;
 }
 
 using PngFilesTest = PictureFilesTest;
@@ -78,29 +80,15 @@ TEST_F(PngFilesTest, EveryColourTypeReadsAsOpaquePixels)
     }
 }
 
+// 8-bit gray levels are the samples; 16-bit ones are rounded to the
+// nearest 8-bit level (257 v is v), not cut to their high byte.
 TEST_F(PngFilesTest, GraySamplesOfEightAndSixteenBits)
 {
     const std::vector<std::uint8_t> levels{0, 1, 127, 128, 254, 255};
     EXPECT_EQ(gray_levels(testing_support::gray_png(levels, 3, 2, 8), 3, 2), levels);
-    EXPECT_EQ(gray_levels(testing_support::gray_png(levels, 3, 2, 16, 0xFF), 3, 2), levels);
-}
-
-TEST_F(PngFilesTest, GrayPicturesOfAnotherKindAreRefusedWithWhatTheyAre)
-{
-    struct Case {
-        PngFields fields;
-        std::string message;
-    };
-    const std::string needed = "; a depth map must be 3 x 2 gray, 8 or 16 bits";
-    const Case cases[]{
-        {{4, 2, 8, 0, Bytes(8, 0), {}}, "PNG depth map is 4 x 2 gray, 8 bits" + needed},
-        {{3, 2, 8, 2, Bytes(18, 0), {}}, "PNG depth map is 3 x 2 RGB, 8 bits" + needed},
-        {{3, 2, 4, 0, Bytes(4, 0), {}}, "PNG depth map is 3 x 2 gray, 4 bits" + needed},
-        {{3, 2, 8, 4, Bytes(12, 0), {}}, "PNG depth map is 3 x 2 gray with alpha, 8 bits" + needed},
-        {{3, 2, 8, 3, Bytes(6, 0), {0}}, "PNG depth map is 3 x 2 palette, 8 bits" + needed},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(error_of([&] { gray_levels(png_bytes(c.fields), 3, 2); }), c.message);
+    EXPECT_EQ(gray_levels(testing_support::gray_png(levels, 3, 2, 16, 0x7F), 3, 2), levels);
+    const std::vector<std::uint8_t> one_up{1, 2, 127, 128, 254, 255};  // 256 v + 240 is nearer 257 (v + 1) for small v
+    EXPECT_EQ(gray_levels(testing_support::gray_png(levels, 3, 2, 16, 0xF0), 3, 2), one_up);
 }
 
 // A few hundred bytes that claim a huge picture are refused from the header,
