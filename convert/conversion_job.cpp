@@ -154,7 +154,7 @@ enum class DepthSource {
 // text, and where to turn.
 [[noreturn]] void point_to_fit(const picture::EUnsuitableDepthMap& error)
 {
-    throw picture::EUnsuitableDepthMap(std::string(error.what()) + " (--fit reads it as a picture of any size)");
+    throw picture::EUnsuitableDepthMap(error.what(), "--fit reads it as a picture of any size");
 }
 
 // A 640 x 480 depth map of a format that is read, decoded whole, its levels

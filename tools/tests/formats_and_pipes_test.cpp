@@ -145,7 +145,7 @@ TEST_F(FormatsTest, UnsuitablePngDepthMapsAreRefusedWithWhatTheyAre)
     const Case cases[]{
         // Pointing to --fit, which reads it.
         {{641, 480, 8, 0, Bytes(641 * 480, 9), {}},
-         "PNG depth map is 641 x 480; a depth map must be 640 x 480 (--fit reads it as a picture of any size)\n"},
+         "PNG depth map is 641 x 480; a depth map must be 640 x 480 (--fit reads it as a picture of any size).\n"},
         {{100000, 100000, 8, 0, Bytes(200, 0), {}},
          "PNG image is too large (100000 x 100000 pixels, more than the 16777216 allowed).\n"},
     };
