@@ -53,9 +53,8 @@ struct Stereogram {
 };
 
 // Converts the depth map with the tile. The file is opened once and its first
-// bytes read once: a PNG is checked and decoded first (640 x 480 gray, its
-// samples as stored), a picture of another format that is read is decoded
-// as --fit reads it and must be 640 x 480 (picture::EUnsuitableDepthMap
+// bytes read once: a picture of a format that is read, PNG among them, is
+// decoded as --fit reads it and must be 640 x 480 (picture::EUnsuitableDepthMap
 // otherwise, pointing to --fit); any other file's samples are read raw from
 // byte 1078 as the window reads them, with the same error texts; a pipe or
 // a device (and "-", standard input) is read as it comes. A depth map that ends early, or a folder, fails with the text the

@@ -3,6 +3,7 @@
 #include "picture/bmp_reader.h"
 
 #include "picture/bmp_format.h"
+#include "picture/formats.h"
 #include "picture/picture_size.h"
 #include "picture/errors.h"
 #include "picture/input.h"
@@ -226,7 +227,7 @@ bool read_file_header(ByteReader& reader, std::uint64_t& pixel_offset)
     if (got == 0)
         return false;
     if (signature_bytes[0] != signature_first || (got > 1 && signature_bytes[1] != signature_second))
-        invalid("no BMP or PNG signature");
+        invalid("not a " + read_format_names("or") + " picture");
     if (got < sizeof signature_bytes)
         reader.ended();
     reader.read_u32();  // the file size: writers disagree about it, and nothing needs it

@@ -78,7 +78,7 @@ std::unique_ptr<LumaRows> bmp_depth_map(Input& input, std::vector<std::string>&)
 {
     Raster picture = read_bmp(input);
     if (picture.empty())
-        throw EInvalidGraphic();  // an empty file: no map to fit
+        throw EInvalidGraphic("the file is empty");  // no map to fit
     return std::make_unique<BmpLumaRows>(std::move(picture));
 }
 
@@ -187,14 +187,14 @@ const PictureFormat& bmp_format()
     return formats[0];
 }
 
-std::string read_format_names()
+std::string read_format_names(std::string_view last)
 {
     std::vector<std::string_view> names;
     for (const PictureFormat& format : formats) {
         if (format.is_read())
             names.push_back(format.name);
     }
-    return listed(names, "and");
+    return listed(names, last);
 }
 
 std::string extensions_except(std::span<const std::string_view> except)

@@ -63,8 +63,9 @@ std::string_view main_extension(const PictureFormat& format);
 // The BMP row, the reader of any bytes no other row claims.
 const PictureFormat& bmp_format();
 
-// The formats that are read, as a message lists them: "BMP, PNG, JPEG, WebP, TIFF and GIF".
-std::string read_format_names();
+// The formats that are read, as a message lists them: "BMP, PNG, JPEG,
+// WebP, TIFF and GIF", or with `last` before the last one.
+std::string read_format_names(std::string_view last = "and");
 // The name endings of the formats that are not in `except` (names, as the
 // table has them), as a message lists them: ".jpg, .jpeg, .gif or .webp".
 std::string extensions_except(std::span<const std::string_view> except);

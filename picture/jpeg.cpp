@@ -25,7 +25,7 @@ struct TurboJpeg {
     decltype(&tjInitDecompress) init_decompress;
     decltype(&tjDecompressHeader3) decompress_header;
     decltype(&tjDecompress2) decompress;
-    decltype(&tjGetErrorStr2) error_text;
+    decltype(&tjGetErrorCode) error_code;
     decltype(&tjDestroy) destroy;
 };
 
@@ -36,7 +36,7 @@ const TurboJpeg& turbojpeg()
         library.function_as<std::remove_pointer_t<decltype(&tjInitDecompress)>>("tjInitDecompress"),
         library.function_as<std::remove_pointer_t<decltype(&tjDecompressHeader3)>>("tjDecompressHeader3"),
         library.function_as<std::remove_pointer_t<decltype(&tjDecompress2)>>("tjDecompress2"),
-        library.function_as<std::remove_pointer_t<decltype(&tjGetErrorStr2)>>("tjGetErrorStr2"),
+        library.function_as<std::remove_pointer_t<decltype(&tjGetErrorCode)>>("tjGetErrorCode"),
         library.function_as<std::remove_pointer_t<decltype(&tjDestroy)>>("tjDestroy"),
     };
     return functions;
@@ -72,9 +72,13 @@ Handle new_decompressor()
     return handle;
 }
 
-std::string error_text(tjhandle handle)
+// A decode that failed: on a warning (every one stops it), the data is cut
+// short or damaged; else it does not decode at all.
+[[noreturn]] void refuse_data(tjhandle handle)
 {
-    return turbojpeg().error_text(handle);
+    if (turbojpeg().error_code(handle) == TJERR_WARNING)
+        throw EUnsuitablePicture("JPEG image is not valid", "its data is cut short or damaged");
+    throw EUnsuitablePicture("JPEG image is not valid", "its data does not decode");
 }
 
 const char* colour_space_name(int colour_space)
@@ -190,14 +194,14 @@ JpegFile open_jpeg(Input& input, std::int64_t pixel_limit = max_pixels)
             // whole file says the header is wrong.
             if (!whole)
                 return std::nullopt;
-            throw EUnsuitablePicture("JPEG image is not valid (" + error_text(handle) + ")");
+            throw EUnsuitablePicture("JPEG image is not valid", "its header does not decode");
         }
         // Tables without a frame read as no size: so do bytes cut short
         // before the frame header.
         if (width <= 0 || height <= 0) {
             if (!whole)
                 return std::nullopt;
-            throw EUnsuitablePicture("JPEG image is not valid (no frame header)");
+            throw EUnsuitablePicture("JPEG image is not valid", "no frame header");
         }
         // Beyond the pixels a picture decoded whole may have, only a picture
         // of one scan is decoded in memory that follows what is decoded.
@@ -230,7 +234,7 @@ void decode(JpegFile& file, int reduction, std::uint8_t* pixels, int pitch, int 
     if (turbojpeg().decompress(file.handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), pixels,
                       size.width, pitch, size.height, pixel_format, decode_flags)
         != 0)
-        throw EUnsuitablePicture("JPEG image is not valid (" + error_text(file.handle.get()) + ")");
+        refuse_data(file.handle.get());
 }
 
 // The decoded samples, one or three a pixel, handed out as levels row by

@@ -44,7 +44,7 @@ public:
 
         const std::size_t size = decoder_.decoded_size(SPNG_FMT_RAW);
         if (size != row_size_ * header_.height)
-            throw EUnsuitablePicture("PNG image is not valid (unexpected decoded size)");
+            throw EUnsuitablePicture("PNG image is not valid", "unexpected decoded size");
         image_.resize(row_size_);
         decoder_.decode(nullptr, 0, SPNG_FMT_RAW, SPNG_DECODE_PROGRESSIVE);
         if (interlaced())
@@ -96,7 +96,7 @@ private:
     void decode_next()
     {
         if (ended_)
-            throw EUnsuitablePicture("PNG image is not valid (fewer rows than its header says)");
+            throw EUnsuitablePicture("PNG image is not valid", "fewer rows than its header says");
         // Pixels of less than a byte are put in their places bit by bit, over
         // what the row held: it starts clear.
         if (interlaced() && header_.bit_depth < 8)

@@ -61,8 +61,8 @@ const char* status_text(VP8StatusCode status)
 {
     switch (status) {
     case VP8_STATUS_OUT_OF_MEMORY: throw std::bad_alloc();
-    case VP8_STATUS_BITSTREAM_ERROR: return "bitstream error";
-    case VP8_STATUS_UNSUPPORTED_FEATURE: return "unsupported feature";
+    case VP8_STATUS_BITSTREAM_ERROR: return "its data does not decode";
+    case VP8_STATUS_UNSUPPORTED_FEATURE: return "it uses a feature that is not read";
     case VP8_STATUS_NOT_ENOUGH_DATA: return "the file ends in its WebP data";
     default: return "it does not decode";
     }
@@ -70,7 +70,7 @@ const char* status_text(VP8StatusCode status)
 
 [[noreturn]] void not_valid(std::string_view why)
 {
-    throw EUnsuitablePicture("WebP image is not valid (" + std::string(why) + ")");
+    throw EUnsuitablePicture("WebP image is not valid", std::string(why));
 }
 
 // The RIFF container's facts that its chunks are found by.

@@ -158,10 +158,10 @@ TEST(JpegPictures, CmykDamagedAndOversizedJpegsAreRefused)
         std::string said;
     } cases[]{
         {"CMYK", jpeg_of(original, JpegKind::cmyk), "JPEG image in YCCK colours is not read: a JPEG must be gray or colour (RGB or YCbCr)"},
-        {"cut short", cut, "JPEG image is not valid ("},
-        {"damaged", damaged, "JPEG image is not valid ("},
-        {"no frame", header_only, "JPEG image is not valid ("},
-        {"start only", {0xFF, 0xD8, 0xFF}, "JPEG image is not valid ("},
+        {"cut short", cut, "JPEG image is not valid / its data is cut short or damaged"},
+        {"damaged", damaged, "JPEG image is not valid / "},
+        {"no frame", header_only, "JPEG image is not valid / no frame header"},
+        {"start only", {0xFF, 0xD8, 0xFF}, "JPEG image is not valid / "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,9 +303,9 @@ TEST(WebpPictures, DamagedAndOversizedWebpsAreRefused)
         Bytes bytes;
         std::string said;
     } cases[]{
-        {"cut short", cut, "WebP image is not valid ("},
-        {"damaged", damaged, "WebP image is not valid ("},
-        {"header cut", header_cut, "WebP image is not valid (the file ends in its WebP data)"},
+        {"cut short", cut, "WebP image is not valid / "},
+        {"damaged", damaged, "WebP image is not valid / "},
+        {"header cut", header_cut, "WebP image is not valid / the file ends in its WebP data"},
         {"16384 x 16384", huge, "WebP image is too large / 16384 x 16384 pixels, more than the 16777216 allowed"},
     };
     for (const auto& c : cases) {
@@ -371,7 +371,7 @@ TEST(FormatTable, RecognisedFormatsAreNamedWithWhatIsRead)
     // Other bytes are no format: the BMP reader says what is wrong.
     EXPECT_EQ(format_of(Bytes{'R', 'I', 'F', 'F', 20, 0, 0, 0, 'W', 'A', 'V', 'E'}), nullptr);
     EXPECT_EQ(format_of(Bytes{0xFF, 0xD8}), nullptr);
-    EXPECT_EQ(error_and_reason([] { read_bytes_as_pattern({0xFF, 0xD8}); }), "Bitmap image is not valid / no BMP or PNG signature");
+    EXPECT_EQ(error_and_reason([] { read_bytes_as_pattern({0xFF, 0xD8}); }), "Bitmap image is not valid / not a BMP, PNG, JPEG, WebP, TIFF or GIF picture");
 }
 
 TEST(FormatTable, NamesAreKnownByTheirEndingsInAnyCase)

@@ -216,8 +216,8 @@ TEST(GifReading, FilesThatFailSayWhy)
          "GIF image is too large (65535 x 65535 pixels, more than the 16777216 allowed)."},
         {"a frame over the pixel limit", gif_bytes(single(1, 1, placed(frame(1, 1, 2), 65000, 65000))),
          "GIF image is too large (65001 x 65001 pixels, more than the 16777216 allowed)."},
-        {"no palette at all", no_palette, "GIF image is not valid (its first frame has no palette)"},
-        {"no frame", no_frame, "GIF image is not valid (no frame)"},
+        {"no palette at all", no_palette, "GIF image is not valid (its first frame has no palette)."},
+        {"no frame", no_frame, "GIF image is not valid (no frame)."},
         {"not a GIF after its signature", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, '!', 0xF9, 200},
          "Stream read error (the file ends in its GIF data)."},
     };

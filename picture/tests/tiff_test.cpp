@@ -220,31 +220,36 @@ TEST(TiffReading, SixteenBitSamplesKeepTheirLowByteInTheLevels)
 
 TEST(TiffReading, JpegInYCbCrReadsAsRgbCloseToWhatWasWritten)
 {
-    // Smooth shading, which JPEG keeps well; JPEG loses a little of it.
-    TiffPageFields fields = page(48, 32, PHOTOMETRIC_RGB, 3, 8);
+    // Smooth shading, which JPEG keeps well; JPEG loses a little of it. In
+    // strips, and in tiles of which the last row is decoded only in part.
+    TiffPageFields fields = page(48, 26, PHOTOMETRIC_RGB, 3, 8);
     for (std::size_t i = 0; i < fields.rows.size(); ++i) {
         const std::size_t pixel = i / 3;
         fields.rows[i] = std::uint8_t((pixel % 48) * 3 + (pixel / 48) * (i % 3 + 1));  // at most 234
     }
     fields.compression = COMPRESSION_JPEG;
-    fields.rows_per_strip = 16;
-    const Bytes file = tiff_bytes({fields});
-    std::vector<std::string> notes;
-    const Raster picture = read(file, notes);
-    ASSERT_EQ(picture.width(), 48);
-    ASSERT_EQ(picture.height(), 32);
-    int worst = 0;
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 48; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                const int written = fields.rows[(std::size_t(y) * 48 + std::size_t(x)) * 3 + std::size_t(c)];
-                const int read_back = int(picture.pixel(x, y) >> (16 - 8 * c) & 0xFF);
-                worst = std::max(worst, std::abs(written - read_back));
+    for (const bool tiled : {false, true}) {
+        SCOPED_TRACE(tiled ? "tiles" : "strips");
+        fields.rows_per_strip = tiled ? 0 : 16;
+        fields.tile_width = fields.tile_height = tiled ? 16 : 0;
+        const Bytes file = tiff_bytes({fields});
+        std::vector<std::string> notes;
+        const Raster picture = read(file, notes);
+        ASSERT_EQ(picture.width(), 48);
+        ASSERT_EQ(picture.height(), 26);
+        int worst = 0;
+        for (int y = 0; y < 26; ++y) {
+            for (int x = 0; x < 48; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    const int written = fields.rows[(std::size_t(y) * 48 + std::size_t(x)) * 3 + std::size_t(c)];
+                    const int read_back = int(picture.pixel(x, y) >> (16 - 8 * c) & 0xFF);
+                    worst = std::max(worst, std::abs(written - read_back));
+                }
             }
         }
+        EXPECT_LE(worst, 12);
+        EXPECT_EQ(levels(file, notes).size(), 48u * 26u);
     }
-    EXPECT_LE(worst, 12);
-    EXPECT_EQ(levels(file, notes).size(), 48u * 32u);
 }
 
 // A page is turned as its Orientation tag says, in strips or tiles, as

@@ -324,7 +324,7 @@ TEST_F(PictureFormatsTest, DepthMapsOfAnotherSizeWithoutFitPointToIt)
         const Outcome outcome = run_converter({depth, pattern_, file("out.bmp")});
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.err, "kovrel-convert: " + depth + ": " + c.format
-                                   + " depth map is 800 x 600; a depth map must be 640 x 480 (--fit reads it as a picture of any size)\n");
+                                   + " depth map is 800 x 600; a depth map must be 640 x 480 (--fit reads it as a picture of any size).\n");
         EXPECT_FALSE(fs::exists(file("out.bmp")));
         const Outcome fitted = run_converter({"--fit", depth, pattern_, file("fitted.bmp")});
         EXPECT_EQ(fitted.status, 0) << fitted.err;
