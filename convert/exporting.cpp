@@ -21,8 +21,9 @@ picture::MessagePieces error_text_pieces(const std::exception& error) noexcept
 
 std::string error_text(const std::exception& error)
 {
+    const picture::MessagePieces pieces = error_text_pieces(error);
     std::string text;
-    for (const std::string_view piece : error_text_pieces(error).view())
+    for (const std::string_view piece : pieces.view())
         text += piece;
     return text;
 }

@@ -41,8 +41,9 @@ MessagePieces detailed_error_pieces(const std::exception& error) noexcept
 
 std::string detailed_error_message(const std::exception& error)
 {
+    const MessagePieces pieces = detailed_error_pieces(error);
     std::string message;
-    for (const std::string_view piece : detailed_error_pieces(error).view())
+    for (const std::string_view piece : pieces.view())
         message += piece;
     return message;
 }

@@ -116,7 +116,7 @@ TEST_F(PictureFormatsTest, WebpAndJpegDepthMapsOfTheClassicSizeNeedNoFit)
 
 // The map's levels as a 16-bit gray TIFF, each 8-bit level v stored as
 // 257 v + `more` (below 129, so that it still rounds to v).
-Bytes gray16_tiff(const GrayMap& map, std::uint16_t more = 0)
+Bytes gray16_tiff(const GrayMap& map, std::uint16_t more = 0, int orientation = 0)
 {
     testing_support::TiffPageFields page;
     page.width = std::uint32_t(map.width);
@@ -128,6 +128,7 @@ Bytes gray16_tiff(const GrayMap& map, std::uint16_t more = 0)
         const auto sample = std::uint16_t(map.levels[i] * 257 + more);
         std::memcpy(page.rows.data() + 2 * i, &sample, sizeof sample);
     }
+    page.orientation = orientation;
     return testing_support::tiff_bytes({page});
 }
 
@@ -150,7 +151,8 @@ Bytes gray_gif(const GrayMap& map, bool interlaced = false)
 
 // A 640 x 480 TIFF or GIF depth map without --fit is read as with it; a
 // 16-bit TIFF's levels and a gray GIF's give the stereogram of the BMP of
-// the same levels, from a file, from standard input and in a batch.
+// the same levels, from a file, from standard input and in a batch. A TIFF
+// is 640 x 480 as its Orientation tag shows it.
 TEST_F(PictureFormatsTest, TiffAndGifDepthMapsOfTheClassicSizeNeedNoFit)
 {
     const Bytes from_bmp = converted({depth_bmp_, pattern_, file("bmp.bmp")});
@@ -162,6 +164,12 @@ TEST_F(PictureFormatsTest, TiffAndGifDepthMapsOfTheClassicSizeNeedNoFit)
         {"hloubka.tif", gray16_tiff(map_, 100)},
         {"hloubka.gif", gray_gif(map_)},
         {"prokladana.gif", gray_gif(map_, true)},
+        // Stored 480 x 640, turned a quarter clockwise to be shown (a
+        // phone's upright picture of a landscape): its size as shown is the
+        // classic one. Shown (x, y) is stored (y, 639 - x).
+        {"otocena.tif", gray16_tiff(gray_map(480, 640, [&](int x, int y) { return map_.at(639 - y, x); }), 100, 6)},
+        // Stored upside down.
+        {"obracena.tif", gray16_tiff(gray_map(640, 480, [&](int x, int y) { return map_.at(639 - x, 479 - y); }), 100, 3)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
