@@ -1,12 +1,12 @@
 // The table's JPEG and WebP readers beside their libraries' own decoding of
 // the same files, at 1920 x 1080 and at 5016 x 3344, a camera's 3:2 at the
-// most pixels a picture may have (bmp::max_pixels; a 6000 x 4000 photograph
+// most pixels a picture may have (picture::max_pixels; a 6000 x 4000 photograph
 // is over it): what reading through the table, the whole-file read and the
 // checks cost on top of the decode. The files are made here, by TurboJPEG
 // and libwebp.
 #include "encoded_pictures.h"
 
-#include "picture/bmp_format.h"
+#include "picture/picture_size.h"
 #include "picture/input.h"
 #include "picture/picture_file.h"
 #include "picture/raster.h"
@@ -116,7 +116,7 @@ void BM_WebpDecode(benchmark::State& state)
     set_counters(state);
 }
 
-static_assert(std::int64_t{5016} * 3344 <= picture::bmp::max_pixels, "the larger size is one the readers take");
+static_assert(std::int64_t{5016} * 3344 <= picture::max_pixels, "the larger size is one the readers take");
 
 void sizes(benchmark::internal::Benchmark* benchmark)
 {

@@ -5,6 +5,7 @@
 #include "temp_folder.h"
 
 #include "picture/bmp_format.h"
+#include "picture/picture_size.h"
 #include "picture/picture_file.h"
 
 #include <benchmark/benchmark.h>
@@ -98,7 +99,7 @@ void load(benchmark::State& state, const std::function<std::string()>& make)
         }
     }
     state.counters["peak_added_MiB"] = peak_added_by_load(path) / (1024.0 * 1024.0);
-    state.counters["picture_cap_MiB"] = double(picture::bmp::max_pixels) * 4 / (1024.0 * 1024.0);
+    state.counters["picture_cap_MiB"] = double(picture::max_pixels) * 4 / (1024.0 * 1024.0);
 }
 
 void BM_LoadLargestPicture(benchmark::State& state) { load(state, [] { return plain_file("largest.bmp", side, side); }); }

@@ -146,8 +146,7 @@ private:
 // first bytes.
 enum class DepthSource {
     raw_bmp,  // a file of any kind but a picture read, read raw as the window reads it
-    png,
-    picture,  // of another format that is read: decoded as --fit decodes it
+    picture,  // of another format that is read (PNG among them): decoded as --fit decodes it
     stream,   // a pipe or a device, its rows read as they come
 };
 
@@ -155,7 +154,7 @@ enum class DepthSource {
 // text, and where to turn.
 [[noreturn]] void point_to_fit(const picture::EUnsuitableDepthMap& error)
 {
-    throw picture::EUnsuitableDepthMap(std::string(error.what()) + " (--fit reads it as a picture of any size)");
+    throw picture::EUnsuitableDepthMap(error.what(), "--fit reads it as a picture of any size");
 }
 
 // A 640 x 480 depth map of a format that is read, decoded whole, its levels
@@ -219,10 +218,15 @@ picture::Raster converted(const stereo::Tile& tile, stereo::DepthRows& rows)
 
 picture::Raster load_pattern(const std::string& name, std::vector<std::string>& notes)
 {
+    return load_pattern(name, notes, picture::WantedSize());
+}
+
+picture::Raster load_pattern(const std::string& name, std::vector<std::string>& notes, const picture::WantedSize& wanted)
+{
     if (name != standard_stream)
-        return picture::load_picture_file(name, notes);
+        return picture::load_picture_file(name, notes, wanted);
     picture::FileInput input(STDIN_FILENO);
-    return picture::read_picture(input, notes);
+    return picture::read_picture(input, notes, wanted);
 }
 
 picture::Raster load_pattern(const std::string& name)
@@ -277,26 +281,14 @@ Stereogram convert_depth_map(const std::string& name, const RawRender& render)
         throw;
     }
     const std::span<const std::uint8_t> start(header.data(), got);
-    // A picture of a format that is read is decoded, a PNG by its own
-    // reader; a BMP, a format only recognised and any other bytes are raw.
+    // A picture of a format that is read is decoded, as --fit decodes it; a
+    // BMP, a format only recognised and any other bytes are raw.
     const picture::PictureFormat* format = picture::format_of(start);
     DepthSource source = from_standard_input || !S_ISREG(status.st_mode) ? DepthSource::stream : DepthSource::raw_bmp;
     if (format != nullptr && format->is_read() && format != &picture::bmp_format())
-        source = picture::has_png_signature(start) ? DepthSource::png : DepthSource::picture;
+        source = DepthSource::picture;
     Stereogram result;
     switch (source) {
-    case DepthSource::png: {
-        picture::FileInput rest(fd);
-        picture::PrefixedInput whole(start, rest);
-        HeldRows levels = unset_rows();
-        try {
-            picture::read_png_gray(whole, stereo::picture_width, stereo::picture_height, bytes_of(levels));
-        } catch (const picture::EUnsuitableDepthMap& error) {
-            point_to_fit(error);
-        }
-        DecodedDepthRows rows(std::move(levels));
-        return {render(rows), std::nullopt};
-    }
     case DepthSource::picture: {
         picture::FileInput rest(fd);
         picture::PrefixedInput whole(start, rest);

@@ -6,6 +6,7 @@
 
 #include "convert/settings.h"
 #include "picture/raster.h"
+#include "picture/whole_picture.h"
 #include "rtl/file_descriptor.h"
 #include "stereo/conversion.h"
 
@@ -22,6 +23,10 @@ inline constexpr const char* standard_stream = "-";
 // The pattern picture: "-" reads standard input. What its reader notes
 // (an animation's first frame) goes into notes.
 picture::Raster load_pattern(const std::string& name, std::vector<std::string>& notes);
+// The same for a use that wants no more than `wanted` of it (a pattern
+// scaled to its tile): a JPEG or WebP is decoded at the least of its
+// reduced scales that still gives that.
+picture::Raster load_pattern(const std::string& name, std::vector<std::string>& notes, const picture::WantedSize& wanted);
 picture::Raster load_pattern(const std::string& name);  // the notes dropped
 
 // A depth map open for reading, whichever way it is then read.
@@ -48,9 +53,8 @@ struct Stereogram {
 };
 
 // Converts the depth map with the tile. The file is opened once and its first
-// bytes read once: a PNG is checked and decoded first (640 x 480 gray, its
-// samples as stored), a picture of another format that is read is decoded
-// as --fit reads it and must be 640 x 480 (picture::EUnsuitableDepthMap
+// bytes read once: a picture of a format that is read, PNG among them, is
+// decoded as --fit reads it and must be 640 x 480 (picture::EUnsuitableDepthMap
 // otherwise, pointing to --fit); any other file's samples are read raw from
 // byte 1078 as the window reads them, with the same error texts; a pipe or
 // a device (and "-", standard input) is read as it comes. A depth map that ends early, or a folder, fails with the text the

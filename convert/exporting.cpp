@@ -12,11 +12,20 @@
 
 namespace kovrel::convert {
 
-std::string error_text(const std::exception& error)
+picture::MessagePieces error_text_pieces(const std::exception& error) noexcept
 {
     if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
-        return "Out of memory.";
-    return picture::detailed_error_message(error);
+        return {{"Out of memory."}, 1};
+    return picture::detailed_error_pieces(error);
+}
+
+std::string error_text(const std::exception& error)
+{
+    const picture::MessagePieces pieces = error_text_pieces(error);
+    std::string text;
+    for (const std::string_view piece : pieces.view())
+        text += piece;
+    return text;
 }
 
 std::string failure_message(const std::string& file, const std::exception& error)

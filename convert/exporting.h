@@ -8,6 +8,7 @@
 #include "convert/settings.h"
 #include "convert/stereogram.h"
 #include "picture/animation.h"
+#include "picture/errors.h"
 #include "picture/raster.h"
 
 #include <cstddef>
@@ -21,6 +22,8 @@ namespace kovrel::convert {
 // An error's text with its reason ("Bitmap image is not valid (7 bits per
 // pixel)."), and a plain word for memory running out.
 std::string error_text(const std::exception& error);
+// The same in pieces, nothing allocated (picture::detailed_error_pieces).
+picture::MessagePieces error_text_pieces(const std::exception& error) noexcept;
 
 // The message for a failure concerning the file shown as `file`:
 // "NAME: TEXT (reason).", or the text alone when it names the file itself

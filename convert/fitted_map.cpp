@@ -54,12 +54,20 @@ FittedDepthMap read_fitted_depth_map(const std::string& name, const PictureSetti
     const OpenDepthMap map = open_depth_map(name);
     picture::FileInput input(map.fd);
     FittedDepthMap fitted;
-    const std::unique_ptr<picture::LumaRows> rows = picture::open_depth_rows(input, fitted.notes);
+    const picture::Fit fit = settings.stretch ? picture::Fit::stretch : picture::Fit::keep_aspect;
+    const auto size_of = [&](int width, int height) {
+        return size_from == SizeFrom::map ? size_for_map(width, height) : settings.size.value_or(stereo::OutputSize{});
+    };
+    // A map that decodes at a reduced scale is decoded at no more than its
+    // fitted size needs.
+    const std::unique_ptr<picture::LumaRows> rows = picture::open_depth_rows(input, fitted.notes, [&](picture::PictureSize shown) {
+        const picture::Placement place = picture::placement(shown.width, shown.height, {size_of(shown.width, shown.height), fit});
+        return picture::PictureSize{place.width, place.height};
+    });
     fitted.map_width = rows->width();
     fitted.map_height = rows->height();
-    const stereo::OutputSize size = size_from == SizeFrom::map ? size_for_map(fitted.map_width, fitted.map_height)
-                                                               : settings.size.value_or(stereo::OutputSize{});
-    const picture::DepthFit how{size, settings.stretch ? picture::Fit::stretch : picture::Fit::keep_aspect, false};
+    const stereo::OutputSize size = size_of(fitted.map_width, fitted.map_height);
+    const picture::DepthFit how{size, fit, false};
     stereo::geometry_for(size);  // refuses a size no stereogram is made at before anything is allocated
     fitted.place = fitted.map_width > 0 && fitted.map_height > 0
         ? picture::placement(fitted.map_width, fitted.map_height, how)

@@ -39,6 +39,30 @@ stereo::DepthLevels raw_levels(stereo::DepthRows& rows)
     return levels;
 }
 
+// What of a pattern its use wants: under --scale-pattern the tile's size,
+// which the whole pattern is scaled to, so that a large photograph is
+// decoded at no more than a reduced scale gives; else all of it. Options
+// that make no stereogram want all of it too, and are refused once the
+// pattern is read, as without --scale-pattern.
+picture::WantedSize wanted_of_pattern(const PictureSettings& options)
+{
+    if (!options.scale_pattern)
+        return {};
+    try {
+        const stereo::OutputSize size = options.size.value_or(stereo::OutputSize{});
+        const stereo::Geometry g = stereo::geometry_for(size, options.smooth);
+        picture::PictureSize tile{g.tile_width, g.tile_height};
+        if (options.symmetric) {
+            const stereo::SymmetricGeometry symmetric = stereo::symmetric_geometry(
+                size, options.oversample.value_or(stereo::default_oversample), options.dpi);
+            tile = {symmetric.tile_width, symmetric.tile_height};
+        }
+        return [tile](picture::PictureSize) { return tile; };
+    } catch (const std::invalid_argument&) {
+        return {};
+    }
+}
+
 } // namespace
 
 StereogramMaker::ReadPattern StereogramMaker::read_pattern(const PictureSettings& options,
@@ -46,7 +70,7 @@ StereogramMaker::ReadPattern StereogramMaker::read_pattern(const PictureSettings
 {
     ReadPattern read;
     if (!options.random_dot_seed)
-        read.picture = load_pattern(*pattern_name, read.notes);
+        read.picture = load_pattern(*pattern_name, read.notes, wanted_of_pattern(options));
     return read;
 }
 

@@ -8,9 +8,6 @@
 
 namespace picture::bmp {
 
-// The largest picture a BMP file may declare, in pixels; larger is invalid.
-inline constexpr std::int64_t max_pixels = std::int64_t{1} << 24;
-
 // File header: "BM", file size, two reserved words, offset of the pixels.
 inline constexpr std::uint8_t signature_first = 0x42;   // 'B'
 inline constexpr std::uint8_t signature_second = 0x4D;  // 'M'
@@ -106,13 +103,6 @@ inline std::optional<std::int64_t> padded_row_size(std::int64_t width, int bits_
     if (!rounded)
         return std::nullopt;
     return *rounded / row_alignment_bits * row_alignment_bytes;
-}
-
-// Whether a width x height picture stays within the pixel limit; both > 0.
-inline bool fits_pixel_limit(std::int64_t width, std::int64_t height, std::int64_t limit)
-{
-    const auto pixels = checked_multiply(width, height);
-    return pixels && *pixels <= limit;
 }
 
 } // namespace picture::bmp

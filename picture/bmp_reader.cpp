@@ -3,6 +3,8 @@
 #include "picture/bmp_reader.h"
 
 #include "picture/bmp_format.h"
+#include "picture/formats.h"
+#include "picture/picture_size.h"
 #include "picture/errors.h"
 #include "picture/input.h"
 
@@ -225,7 +227,7 @@ bool read_file_header(ByteReader& reader, std::uint64_t& pixel_offset)
     if (got == 0)
         return false;
     if (signature_bytes[0] != signature_first || (got > 1 && signature_bytes[1] != signature_second))
-        invalid("no BMP or PNG signature");
+        invalid("not a " + read_format_names("or") + " picture");
     if (got < sizeof signature_bytes)
         reader.ended();
     reader.read_u32();  // the file size: writers disagree about it, and nothing needs it
@@ -342,8 +344,8 @@ void check_header(const RawHeader& header)
     if (header.height < 0 && is_run_length(header.compression))
         invalid("runs in a picture stored top row first");
     const std::int64_t rows = header.height < 0 ? -header.height : header.height;
-    if (!fits_pixel_limit(header.width, rows, max_pixels))
-        invalid(number(header.width) + " x " + number(rows) + " pixels, more than the " + number(max_pixels) + " allowed");
+    if (!picture::fits_pixel_limit(header.width, rows))
+        invalid(too_many_pixels(header.width, rows));
 }
 
 ChannelMask make_channel_mask(std::uint32_t mask)

@@ -15,7 +15,7 @@ class Input;
 // byte at all gives the empty picture. Throws EInvalidGraphic when the file
 // is no bitmap this reader takes and EReadError when it ends too early or
 // cannot be read; never reads more than the headers, the palette and the
-// pixels of the largest picture allowed (bmp::max_pixels), never returns a
+// pixels of the largest picture allowed (picture::max_pixels), never returns a
 // pixel it did not set, and holds no more than the picture and a buffer.
 Raster read_bmp(Input& input);
 // The same for a BMP held in memory.

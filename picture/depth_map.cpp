@@ -331,11 +331,8 @@ void RasterLumaRows::read(std::span<std::uint32_t> row)
 void RasterLumaRows::lumas(std::size_t first, std::span<std::uint32_t> out)
 {
     const std::uint32_t* pixels = picture_.row(next_ - 1) + first;
-    for (std::size_t x = 0; x < out.size(); ++x) {
-        const std::uint32_t pixel = pixels[x];
-        // An 8-bit sample v is the 16-bit 257 v.
-        out[x] = luma((pixel >> 16 & 0xFFu) * 257, (pixel >> 8 & 0xFFu) * 257, (pixel & 0xFFu) * 257);
-    }
+    for (std::size_t x = 0; x < out.size(); ++x)
+        out[x] = pixel_luma(pixels[x]);
 }
 
 stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how)
@@ -400,8 +397,13 @@ private:
 // A format's rows together with the input they read on from.
 class OwnedRows : public LumaRows {
 public:
-    OwnedRows(std::unique_ptr<TakenInput> input, const PictureFormat& format, std::vector<std::string>& notes)
-        : input_(std::move(input)), rows_(format.read_depth_map(*input_, notes)) {}
+    OwnedRows(std::unique_ptr<TakenInput> input, const PictureFormat& format, std::vector<std::string>& notes,
+              const WantedSize& wanted)
+        : input_(std::move(input)),
+          rows_(wanted && format.read_reduced_depth_map != nullptr ? format.read_reduced_depth_map(*input_, notes, wanted)
+                                                                   : format.read_depth_map(*input_, notes))
+    {
+    }
     int width() const override { return rows_->width(); }
     int height() const override { return rows_->height(); }
     void read(std::span<std::uint32_t> row) override { rows_->read(row); }
@@ -417,18 +419,26 @@ private:
 
 std::unique_ptr<LumaRows> open_depth_rows(Input& input, std::vector<std::string>& notes)
 {
+    return open_depth_rows(input, notes, WantedSize());
+}
+
+std::unique_ptr<LumaRows> open_depth_rows(Input& input, std::vector<std::string>& notes, const WantedSize& wanted)
+{
     std::array<std::uint8_t, format_signature_size> start{};
     const std::size_t got = input.read(start.data(), start.size());
     const std::span<const std::uint8_t> taken(start.data(), got);
     refuse_unread_format(taken);
     const PictureFormat* format = format_of(taken);
     return std::make_unique<OwnedRows>(std::make_unique<TakenInput>(taken, input), format != nullptr ? *format : bmp_format(),
-                                       notes);
+                                       notes, wanted);
 }
 
 stereo::DepthLevels read_depth_map(Input& input, const DepthFit& how, std::vector<std::string>& notes)
 {
-    const std::unique_ptr<LumaRows> rows = open_depth_rows(input, notes);
+    const std::unique_ptr<LumaRows> rows = open_depth_rows(input, notes, [&](PictureSize shown) {
+        const Placement place = placement(shown.width, shown.height, how);
+        return PictureSize{place.width, place.height};
+    });
     return fit_depth_map(*rows, how);
 }
 

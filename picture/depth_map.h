@@ -4,6 +4,7 @@
 #pragma once
 
 #include "picture/raster.h"
+#include "picture/whole_picture.h"
 #include "stereo/output_size.h"
 #include "stereo/sized_conversion.h"
 
@@ -30,6 +31,27 @@ inline constexpr std::uint32_t max_luma = 65535u * luma_scale;
 inline std::uint32_t luma(std::uint32_t red16, std::uint32_t green16, std::uint32_t blue16)
 {
     return luma_red * red16 + luma_green * green16 + luma_blue * blue16;
+}
+
+// An 8-bit sample v at 16 bits: 257 v, so that 255 is 65535.
+inline constexpr std::uint32_t sample16_of(std::uint32_t sample8)
+{
+    return sample8 * 257u;
+}
+
+// The level of 8-bit red, green and blue, and of an 8-bit gray.
+inline std::uint32_t luma8(std::uint32_t red, std::uint32_t green, std::uint32_t blue)
+{
+    return luma(sample16_of(red), sample16_of(green), sample16_of(blue));
+}
+inline std::uint32_t gray_luma8(std::uint32_t gray)
+{
+    return luma_scale * sample16_of(gray);
+}
+// The level of a pixel 0xAARRGGBB, its alpha left out.
+inline std::uint32_t pixel_luma(std::uint32_t pixel)
+{
+    return luma8(pixel >> 16 & 0xFFu, pixel >> 8 & 0xFFu, pixel & 0xFFu);
 }
 
 // A depth map's levels, one row at a time from the top.
@@ -69,7 +91,7 @@ private:
 
 // A PNG's rows: gray, gray with alpha, RGB, RGBA or palette, of any bit
 // depth, interlaced or not, 16-bit samples kept whole and alpha dropped.
-// The header is read at once and checked against bmp::max_pixels before
+// The header is read at once and checked against picture::max_pixels before
 // anything its size is allocated; the picture is then decoded a row at a
 // time. An interlaced one holds the levels of its even rows (the first
 // six passes), 2 bytes a pixel of the picture, and its odd rows (the last
@@ -113,11 +135,18 @@ Placement placement(int map_width, int map_height, const DepthFit& how);
 // for fit_depth_map, reading on from the input, which must outlast them;
 // the reader's notes go into notes. Throws as read_depth_map does.
 std::unique_ptr<LumaRows> open_depth_rows(Input& input, std::vector<std::string>& notes);
+// The same for a map wanted at no more than `wanted` gives of its size as
+// shown (its fitted size in the output): a format that decodes at a
+// reduced scale (JPEG, WebP) decodes at the least that still gives that,
+// and may then have up to max_reduced_pixels.
+std::unique_ptr<LumaRows> open_depth_rows(Input& input, std::vector<std::string>& notes, const WantedSize& wanted);
 
 // Reads a picture in any format that is read (formats.h), as its first
 // bytes say, and fits it. Throws what the format's reader throws, and as
 // read_picture does for a format that is only recognised; the reader's notes
 // go into notes.
+// A map of a format that decodes at a reduced scale is decoded at the
+// least that still gives its fitted size.
 stereo::DepthLevels read_depth_map(Input& input, const DepthFit& how, std::vector<std::string>& notes);
 stereo::DepthLevels read_depth_map(Input& input, const DepthFit& how);  // the notes dropped
 // The same from a file by name; EFOpenError when it cannot be opened.

@@ -3,7 +3,10 @@
 // form.
 #pragma once
 
+#include <array>
+#include <span>
 #include <stdexcept>
+#include <string_view>
 #include <string>
 #include <utility>
 
@@ -70,5 +73,16 @@ std::string format_error_message(const std::string& text);
 // the file shows it: "Bitmap image is not valid (7 bits per pixel)." Any
 // other error gives format_error_message(what()).
 std::string detailed_error_message(const std::exception& error);
+
+// The same text in pieces, each a view of the error's own strings or of a
+// constant: nothing is allocated, so that a failure can still be told when
+// memory has run out. Valid while the error is.
+struct MessagePieces {
+    std::array<std::string_view, 4> pieces{};
+    std::size_t count = 0;
+
+    std::span<const std::string_view> view() const { return {pieces.data(), count}; }
+};
+MessagePieces detailed_error_pieces(const std::exception& error) noexcept;
 
 } // namespace picture

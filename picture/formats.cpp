@@ -78,7 +78,7 @@ std::unique_ptr<LumaRows> bmp_depth_map(Input& input, std::vector<std::string>&)
 {
     Raster picture = read_bmp(input);
     if (picture.empty())
-        throw EInvalidGraphic();  // an empty file: no map to fit
+        throw EInvalidGraphic("the file is empty");  // no map to fit
     return std::make_unique<BmpLumaRows>(std::move(picture));
 }
 
@@ -96,15 +96,15 @@ std::unique_ptr<LumaRows> png_depth_map(Input& input, std::vector<std::string>&)
 // (none for a format only recognised). Messages list the formats in this
 // order; BMP comes first, as the reader of bytes no other row claims.
 constexpr PictureFormat formats[]{
-    {"BMP", ".bmp", has_bmp_signature, bmp_pattern, bmp_depth_map},
-    {"PNG", ".png", has_png_signature, png_pattern, png_depth_map},
-    {"JPEG", ".jpg .jpeg", has_jpeg_signature, read_jpeg, jpeg_luma_rows},
-    {"WebP", ".webp", has_webp_signature, read_webp, webp_luma_rows},
-    {"TIFF", ".tif .tiff", has_tiff_signature, read_tiff, tiff_luma_rows},
-    {"GIF", ".gif", has_gif_signature, read_gif, gif_luma_rows},
-    {"JPEG 2000", ".jp2 .j2k", has_jpeg2000_signature, nullptr, nullptr},
-    {"HEIF", ".heic .heif", has_heif_signature, nullptr, nullptr},
-    {"AVIF", ".avif", has_avif_signature, nullptr, nullptr},
+    {"BMP", ".bmp", has_bmp_signature, bmp_pattern, bmp_depth_map, nullptr, nullptr},
+    {"PNG", ".png", has_png_signature, png_pattern, png_depth_map, nullptr, nullptr},
+    {"JPEG", ".jpg .jpeg", has_jpeg_signature, read_jpeg, jpeg_luma_rows, read_reduced_jpeg, reduced_jpeg_luma_rows},
+    {"WebP", ".webp", has_webp_signature, read_webp, webp_luma_rows, read_reduced_webp, reduced_webp_luma_rows},
+    {"TIFF", ".tif .tiff", has_tiff_signature, read_tiff, tiff_luma_rows, nullptr, nullptr},
+    {"GIF", ".gif", has_gif_signature, read_gif, gif_luma_rows, nullptr, nullptr},
+    {"JPEG 2000", ".jp2 .j2k", has_jpeg2000_signature, nullptr, nullptr, nullptr, nullptr},
+    {"HEIF", ".heic .heif", has_heif_signature, nullptr, nullptr, nullptr, nullptr},
+    {"AVIF", ".avif", has_avif_signature, nullptr, nullptr, nullptr, nullptr},
 };
 
 std::string lower_case(std::string_view text)
@@ -187,14 +187,14 @@ const PictureFormat& bmp_format()
     return formats[0];
 }
 
-std::string read_format_names()
+std::string read_format_names(std::string_view last)
 {
     std::vector<std::string_view> names;
     for (const PictureFormat& format : formats) {
         if (format.is_read())
             names.push_back(format.name);
     }
-    return listed(names, "and");
+    return listed(names, last);
 }
 
 std::string extensions_except(std::span<const std::string_view> except)

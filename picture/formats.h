@@ -6,6 +6,7 @@
 #pragma once
 
 #include "picture/raster.h"
+#include "picture/whole_picture.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,11 @@ class LumaRows;
 // caller names the file.
 using PatternReader = Raster (*)(Input& input, std::vector<std::string>& notes);
 using DepthReader = std::unique_ptr<LumaRows> (*)(Input& input, std::vector<std::string>& notes);
+// The same for a use that wants no more than `wanted` (whole_picture.h):
+// the picture as shown at a reduced scale, when the format decodes at one.
+using ReducedPatternReader = Raster (*)(Input& input, std::vector<std::string>& notes, const WantedSize& wanted);
+using ReducedDepthReader = std::unique_ptr<LumaRows> (*)(Input& input, std::vector<std::string>& notes,
+                                                         const WantedSize& wanted);
 
 struct PictureFormat {
     std::string_view name;             // "JPEG"
@@ -32,6 +38,8 @@ struct PictureFormat {
     bool (*has_signature)(std::span<const std::uint8_t> start);
     PatternReader read_pattern;        // none: known by its bytes, not read
     DepthReader read_depth_map;
+    ReducedPatternReader read_reduced_pattern = nullptr;  // none: read whole
+    ReducedDepthReader read_reduced_depth_map = nullptr;
 
     bool is_read() const { return read_pattern != nullptr; }
 };
@@ -55,8 +63,9 @@ std::string_view main_extension(const PictureFormat& format);
 // The BMP row, the reader of any bytes no other row claims.
 const PictureFormat& bmp_format();
 
-// The formats that are read, as a message lists them: "BMP, PNG, JPEG, WebP, TIFF and GIF".
-std::string read_format_names();
+// The formats that are read, as a message lists them: "BMP, PNG, JPEG,
+// WebP, TIFF and GIF", or with `last` before the last one.
+std::string read_format_names(std::string_view last = "and");
 // The name endings of the formats that are not in `except` (names, as the
 // table has them), as a message lists them: ".jpg, .jpeg, .gif or .webp".
 std::string extensions_except(std::span<const std::string_view> except);

@@ -1,9 +1,9 @@
 #include "picture/gif.h"
 
-#include "picture/bmp_format.h"
 #include "picture/depth_map.h"
 #include "picture/errors.h"
 #include "picture/input.h"
+#include "picture/picture_size.h"
 #include "picture/reader_library.h"
 
 #include <gif_lib.h>
@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <new>
 #include <string_view>
 #include <type_traits>
 
@@ -30,7 +31,6 @@ struct Giflib {
     decltype(&::DGifGetCode) DGifGetCode;
     decltype(&::DGifGetCodeNext) DGifGetCodeNext;
     decltype(&::DGifExtensionToGCB) DGifExtensionToGCB;
-    decltype(&::GifErrorString) GifErrorString;
     decltype(&::GifFreeSavedImages) GifFreeSavedImages;
 };
 
@@ -48,7 +48,6 @@ const Giflib& giflib()
         library.function_as<std::remove_pointer_t<decltype(&::DGifGetCode)>>("DGifGetCode"),
         library.function_as<std::remove_pointer_t<decltype(&::DGifGetCodeNext)>>("DGifGetCodeNext"),
         library.function_as<std::remove_pointer_t<decltype(&::DGifExtensionToGCB)>>("DGifExtensionToGCB"),
-        library.function_as<std::remove_pointer_t<decltype(&::GifErrorString)>>("GifErrorString"),
         library.function_as<std::remove_pointer_t<decltype(&::GifFreeSavedImages)>>("GifFreeSavedImages"),
     };
     return functions;
@@ -100,9 +99,24 @@ public:
             std::rethrow_exception(error_);
         if (ended_)
             throw EReadError("the file ends in its GIF data");
-        const char* text = giflib().GifErrorString(code);
-        throw EUnsuitablePicture("GIF image is not valid ("
-                                 + (text != nullptr ? std::string(text) : "giflib error " + std::to_string(code)) + ")");
+        throw EUnsuitablePicture("GIF image is not valid", reason_for(code));
+    }
+
+    // What a failure of giflib's means, in a few words.
+    static const char* reason_for(int code)
+    {
+        switch (code) {
+        case D_GIF_ERR_NOT_GIF_FILE: return "no GIF signature";
+        case D_GIF_ERR_NO_SCRN_DSCR: return "no screen descriptor";
+        case D_GIF_ERR_NO_IMAG_DSCR: return "no image descriptor";
+        case D_GIF_ERR_NO_COLOR_MAP: return "no palette";
+        case D_GIF_ERR_WRONG_RECORD: return "a record of an unknown kind";
+        case D_GIF_ERR_DATA_TOO_BIG: return "a frame larger than the screen it is on";
+        case D_GIF_ERR_NOT_ENOUGH_MEM: throw std::bad_alloc();
+        case D_GIF_ERR_IMAGE_DEFECT: return "its compressed data does not decode";
+        case D_GIF_ERR_EOF_TOO_SOON: return "its frame ends before its last pixel";
+        default: return "its data does not decode";
+        }
     }
 
     // A record's data sub-blocks up to the empty one that ends them.
@@ -166,12 +180,6 @@ struct FirstFrame {
     bool covers_screen() const { return width == screen_width && height == screen_height; }
 };
 
-[[noreturn]] void refuse_size(std::int64_t width, std::int64_t height)
-{
-    throw EUnsuitablePicture("GIF image of " + std::to_string(width) + " x " + std::to_string(height)
-                             + " pixels is larger than the " + std::to_string(bmp::max_pixels) + " pixels allowed");
-}
-
 // The frame's placement and colours, checked before its pixels are allocated.
 void place_frame(const GifFileType& gif, int transparent, FirstFrame& frame)
 {
@@ -183,9 +191,8 @@ void place_frame(const GifFileType& gif, int transparent, FirstFrame& frame)
     const std::int64_t width = std::max<std::int64_t>(gif.SWidth, std::int64_t{image.Left} + image.Width);
     const std::int64_t height = std::max<std::int64_t>(gif.SHeight, std::int64_t{image.Top} + image.Height);
     if (width <= 0 || height <= 0)
-        throw EUnsuitablePicture("GIF image is not valid (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)");
-    if (!bmp::fits_pixel_limit(width, height, bmp::max_pixels))
-        refuse_size(width, height);
+        throw EUnsuitablePicture("GIF image is not valid", std::to_string(width) + " x " + std::to_string(height) + " pixels");
+    check_pixel_count("GIF", width, height);
     frame.screen_width = int(width);
     frame.screen_height = int(height);
 
@@ -194,7 +201,7 @@ void place_frame(const GifFileType& gif, int transparent, FirstFrame& frame)
         frame.background = opaque(screen_palette->Colors[gif.SBackGroundColor]);
     const ColorMapObject* palette = image.ColorMap != nullptr ? image.ColorMap : screen_palette;
     if (palette == nullptr)
-        throw EUnsuitablePicture("GIF image is not valid (its first frame has no palette)");
+        throw EUnsuitablePicture("GIF image is not valid", "its first frame has no palette");
     frame.colours.fill(black);
     for (int i = 0; i < std::min(palette->ColorCount, max_palette_entries); ++i)
         frame.colours[std::size_t(i)] = opaque(palette->Colors[i]);
@@ -256,7 +263,7 @@ FirstFrame find_first_frame(const GifDecoder& decoder)
             place_frame(*gif, transparent, frame);
             return frame;
         } else {
-            throw EUnsuitablePicture("GIF image is not valid (no frame)");
+            throw EUnsuitablePicture("GIF image is not valid", "no frame");
         }
     }
 }
@@ -314,8 +321,8 @@ public:
     explicit GifLumaRows(FirstFrame frame) : frame_(std::move(frame))
     {
         for (std::size_t i = 0; i < lumas_.size(); ++i)
-            lumas_[i] = luma_of(frame_.colours[i]);
-        background_ = luma_of(frame_.background);
+            lumas_[i] = pixel_luma(frame_.colours[i]);
+        background_ = pixel_luma(frame_.background);
     }
 
     int width() const override { return frame_.screen_width; }
@@ -335,12 +342,6 @@ public:
     }
 
 private:
-    // An 8-bit sample v is the 16-bit 257 v.
-    static std::uint32_t luma_of(std::uint32_t pixel)
-    {
-        return luma((pixel >> 16 & 0xFFu) * 257, (pixel >> 8 & 0xFFu) * 257, (pixel & 0xFFu) * 257);
-    }
-
     FirstFrame frame_;
     std::array<std::uint32_t, max_palette_entries> lumas_{};
     std::uint32_t background_ = 0;

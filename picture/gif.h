@@ -30,7 +30,7 @@ bool has_gif_signature(std::span<const std::uint8_t> start);
 // show, which names no file, when there are more frames ("first frame of
 // 12") or when the file is damaged after the first frame. Throws
 // EUnsuitablePicture with the reason when the screen or the frame is larger
-// than bmp::max_pixels (checked before anything that size is allocated) or
+// than picture::max_pixels (checked before anything that size is allocated) or
 // the frame does not decode, EReadError when the input ends before the
 // first frame does or cannot be read.
 Raster read_gif(Input& input, std::vector<std::string>& notes);

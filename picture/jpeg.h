@@ -4,6 +4,7 @@
 #pragma once
 
 #include "picture/raster.h"
+#include "picture/whole_picture.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,8 +21,8 @@ class LumaRows;
 // by another marker.
 bool has_jpeg_signature(std::span<const std::uint8_t> start);
 
-// Reads one JPEG from the input, its first bytes included, as 0xFFRRGGBB.
-// The header's size is checked against bmp::max_pixels before anything its
+// Reads one JPEG from the input, its first bytes included, as 0xFFRRGGBB,
+// turned as its EXIF Orientation says (as a viewer shows it). The header's size is checked against picture::max_pixels before anything its
 // size is allocated, and a progressive picture's scans are limited. Throws
 // EUnsuitablePicture for a picture too large, in CMYK or YCCK colours, or
 // whose data does not decode (a file cut short among them), EInvalidGraphic
@@ -32,5 +33,13 @@ Raster read_jpeg(Input& input, std::vector<std::string>& notes);
 // The same picture's levels, an 8-bit sample v counted as the 16-bit 257 v;
 // the picture is decoded whole first. Throws as read_jpeg.
 std::unique_ptr<LumaRows> jpeg_luma_rows(Input& input, std::vector<std::string>& notes);
+
+// The same for a use that wants no more than `wanted` of the picture as
+// shown: it is decoded at the smallest of the reductions (1/2, 1/4, 1/8 of
+// each side) that still gives at least that, and its levels, once reduced,
+// are its gray alone. The header may say up to max_reduced_pixels; what is
+// decoded must be within picture::max_pixels.
+Raster read_reduced_jpeg(Input& input, std::vector<std::string>& notes, const WantedSize& wanted);
+std::unique_ptr<LumaRows> reduced_jpeg_luma_rows(Input& input, std::vector<std::string>& notes, const WantedSize& wanted);
 
 } // namespace picture

@@ -32,13 +32,21 @@ Raster load_bmp_file(const std::string& file_name)
 
 Raster read_picture(Input& input, std::vector<std::string>& notes)
 {
+    return read_picture(input, notes, WantedSize());
+}
+
+Raster read_picture(Input& input, std::vector<std::string>& notes, const WantedSize& wanted)
+{
     std::array<std::uint8_t, format_signature_size> start{};
     const std::size_t got = input.read(start.data(), start.size());
     const std::span<const std::uint8_t> taken(start.data(), got);
     refuse_unread_format(taken);
     const PictureFormat* format = format_of(taken);
     PrefixedInput whole(taken, input);
-    return (format != nullptr ? *format : bmp_format()).read_pattern(whole, notes);
+    const PictureFormat& read = format != nullptr ? *format : bmp_format();
+    if (wanted && read.read_reduced_pattern != nullptr)
+        return read.read_reduced_pattern(whole, notes, wanted);
+    return read.read_pattern(whole, notes);
 }
 
 Raster read_picture(Input& input)
@@ -49,9 +57,14 @@ Raster read_picture(Input& input)
 
 Raster load_picture_file(const std::string& file_name, std::vector<std::string>& notes)
 {
+    return load_picture_file(file_name, notes, WantedSize());
+}
+
+Raster load_picture_file(const std::string& file_name, std::vector<std::string>& notes, const WantedSize& wanted)
+{
     const rtl::FileDescriptor fd = open_picture_file(file_name);
     FileInput input(fd.get());
-    return read_picture(input, notes);
+    return read_picture(input, notes, wanted);
 }
 
 Raster load_picture_file(const std::string& file_name)

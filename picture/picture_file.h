@@ -3,6 +3,7 @@
 #pragma once
 
 #include "picture/raster.h"
+#include "picture/whole_picture.h"
 #include "rtl/file_descriptor.h"
 
 #include <cstdint>
@@ -32,9 +33,15 @@ rtl::FileDescriptor open_picture_file(const std::string& file_name);
 // that is only recognised is refused by name (refuse_unread_format). The
 // reader's notes (an animation's first frame, say) go into notes.
 Raster read_picture(Input& input, std::vector<std::string>& notes);
+// The same for a use that wants no more than `wanted` of the picture as
+// shown (a pattern scaled to its tile): a format that decodes at a reduced
+// scale (JPEG, WebP) decodes at the least that still gives that, and may
+// then have up to max_reduced_pixels.
+Raster read_picture(Input& input, std::vector<std::string>& notes, const WantedSize& wanted);
 Raster read_picture(Input& input);  // the notes dropped
 // Opens the file as load_bmp_file does and reads a picture from it.
 Raster load_picture_file(const std::string& file_name, std::vector<std::string>& notes);
+Raster load_picture_file(const std::string& file_name, std::vector<std::string>& notes, const WantedSize& wanted);
 Raster load_picture_file(const std::string& file_name);
 
 // Writes the picture as a 32-bit BMP so that nothing is lost on the way:

@@ -5,9 +5,9 @@
 // turned into the room's errors with their reasons.
 #pragma once
 
-#include "picture/bmp_format.h"
 #include "picture/errors.h"
 #include "picture/input.h"
+#include "picture/picture_size.h"
 #include "picture/png.h"
 
 #include <spng.h>
@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -155,10 +156,7 @@ public:
     {
         spng_ihdr header{};
         check(spng_get_ihdr(context_.get(), &header));
-        if (!bmp::fits_pixel_limit(header.width, header.height, bmp::max_pixels))
-            throw EUnsuitablePicture("PNG image of " + std::to_string(header.width) + " x "
-                                     + std::to_string(header.height) + " pixels is larger than the "
-                                     + std::to_string(bmp::max_pixels) + " pixels allowed");
+        check_pixel_count("PNG", header.width, header.height);
         return header;
     }
 
@@ -235,7 +233,39 @@ private:
             throw EReadError("the file ends in its PNG data");
         if (status == SPNG_ECHUNK_LIMITS)
             throw EUnsuitablePicture("PNG metadata is over a limit", limit_reached());
-        throw EUnsuitablePicture(std::string("PNG image is not valid (") + spng_strerror(status) + ")");
+        if (status == SPNG_EMEM)
+            throw std::bad_alloc();
+        throw EUnsuitablePicture("PNG image is not valid", reason_for(status));
+    }
+
+    // What a failure of libspng's means, in a few words.
+    static const char* reason_for(int status)
+    {
+        switch (status) {
+        case SPNG_ESIGNATURE: return "no PNG signature";
+        case SPNG_EWIDTH:
+        case SPNG_EHEIGHT:
+        case SPNG_EBIT_DEPTH:
+        case SPNG_ECOLOR_TYPE:
+        case SPNG_ECOMPRESSION_METHOD:
+        case SPNG_EFILTER_METHOD:
+        case SPNG_EINTERLACE_METHOD:
+        case SPNG_EIHDR_SIZE:
+        case SPNG_ENOIHDR: return "its header is wrong";
+        case SPNG_ECHUNK_CRC: return "a chunk's checksum is wrong";
+        case SPNG_ECHUNK_POS:
+        case SPNG_ECHUNK_SIZE:
+        case SPNG_ECHUNK_TYPE:
+        case SPNG_ECHUNK_STDLEN: return "a chunk is out of place or of a wrong size";
+        case SPNG_ECHUNK_UNKNOWN_CRITICAL: return "a chunk it needs is of an unknown kind";
+        case SPNG_ENOPLTE:
+        case SPNG_EPLTE_IDX: return "its palette is missing or too short";
+        case SPNG_EZLIB:
+        case SPNG_EIDAT_STREAM: return "its compressed data does not inflate";
+        case SPNG_EIDAT_TOO_SHORT: return "its data holds fewer rows than its header says";
+        case SPNG_EFILTER: return "a row has an unknown filter";
+        default: return "its data does not decode";
+        }
     }
 
     // Which of the limits set above a picture met: its own data is never

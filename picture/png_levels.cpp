@@ -44,7 +44,7 @@ public:
 
         const std::size_t size = decoder_.decoded_size(SPNG_FMT_RAW);
         if (size != row_size_ * header_.height)
-            throw EUnsuitablePicture("PNG image is not valid (unexpected decoded size)");
+            throw EUnsuitablePicture("PNG image is not valid", "unexpected decoded size");
         image_.resize(row_size_);
         decoder_.decode(nullptr, 0, SPNG_FMT_RAW, SPNG_DECODE_PROGRESSIVE);
         if (interlaced())
@@ -83,7 +83,7 @@ public:
                 out[x] = luma_scale * (std::uint32_t{sample[2 * x]} << 8 | sample[2 * x + 1]);
         } else if (header_.color_type == SPNG_COLOR_TYPE_GRAYSCALE && header_.bit_depth == 8) {
             for (std::size_t x = 0; x < out.size(); ++x)
-                out[x] = luma_scale * 257u * stored[first + x];
+                out[x] = gray_luma8(stored[first + x]);
         } else {
             for (std::size_t x = 0; x < out.size(); ++x)
                 out[x] = luma_at(stored, first + x);
@@ -96,7 +96,7 @@ private:
     void decode_next()
     {
         if (ended_)
-            throw EUnsuitablePicture("PNG image is not valid (fewer rows than its header says)");
+            throw EUnsuitablePicture("PNG image is not valid", "fewer rows than its header says");
         // Pixels of less than a byte are put in their places bit by bit, over
         // what the row held: it starts clear.
         if (interlaced() && header_.bit_depth < 8)
@@ -132,7 +132,7 @@ private:
         const spng_plte palette = decoder_.palette();
         for (std::uint32_t i = 0; i < palette.n_entries && i < palette_.size(); ++i) {
             const spng_plte_entry& entry = palette.entries[i];
-            palette_[i] = luma(entry.red * 257u, entry.green * 257u, entry.blue * 257u);
+            palette_[i] = luma8(entry.red, entry.green, entry.blue);
         }
     }
 
@@ -142,7 +142,7 @@ private:
     {
         switch (header_.bit_depth) {
         case 16: return std::uint32_t(stored[2 * k]) << 8 | stored[2 * k + 1];
-        case 8: return stored[k] * 257u;
+        case 8: return sample16_of(stored[k]);
         default: {
             const int bits = header_.bit_depth;
             const std::size_t bit = k * std::size_t(bits);

@@ -1,9 +1,10 @@
 #include "picture/tiff.h"
 
-#include "picture/bmp_format.h"
 #include "picture/depth_map.h"
 #include "picture/errors.h"
 #include "picture/input.h"
+#include "picture/orientation.h"
+#include "picture/picture_size.h"
 #include "picture/reader_library.h"
 
 #include <tiffio.h>
@@ -40,6 +41,7 @@ struct LibTiff {
     decltype(&::TIFFReadEncodedStrip) TIFFReadEncodedStrip;
     decltype(&::TIFFComputeTile) TIFFComputeTile;
     decltype(&::TIFFReadEncodedTile) TIFFReadEncodedTile;
+    decltype(&::TIFFGetStrileOffset) TIFFGetStrileOffset;
 };
 
 const LibTiff& libtiff()
@@ -62,6 +64,7 @@ const LibTiff& libtiff()
         library.function_as<std::remove_pointer_t<decltype(&::TIFFReadEncodedStrip)>>("TIFFReadEncodedStrip"),
         library.function_as<std::remove_pointer_t<decltype(&::TIFFComputeTile)>>("TIFFComputeTile"),
         library.function_as<std::remove_pointer_t<decltype(&::TIFFReadEncodedTile)>>("TIFFReadEncodedTile"),
+        library.function_as<std::remove_pointer_t<decltype(&::TIFFGetStrileOffset)>>("TIFFGetStrileOffset"),
     };
     return functions;
 }
@@ -144,7 +147,7 @@ public:
         // which notices a file that ends too early.
         tiff_ = libtiff().TIFFClientOpenExt("TIFF", "rm", this, read, write, seek, close, size, map, unmap, options.get());
         if (tiff_ == nullptr)
-            fail();
+            fail("its first page's directory does not read");
     }
     ~TiffFile()
     {
@@ -165,22 +168,17 @@ public:
         return pages;
     }
 
-    // Once the header is read: what libtiff said of tags it then went on
-    // without is no reason for a failure to read the data.
-    void forget_errors()
-    {
-        error_.clear();
-        ended_ = false;
-    }
+    // Once the header is read: what libtiff met on the way to tags it then
+    // went on without is no reason for a failure to read the data.
+    void forget_errors() { ended_ = false; }
 
     // The error of a libtiff call that failed: the file cut short, or what
-    // libtiff said of it.
-    [[noreturn]] void fail() const
+    // the call was for.
+    [[noreturn]] void fail(const std::string& what_failed) const
     {
         if (ended_)
             throw EReadError("the file ends in its TIFF data");
-        throw EUnsuitablePicture("TIFF image is not valid (" + (error_.empty() ? std::string("libtiff gave no reason") : error_)
-                                 + ")");
+        throw EUnsuitablePicture("TIFF image is not valid", what_failed);
     }
 
 private:
@@ -221,20 +219,9 @@ private:
     static int map(thandle_t, void**, toff_t*) { return 0; }
     static void unmap(thandle_t, void*, toff_t) {}
 
-    static int on_error(TIFF*, void* user, const char*, const char* format, va_list arguments)
-    {
-        auto& file = *static_cast<TiffFile*>(user);
-        if (!file.error_.empty())
-            return 1;  // the first error says what went wrong; the others follow from it
-        std::array<char, 256> text{};
-        std::vsnprintf(text.data(), text.size(), format, arguments);
-        try {
-            file.error_ = text.data();
-        } catch (const std::bad_alloc&) {
-            // no reason then; the failure is reported all the same
-        }
-        return 1;  // and not to libtiff's handlers, which print
-    }
+    // libtiff's errors go no further, to its handlers, which print: the
+    // call that failed says what it was for, in the reader's words.
+    static int on_error(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
     // libtiff's warnings are about tags the reader does not use or values it
     // mends itself; the picture it then gives is the one read.
@@ -244,7 +231,6 @@ private:
     std::span<const std::uint8_t> bytes_;
     std::uint64_t position_ = 0;
     bool ended_ = false;
-    std::string error_;
     TIFF* tiff_ = nullptr;
 };
 
@@ -261,6 +247,8 @@ struct Layout {
     int planes = 1;
     int used_planes = 1;        // decoded: the colour ones, never alpha
     Colour colour = Colour::gray;
+    int compression = COMPRESSION_NONE;
+    Orientation orientation = Orientation::top_left;  // how the page is turned to be shown
     bool tiled = false;
     std::uint32_t tile_width = 0;
     std::uint32_t band_height = 0;  // a strip's rows, or a tile's
@@ -287,6 +275,28 @@ const char* photometric_name(int photometric)
     }
 }
 
+// A compression as a message names it.
+const char* compression_name(int compression)
+{
+    switch (compression) {
+    case COMPRESSION_NONE: return "uncompressed";
+    case COMPRESSION_LZW: return "LZW";
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return "deflate";
+    case COMPRESSION_JPEG:
+    case COMPRESSION_OJPEG: return "JPEG";
+    case COMPRESSION_PACKBITS: return "PackBits";
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4: return "CCITT";
+    case COMPRESSION_LZMA: return "LZMA";
+    case COMPRESSION_ZSTD: return "Zstandard";
+    case COMPRESSION_WEBP: return "WebP";
+    default: return "compressed";
+    }
+}
+
 [[noreturn]] void refuse_kind(const std::string& kind)
 {
     throw EUnsuitablePicture("TIFF image is " + kind
@@ -307,6 +317,11 @@ T field_or(TIFF* tiff, ttag_t tag, T otherwise)
     return value;
 }
 
+// What a tile, decoded as far as the picture needs it, may take beyond
+// twice the rows of the picture it covers: room for the small pictures of
+// large tiles that writers make.
+constexpr std::uint64_t tile_slack = std::uint64_t{1} << 20;
+
 void check_allocation(std::uint64_t bytes, const std::string& what)
 {
     if (bytes > max_tiff_allocation)
@@ -321,7 +336,7 @@ void read_palette(TIFF* tiff, Layout& layout)
     std::uint16_t* green = nullptr;
     std::uint16_t* blue = nullptr;
     if (libtiff().TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue) != 1 || red == nullptr)
-        throw EUnsuitablePicture("TIFF image is not valid (a palette picture without a colour map)");
+        throw EUnsuitablePicture("TIFF image is not valid", "a palette picture without a colour map");
     const std::size_t entries = std::size_t{1} << layout.bits;
     // Some old writers stored 8-bit values in the 16-bit map: a map with no
     // entry above 255 is one of those.
@@ -339,31 +354,30 @@ Layout read_layout(const TiffFile& file)
     TIFF* tiff = file.get();
     Layout layout;
     if (libtiff().TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &layout.width) != 1 || libtiff().TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &layout.height) != 1)
-        file.fail();
+        file.fail("its page has no size");
     if (layout.width == 0 || layout.height == 0)
-        throw EUnsuitablePicture("TIFF image is not valid (" + size_text(layout.width, layout.height) + " pixels)");
-    if (!bmp::fits_pixel_limit(layout.width, layout.height, bmp::max_pixels))
-        throw EUnsuitablePicture("TIFF image of " + size_text(layout.width, layout.height) + " pixels is larger than the "
-                                 + std::to_string(bmp::max_pixels) + " pixels allowed");
+        throw EUnsuitablePicture("TIFF image is not valid", size_text(layout.width, layout.height) + " pixels");
+    check_pixel_count("TIFF", layout.width, layout.height);
 
     const int bits = field_or<std::uint16_t>(tiff, TIFFTAG_BITSPERSAMPLE, 1);
     const int samples = field_or<std::uint16_t>(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
     const int format = field_or<std::uint16_t>(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT);
     const int compression = field_or<std::uint16_t>(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    layout.compression = compression;
     std::uint16_t photometric = 0;
     if (libtiff().TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) != 1)
-        throw EUnsuitablePicture("TIFF image is not valid (no photometric interpretation)");
+        throw EUnsuitablePicture("TIFF image is not valid", "no photometric interpretation");
     // JPEG data is YCbCr as stored; libtiff's JPEG codec gives it as RGB.
     if (photometric == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG) {
         if (libtiff().TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB) != 1)
-            file.fail();
+            file.fail("its JPEG data cannot be read as RGB");
         photometric = PHOTOMETRIC_RGB;
     }
     if (format != SAMPLEFORMAT_UINT && format != SAMPLEFORMAT_VOID)
         refuse_kind(std::string(format == SAMPLEFORMAT_IEEEFP ? "floating-point" : "signed") + ", " + bits_text(bits));
 
     if (samples < 1)
-        throw EUnsuitablePicture("TIFF image is not valid (no samples a pixel)");
+        throw EUnsuitablePicture("TIFF image is not valid", "no samples a pixel");
     layout.bits = bits;
     layout.samples = samples;
     const bool whole_bytes = bits == 8 || bits == 16;
@@ -403,22 +417,30 @@ Layout read_layout(const TiffFile& file)
     const std::uint64_t row_bits = std::uint64_t{layout.width} * std::uint64_t(layout.samples_per_plane) * std::uint64_t(bits);
     layout.row_size = static_cast<std::size_t>((row_bits + 7) / 8);
 
+    layout.orientation = orientation_of(field_or<std::uint16_t>(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT));
     layout.tiled = libtiff().TIFFIsTiled(tiff) != 0;
     if (layout.tiled) {
         std::uint32_t tile_height = 0;
         if (libtiff().TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &layout.tile_width) != 1 || libtiff().TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tile_height) != 1
             || layout.tile_width == 0 || tile_height == 0)
-            throw EUnsuitablePicture("TIFF image is not valid (tiles without a size)");
+            throw EUnsuitablePicture("TIFF image is not valid", "tiles without a size");
         // Tiles after the first start within a row's bytes.
         if (layout.tile_width < layout.width && std::uint64_t{layout.tile_width} * std::uint64_t(layout.samples_per_plane) * std::uint64_t(bits) % 8 != 0)
-            throw EUnsuitablePicture("TIFF image is not valid (tiles of " + std::to_string(layout.tile_width)
-                                     + " pixels that do not start on a byte)");
+            throw EUnsuitablePicture("TIFF image is not valid",
+                                     "tiles of " + std::to_string(layout.tile_width) + " pixels that do not start on a byte");
         const std::uint64_t tile_row_bits = std::uint64_t{layout.tile_width} * std::uint64_t(layout.samples_per_plane) * std::uint64_t(bits);
         layout.tile_row_size = static_cast<std::size_t>((tile_row_bits + 7) / 8);
-        const std::uint64_t tile_size = std::uint64_t{layout.tile_row_size} * tile_height;
-        check_allocation(tile_size, "a tile of " + size_text(layout.tile_width, tile_height) + " pixels");
-        layout.tile_size = static_cast<std::size_t>(tile_size);
         layout.band_height = std::min(tile_height, layout.height);
+        // A tile is decoded only as far as the picture needs it: its rows
+        // past the picture's bottom never are (libtiff's predictors decode
+        // whole rows). A tile far wider than the picture would still cost
+        // rows of its own width, and is refused.
+        const std::uint64_t tile_size = std::uint64_t{layout.tile_row_size} * layout.band_height;
+        if (tile_size > 2 * std::uint64_t{layout.band_height} * layout.row_size + tile_slack)
+            throw EUnsuitablePicture("TIFF image is over a memory limit",
+                                     "tiles of " + size_text(layout.tile_width, tile_height) + " pixels on a picture of "
+                                         + size_text(layout.width, layout.height));
+        layout.tile_size = static_cast<std::size_t>(tile_size);
     } else {
         layout.band_height = std::clamp<std::uint32_t>(field_or<std::uint32_t>(tiff, TIFFTAG_ROWSPERSTRIP, layout.height), 1, layout.height);
     }
@@ -476,13 +498,26 @@ private:
             }
             const std::size_t size = std::size_t{rows} * layout_.row_size;
             const std::uint32_t strip = libtiff().TIFFComputeStrip(file_.get(), top, std::uint16_t(plane));
-            const tmsize_t got = libtiff().TIFFReadEncodedStrip(file_.get(), strip, plane_rows(plane), static_cast<tmsize_t>(size));
-            if (got < 0)
-                file_.fail();
-            if (static_cast<std::size_t>(got) < size)
-                throw EUnsuitablePicture("TIFF image is not valid (strip " + std::to_string(strip) + " holds "
-                                         + std::to_string(got) + " bytes of " + std::to_string(size) + ")");
+            decode("strip", strip, plane_rows(plane), size, libtiff().TIFFReadEncodedStrip);
         }
+    }
+
+    // The first `size` bytes of strip or tile `index`, decoded into out.
+    // libtiff takes the offsets a directory lacks as 0, the file's header:
+    // such a strip is refused, not read from there.
+    template <typename Read>
+    void decode(const char* kind, std::uint32_t index, std::uint8_t* out, std::size_t size, Read read)
+    {
+        if (libtiff().TIFFGetStrileOffset(file_.get(), index) == 0)
+            throw EUnsuitablePicture("TIFF image is not valid",
+                                     std::string("its directory gives no place for ") + kind + " " + std::to_string(index));
+        const tmsize_t got = read(file_.get(), index, out, static_cast<tmsize_t>(size));
+        if (got < 0)
+            file_.fail(std::string(kind) + " " + std::to_string(index) + " of its " + compression_name(layout_.compression)
+                       + " data does not decode");
+        if (static_cast<std::size_t>(got) < size)
+            throw EUnsuitablePicture("TIFF image is not valid", std::string(kind) + " " + std::to_string(index) + " holds "
+                                         + std::to_string(got) + " bytes of " + std::to_string(size));
     }
 
     void load_tiles(std::uint32_t top, std::uint32_t rows, int plane)
@@ -492,15 +527,11 @@ private:
         const std::uint64_t bits_per_pixel = std::uint64_t(l.samples_per_plane) * std::uint64_t(l.bits);
         for (std::uint64_t left = 0; left < l.width; left += l.tile_width) {
             const std::uint32_t tile = libtiff().TIFFComputeTile(file_.get(), std::uint32_t(left), top, 0, std::uint16_t(plane));
-            const tmsize_t got = libtiff().TIFFReadEncodedTile(file_.get(), tile, tile_.data(), static_cast<tmsize_t>(tile_.size()));
-            if (got < 0)
-                file_.fail();
-            if (static_cast<std::size_t>(got) < std::size_t{rows} * l.tile_row_size)
-                throw EUnsuitablePicture("TIFF image is not valid (tile " + std::to_string(tile) + " holds "
-                                         + std::to_string(got) + " bytes)");
             const std::size_t start = static_cast<std::size_t>(left * bits_per_pixel / 8);
             const std::uint64_t pixels = std::min<std::uint64_t>(l.tile_width, l.width - left);
             const std::size_t count = std::min(static_cast<std::size_t>((pixels * bits_per_pixel + 7) / 8), l.row_size - start);
+            // Decoded as far as the band's last row.
+            decode("tile", tile, tile_.data(), std::size_t{rows} * l.tile_row_size, libtiff().TIFFReadEncodedTile);
             for (std::uint32_t r = 0; r < rows; ++r)
                 std::memcpy(out + r * l.row_size + start, tile_.data() + r * l.tile_row_size, count);
         }
@@ -526,7 +557,7 @@ std::uint32_t sample16(const Layout& l, const std::array<const std::uint8_t*, 4>
         std::memcpy(&value, row + 2 * k, sizeof value);
         return value;
     }
-    case 8: return row[k] * 257u;
+    case 8: return sample16_of(row[k]);
     default: {
         const std::size_t bit = k * std::size_t(l.bits);
         const std::uint32_t value = row[bit / 8] >> (8 - l.bits - int(bit % 8)) & ((1u << l.bits) - 1);
@@ -606,12 +637,12 @@ void luma_row(const Layout& l, const std::array<const std::uint8_t*, 4>& planes,
     const std::uint32_t flip = l.colour == Colour::gray_inverted ? 0xFFFF : 0;
     if (l.planes == 1 && l.bits == 8 && l.colour == Colour::rgb) {
         for (std::size_t x = 0; x < out.size(); ++x, row += step)
-            out[x] = luma(row[0] * 257u, row[1] * 257u, row[2] * 257u);
+            out[x] = luma8(row[0], row[1], row[2]);
         return;
     }
     if (l.planes == 1 && l.bits == 8 && gray) {
         for (std::size_t x = 0; x < out.size(); ++x, row += step)
-            out[x] = luma_scale * ((row[0] * 257u) ^ flip);
+            out[x] = luma_scale * (sample16_of(row[0]) ^ flip);
         return;
     }
     if (l.planes == 1 && l.bits == 16 && gray) {
@@ -634,6 +665,7 @@ public:
 
     int width() const override { return int(page_.layout().width); }
     int height() const override { return int(page_.layout().height); }
+    Orientation orientation() const { return page_.layout().orientation; }
     void read(std::span<std::uint32_t> row) override { luma_row(page_.layout(), page_.row(next_++), row); }
 
 private:
@@ -661,12 +693,14 @@ Raster read_tiff(Input& input, std::vector<std::string>& notes)
     auto picture = Raster::unset(int(l.width), int(l.height));
     for (std::uint32_t y = 0; y < l.height; ++y)
         pixel_row(l, page.row(y), picture.row(int(y)));
-    return picture;
+    return oriented(std::move(picture), l.orientation);
 }
 
 std::unique_ptr<LumaRows> tiff_luma_rows(Input& input, std::vector<std::string>& notes)
 {
-    return std::make_unique<TiffLumaRows>(input, notes);
+    auto rows = std::make_unique<TiffLumaRows>(input, notes);
+    const Orientation orientation = rows->orientation();
+    return oriented_rows(std::move(rows), orientation);
 }
 
 } // namespace picture

@@ -1,7 +1,8 @@
 // TIFF pictures through libtiff: gray of 1 to 16 bits (min-is-white turned
 // over), RGB and RGBA of 8 or 16 bits, palette of 1 to 8 bits, in strips or
 // tiles, interleaved or in separate planes, of every compression libtiff
-// reads (JPEG ones as RGB). A file of several pages gives its first.
+// reads (JPEG ones as RGB), turned as its Orientation tag says
+// (orientation.h). A file of several pages gives its first.
 //
 // libtiff seeks anywhere in a file, and an Input only reads forward, so the
 // file is read into memory first, up to max_tiff_file_size. Each file is
@@ -41,7 +42,7 @@ bool has_tiff_signature(std::span<const std::uint8_t> start);
 // to their high byte, alpha dropped. A note for the caller to show, which
 // names no file, is added for a file of several pages ("first page of 3").
 // Throws EUnsuitablePicture with the reason when the file is over
-// max_tiff_file_size, its page is larger than bmp::max_pixels (checked on
+// max_tiff_file_size, its page is larger than picture::max_pixels (checked on
 // its header, before anything that size is allocated), is of a kind that
 // is not read or does not decode; EReadError when the input ends before the
 // page's data does or cannot be read.

@@ -1,8 +1,8 @@
 #include "picture/whole_picture.h"
 
-#include "picture/bmp_format.h"
 #include "picture/errors.h"
 #include "picture/input.h"
+#include "picture/picture_size.h"
 
 #include <algorithm>
 
@@ -23,7 +23,43 @@ bool read_more(Input& input, std::vector<std::uint8_t>& bytes, std::size_t count
 
 } // namespace
 
+PictureSize reduced_size(PictureSize stored, int reduction)
+{
+    return {int((std::int64_t{stored.width} + reduction - 1) / reduction),
+            int((std::int64_t{stored.height} + reduction - 1) / reduction)};
+}
+
+int reduction_for(PictureSize stored, PictureSize wanted)
+{
+    for (int reduction = largest_reduction; reduction > 1; reduction /= 2) {
+        const PictureSize size = reduced_size(stored, reduction);
+        if (size.width >= wanted.width && size.height >= wanted.height)
+            return reduction;
+    }
+    return 1;
+}
+
+int reduction_for_use(const std::string& format, PictureSize stored, Orientation orientation, const WantedSize& wanted)
+{
+    int reduction = 1;
+    if (wanted) {
+        const ShownSize shown = shown_size(orientation, stored.width, stored.height);
+        const PictureSize want = wanted(PictureSize{shown.width, shown.height});
+        // Back to the stored picture's sides.
+        reduction = reduction_for(stored, swaps_sides(orientation) ? PictureSize{want.height, want.width} : want);
+    }
+    const PictureSize decoded = reduced_size(stored, reduction);
+    check_pixel_count(format, decoded.width, decoded.height);
+    return reduction;
+}
+
 WholePicture read_whole_picture(Input& input, const std::string& format, const SizeOfHeader& size_of)
+{
+    return read_whole_picture(input, format, size_of, max_pixels);
+}
+
+WholePicture read_whole_picture(Input& input, const std::string& format, const SizeOfHeader& size_of,
+                                std::int64_t pixel_limit)
 {
     WholePicture picture;
     std::vector<std::uint8_t>& bytes = picture.bytes;
@@ -44,10 +80,7 @@ WholePicture read_whole_picture(Input& input, const std::string& format, const S
             if (!size && !more)
                 throw EInvalidGraphic("the file ends in its " + format + " header");
             if (size) {
-                if (!bmp::fits_pixel_limit(size->width, size->height, bmp::max_pixels))
-                    throw EUnsuitablePicture(format + " image of " + std::to_string(size->width) + " x "
-                                             + std::to_string(size->height) + " pixels is larger than the "
-                                             + std::to_string(bmp::max_pixels) + " pixels allowed");
+                check_pixel_count(format, size->width, size->height, pixel_limit);
                 limit = std::max(header_search_limit,
                                  std::size_t(size->width) * std::size_t(size->height) * bytes_per_pixel_limit);
             }

@@ -1,12 +1,17 @@
 #include "tools/batch.h"
 
+#include "convert/exporting.h"
 #include "picture/errors.h"
 #include "picture/formats.h"
 #include "rtl/paths.h"
+#include "tools/progress.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
+#include <span>
+#include <tuple>
 
 namespace kovrel::convert {
 
@@ -49,6 +54,14 @@ void make_folders(const std::string& folder)
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder, error))
         throw picture::EFCreateError(folder);
+}
+
+void report_failure(Progress& progress, std::string_view depth_map, const std::exception& error) noexcept
+{
+    const picture::MessagePieces text = error_text_pieces(error);
+    std::array<std::string_view, 3 + std::tuple_size_v<decltype(text.pieces)>> line{"kovrel-convert: ", depth_map, ": "};
+    std::copy_n(text.pieces.begin(), text.count, line.begin() + 3);
+    progress.error(std::span(line.data(), 3 + text.count));
 }
 
 } // namespace kovrel::convert

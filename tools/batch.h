@@ -6,8 +6,10 @@
 #include "tools/command_line.h"
 
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kovrel::convert {
@@ -30,5 +32,13 @@ OutputPlan plan_outputs(const std::vector<std::string>& depth_maps, const std::s
 // EFCreateError naming the folder when one cannot be made or a part of the
 // path is no folder.
 void make_folders(const std::string& folder);
+
+class Progress;
+
+// Tells the progress display of a depth map that failed:
+// "kovrel-convert: NAME: TEXT (reason)." or "...: Out of memory.". Nothing
+// is allocated on the way, so that a map that failed for want of memory is
+// named all the same.
+void report_failure(Progress& progress, std::string_view depth_map, const std::exception& error) noexcept;
 
 } // namespace kovrel::convert

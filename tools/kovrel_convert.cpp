@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -133,7 +134,7 @@ int convert_batch(const Options& options)
                 progress.warning(header_warning(depth_map, *result.header_problem));
             write_output(plan.outputs[i], result.picture, format);
         } catch (const std::exception& error) {
-            progress.error("kovrel-convert: " + depth_map + ": " + error_text(error));
+            report_failure(progress, depth_map, error);
             failed = true;
         }
         progress.picture_done(failed);
@@ -268,7 +269,12 @@ try {
         return convert_animation(command.options);
     return command.options.batch() ? convert_batch(command.options) : convert_one(command.options);
 } catch (const std::exception& error) {
-    // Short of memory before a conversion could report it, say.
-    std::fprintf(stderr, "kovrel-convert: %s\n", error_text(error).c_str());
+    // Short of memory before a conversion could report it, say: in pieces,
+    // with nothing more allocated.
+    const picture::MessagePieces pieces = error_text_pieces(error);
+    std::fputs("kovrel-convert: ", stderr);
+    for (const std::string_view piece : pieces.view())
+        std::fwrite(piece.data(), 1, piece.size(), stderr);
+    std::fputc('\n', stderr);
     return exit_failure;
 }

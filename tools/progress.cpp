@@ -67,13 +67,22 @@ double Progress::steady_seconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void Progress::print_line_locked(const std::string& line)
+void Progress::print_line_locked(std::span<const std::string_view> pieces) noexcept
 {
     // A message goes over the progress line, which is drawn again below it.
-    std::fprintf(out_, "%s%s\n", line_shown_ ? "\r\033[K" : "", line.c_str());
+    if (line_shown_)
+        std::fputs("\r\033[K", out_);
+    for (const std::string_view piece : pieces)
+        std::fwrite(piece.data(), 1, piece.size(), out_);
+    std::fputc('\n', out_);
     line_shown_ = false;
-    if (mode_ == Mode::live && done_ > 0)
-        redraw_locked();
+    if (mode_ == Mode::live && done_ > 0) {
+        try {
+            redraw_locked();
+        } catch (const std::exception&) {
+            // No memory for the progress line: it is drawn with the next picture.
+        }
+    }
     std::fflush(out_);
 }
 
@@ -85,16 +94,23 @@ void Progress::redraw_locked()
 
 void Progress::error(const std::string& line)
 {
+    const std::string_view piece = line;
+    error(std::span(&piece, 1));
+}
+
+void Progress::error(std::span<const std::string_view> pieces) noexcept
+{
     const std::lock_guard lock(mutex_);
-    print_line_locked(line);
+    print_line_locked(pieces);
 }
 
 void Progress::warning(const std::string& line)
 {
     if (mode_ == Mode::quiet)
         return;
+    const std::string_view piece = line;
     const std::lock_guard lock(mutex_);
-    print_line_locked(line);
+    print_line_locked(std::span(&piece, 1));
 }
 
 void Progress::picture_done(bool failed)
@@ -109,7 +125,11 @@ void Progress::picture_done(bool failed)
     if (done_ < total_ && now - last_drawn_ < redraw_interval)
         return;
     last_drawn_ = now;
-    redraw_locked();
+    try {
+        redraw_locked();
+    } catch (const std::exception&) {
+        // No memory for the progress line: the picture counts all the same.
+    }
     std::fflush(out_);
 }
 

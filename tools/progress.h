@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace kovrel::convert {
 
@@ -31,6 +33,10 @@ public:
     static double steady_seconds();
 
     void error(const std::string& line);    // always printed
+    // A line given in pieces, written as they are: nothing is allocated on
+    // the way to the stream, so that a failure is told when memory has run
+    // out too.
+    void error(std::span<const std::string_view> pieces) noexcept;
     void warning(const std::string& line);  // not when quiet
     // One picture done, well or not; redraws the line at most ten times a
     // second, and always for the last picture.
@@ -40,7 +46,7 @@ public:
     std::size_t failures();
 
 private:
-    void print_line_locked(const std::string& line);
+    void print_line_locked(std::span<const std::string_view> pieces) noexcept;
     void redraw_locked();
 
     std::FILE* out_;

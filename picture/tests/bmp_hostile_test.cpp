@@ -98,8 +98,8 @@ std::vector<HostileFile> hostile_files()
     const Bytes good = bmp_bytes(two_by_two());
     const std::size_t palette_start = file_header + 40;
     return {
-        {"a text file", text("hello, world\n"), not_valid, "no BMP or PNG signature"},
-        {"another signature", with_byte(good, 1, 'A'), not_valid, "no BMP or PNG signature"},
+        {"a text file", text("hello, world\n"), not_valid, "not a BMP, PNG, JPEG, WebP, TIFF or GIF picture"},
+        {"another signature", with_byte(good, 1, 'A'), not_valid, "not a BMP, PNG, JPEG, WebP, TIFF or GIF picture"},
         {"half a signature", text("B"), read_error, "the file ends in its headers"},
         {"ends in the file header", cut(good, 10), read_error, "the file ends in its headers"},
         {"ends before the header size", cut(good, file_header + 2), read_error, "the file ends in its headers"},

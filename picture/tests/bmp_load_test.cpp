@@ -2,6 +2,7 @@
 #include "picture_files.h"
 
 #include "picture/bmp_format.h"
+#include "picture/picture_size.h"
 #include "picture/bmp_reader.h"
 #include "picture/picture_file.h"
 
@@ -263,7 +264,7 @@ TEST_F(RunLengthLoadTest, PictureAtThePixelLimitLoads)
     // 4096 x 4096 is exactly the limit; the runs end at once, so every pixel
     // shows palette entry 0.
     const Raster bitmap = load_bmp_file(write_file("big.bmp", bmp_bytes(runs(rle8, 4096, 4096, {0x00, 0x01}))));
-    ASSERT_EQ(std::int64_t{bitmap.width()} * bitmap.height(), bmp::max_pixels);
+    ASSERT_EQ(std::int64_t{bitmap.width()} * bitmap.height(), picture::max_pixels);
     EXPECT_EQ(bitmap.pixel(0, 0), 0xFF000000u | p0);
     EXPECT_EQ(bitmap.pixel(4095, 4095), 0xFF000000u | p0);
 }

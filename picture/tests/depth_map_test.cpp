@@ -406,8 +406,8 @@ TEST(DepthMapLevels, PicturesThatAreNoDepthMapAreRefused)
 {
     // More pixels than allowed: refused from the header, before its size is
     // allocated (no image data follows it).
-    const std::string too_large = error_of([] { fitted(png_bytes({5000, 5000, 16, 6, {}, {}})); });
-    EXPECT_EQ(too_large, "PNG image of 5000 x 5000 pixels is larger than the 16777216 pixels allowed");
+    const std::string too_large = detailed_error_of([] { fitted(png_bytes({5000, 5000, 16, 6, {}, {}})); });
+    EXPECT_EQ(too_large, "PNG image is too large (5000 x 5000 pixels, more than the 16777216 allowed).");
 
     Bytes cut = gray8_png(classic_map());
     cut.resize(cut.size() / 2);

@@ -158,10 +158,10 @@ TEST(JpegPictures, CmykDamagedAndOversizedJpegsAreRefused)
         std::string said;
     } cases[]{
         {"CMYK", jpeg_of(original, JpegKind::cmyk), "JPEG image in YCCK colours is not read: a JPEG must be gray or colour (RGB or YCbCr)"},
-        {"cut short", cut, "JPEG image is not valid ("},
-        {"damaged", damaged, "JPEG image is not valid ("},
-        {"no frame", header_only, "JPEG image is not valid ("},
-        {"start only", {0xFF, 0xD8, 0xFF}, "JPEG image is not valid ("},
+        {"cut short", cut, "JPEG image is not valid / its data is cut short or damaged"},
+        {"damaged", damaged, "JPEG image is not valid / "},
+        {"no frame", header_only, "JPEG image is not valid / no frame header"},
+        {"start only", {0xFF, 0xD8, 0xFF}, "JPEG image is not valid / "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +188,7 @@ TEST(JpegPictures, CmykDamagedAndOversizedJpegsAreRefused)
     huge.resize(huge.size() + (std::size_t{64} << 20), 0);
     CountingInput input(huge);
     std::vector<std::string> notes;
-    EXPECT_EQ(error_of([&] { read_picture(input, notes); }), "JPEG image of 8192 x 8192 pixels is larger than the 16777216 pixels allowed");
+    EXPECT_EQ(detailed_error_of([&] { read_picture(input, notes); }), "JPEG image is too large (8192 x 8192 pixels, more than the 16777216 allowed).");
     EXPECT_LT(input.count(), std::size_t{1} << 20);
 }
 
@@ -263,6 +263,27 @@ TEST(WebpPictures, AnAnimationGivesItsFirstFrameAndSaysSo)
     EXPECT_TRUE(read_bytes_as_pattern(animated_webp({frames[1]})).notes.empty());
 }
 
+// A first frame smaller than the canvas lies where the file places it, on
+// black, as pixels and as levels.
+TEST(WebpPictures, AFirstFrameSmallerThanItsCanvasLiesWhereItIsPlaced)
+{
+    Raster frame = gradient(4, 2);
+    const Bytes animation = testing_support::webp_frames_on_a_canvas(10, 6, {{4, 2, frame}, {0, 0, gradient(2, 2)}});
+    Raster expected = Raster::unset(10, 6);
+    expected.fill(0xFF000000u);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            expected.set_pixel(4 + x, 2 + y, frame.pixel(x, y));
+    const Read read = read_bytes_as_pattern(animation);
+    EXPECT_EQ(read.picture, expected);
+    EXPECT_EQ(read.notes, std::vector<std::string>{"an animated WebP of 2 frames: the first is read"});
+    MemoryInput input(animation);
+    std::vector<std::string> notes;
+    const std::unique_ptr<LumaRows> rows = open_depth_rows(input, notes);
+    RasterLumaRows from_pixels(expected);
+    EXPECT_EQ(all_levels(*rows), all_levels(from_pixels));
+}
+
 TEST(WebpPictures, DamagedAndOversizedWebpsAreRefused)
 {
     const Bytes whole = testing_support::lossy_webp(gradient(64, 64));
@@ -282,10 +303,10 @@ TEST(WebpPictures, DamagedAndOversizedWebpsAreRefused)
         Bytes bytes;
         std::string said;
     } cases[]{
-        {"cut short", cut, "WebP image is not valid ("},
-        {"damaged", damaged, "WebP image is not valid ("},
-        {"header cut", header_cut, "WebP image is not valid (the file ends in its WebP data)"},
-        {"16384 x 16384", huge, "WebP image of 16384 x 16384 pixels is larger than the 16777216 pixels allowed"},
+        {"cut short", cut, "WebP image is not valid / "},
+        {"damaged", damaged, "WebP image is not valid / "},
+        {"header cut", header_cut, "WebP image is not valid / the file ends in its WebP data"},
+        {"16384 x 16384", huge, "WebP image is too large / 16384 x 16384 pixels, more than the 16777216 allowed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,7 +371,7 @@ TEST(FormatTable, RecognisedFormatsAreNamedWithWhatIsRead)
     // Other bytes are no format: the BMP reader says what is wrong.
     EXPECT_EQ(format_of(Bytes{'R', 'I', 'F', 'F', 20, 0, 0, 0, 'W', 'A', 'V', 'E'}), nullptr);
     EXPECT_EQ(format_of(Bytes{0xFF, 0xD8}), nullptr);
-    EXPECT_EQ(error_and_reason([] { read_bytes_as_pattern({0xFF, 0xD8}); }), "Bitmap image is not valid / no BMP or PNG signature");
+    EXPECT_EQ(error_and_reason([] { read_bytes_as_pattern({0xFF, 0xD8}); }), "Bitmap image is not valid / not a BMP, PNG, JPEG, WebP, TIFF or GIF picture");
 }
 
 TEST(FormatTable, NamesAreKnownByTheirEndingsInAnyCase)

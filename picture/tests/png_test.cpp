@@ -4,9 +4,11 @@
 #include "png_bytes.h"
 
 #include "picture/bmp_format.h"
+#include "picture/depth_map.h"
 #include "picture/errors.h"
 #include "picture/input.h"
 #include "picture/picture_file.h"
+#include "picture/picture_size.h"
 #include "picture/png.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +28,11 @@ Raster decoded(const Bytes& bytes)
     return read_png(input);
 }
 
+// The levels of a map read as --fit reads it, at its own size.
 std::vector<std::uint8_t> gray_levels(const Bytes& bytes, int width, int height)
 {
     MemoryInput input(bytes);
-    return read_png_gray(input, width, height);
+    return read_depth_map(input, {stereo::OutputSize{width, height}}).samples;
 }
 
 using PngFilesTest = PictureFilesTest;
@@ -77,29 +80,15 @@ TEST_F(PngFilesTest, EveryColourTypeReadsAsOpaquePixels)
     }
 }
 
+// 8-bit gray levels are the samples; 16-bit ones are rounded to the
+// nearest 8-bit level (257 v is v), not cut to their high byte.
 TEST_F(PngFilesTest, GraySamplesOfEightAndSixteenBits)
 {
     const std::vector<std::uint8_t> levels{0, 1, 127, 128, 254, 255};
     EXPECT_EQ(gray_levels(testing_support::gray_png(levels, 3, 2, 8), 3, 2), levels);
-    EXPECT_EQ(gray_levels(testing_support::gray_png(levels, 3, 2, 16, 0xFF), 3, 2), levels);
-}
-
-TEST_F(PngFilesTest, GrayPicturesOfAnotherKindAreRefusedWithWhatTheyAre)
-{
-    struct Case {
-        PngFields fields;
-        std::string message;
-    };
-    const std::string needed = "; a depth map must be 3 x 2 gray, 8 or 16 bits";
-    const Case cases[]{
-        {{4, 2, 8, 0, Bytes(8, 0), {}}, "PNG depth map is 4 x 2 gray, 8 bits" + needed},
-        {{3, 2, 8, 2, Bytes(18, 0), {}}, "PNG depth map is 3 x 2 RGB, 8 bits" + needed},
-        {{3, 2, 4, 0, Bytes(4, 0), {}}, "PNG depth map is 3 x 2 gray, 4 bits" + needed},
-        {{3, 2, 8, 4, Bytes(12, 0), {}}, "PNG depth map is 3 x 2 gray with alpha, 8 bits" + needed},
-        {{3, 2, 8, 3, Bytes(6, 0), {0}}, "PNG depth map is 3 x 2 palette, 8 bits" + needed},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(error_of([&] { gray_levels(png_bytes(c.fields), 3, 2); }), c.message);
+    EXPECT_EQ(gray_levels(testing_support::gray_png(levels, 3, 2, 16, 0x7F), 3, 2), levels);
+    const std::vector<std::uint8_t> one_up{1, 2, 127, 128, 254, 255};  // 256 v + 240 is nearer 257 (v + 1) for small v
+    EXPECT_EQ(gray_levels(testing_support::gray_png(levels, 3, 2, 16, 0xF0), 3, 2), one_up);
 }
 
 // A few hundred bytes that claim a huge picture are refused from the header,
@@ -109,10 +98,10 @@ TEST_F(PngFilesTest, HeadersClaimingMoreThanThePixelLimitAreRefused)
 {
     const Bytes huge = png_bytes({100000, 100000, 8, 2, Bytes(300, 0), {}});
     EXPECT_LT(huge.size(), 1000u);
-    const std::string message = "PNG image of 100000 x 100000 pixels is larger than the "
-        + std::to_string(bmp::max_pixels) + " pixels allowed";
-    EXPECT_EQ(error_of([&] { decoded(huge); }), message);
-    EXPECT_EQ(error_of([&] { gray_levels(huge, 640, 480); }), message);
+    const std::string message = "PNG image is too large (" + too_many_pixels(100000, 100000) + ").";
+    EXPECT_EQ(message, "PNG image is too large (100000 x 100000 pixels, more than the 16777216 allowed).");
+    EXPECT_EQ(detailed_error_of([&] { decoded(huge); }), message);
+    EXPECT_EQ(detailed_error_of([&] { gray_levels(huge, 640, 480); }), message);
     // Just within the limit the header passes, and the missing rows fail.
     const Bytes at_limit = png_bytes({4096, 4096, 8, 0, {}, {}});
     EXPECT_NE(error_of([&] { decoded(at_limit); }).find("not valid"), std::string::npos);
@@ -122,9 +111,9 @@ TEST_F(PngFilesTest, DamagedAndShortFiles)
 {
     const Bytes good = png_bytes({2, 2, 8, 2, Bytes(12, 7), {}});
     Bytes bad_checksum = good;
-    bad_checksum[20] ^= 0xFF;  // inside the header chunk
+    bad_checksum[20] ^= 0xFF;  // the height's first byte: no height a PNG may have
     const Bytes short_file(good.begin(), good.begin() + 40);
-    EXPECT_NE(error_of([&] { decoded(bad_checksum); }).find("PNG image is not valid ("), std::string::npos);
+    EXPECT_EQ(detailed_error_of([&] { decoded(bad_checksum); }), "PNG image is not valid (its header is wrong).");
     EXPECT_EQ(error_of([&] { decoded(short_file); }), "Stream read error");
     EXPECT_EQ(error_of([&] { decoded(Bytes(good.begin(), good.begin() + 8)); }), "Stream read error");
 }
@@ -194,7 +183,7 @@ TEST_F(PngFilesTest, ATextBeforeTheHeaderIsRefused)
     // Move the text chunk (after the 8-byte signature and the 25-byte header) in front of the header.
     const Bytes chunk(text.begin() + 33, text.begin() + 33 + 15);
     file.insert(file.begin() + 8, chunk.begin(), chunk.end());
-    EXPECT_NE(error_of([&] { decoded(file); }).find("PNG image is not valid ("), std::string::npos);
+    EXPECT_NE(detailed_error_of([&] { decoded(file); }).find("PNG image is not valid ("), std::string::npos);
 }
 
 // Metadata that libspng keeps (suggested palettes, say) still has limits;
@@ -247,8 +236,8 @@ TEST_F(PngFilesTest, OtherPictureFormatsAreNamed)
         {{0xFF, 0x4F, 0xFF, 0x51, 0, 0x2F}, "JPEG 2000 data; BMP, PNG, JPEG, WebP, TIFF and GIF pictures are read"},
         {{0, 0, 0, 24, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c'}, "HEIF data; BMP, PNG, JPEG, WebP, TIFF and GIF pictures are read"},
         {{0, 0, 0, 28, 'f', 't', 'y', 'p', 'a', 'v', 'i', 'f'}, "AVIF data; BMP, PNG, JPEG, WebP, TIFF and GIF pictures are read"},
-        {{'R', 'I', 'F', 'F', 20, 0, 0, 0, 'W', 'A', 'V', 'E'}, "no BMP or PNG signature"},
-        {{0xFF, 0xD8}, "no BMP or PNG signature"},
+        {{'R', 'I', 'F', 'F', 20, 0, 0, 0, 'W', 'A', 'V', 'E'}, "not a BMP, PNG, JPEG, WebP, TIFF or GIF picture"},
+        {{0xFF, 0xD8}, "not a BMP, PNG, JPEG, WebP, TIFF or GIF picture"},
     };
     for (const auto& c : cases) {
         const std::string file = write_file("picture", c.start);

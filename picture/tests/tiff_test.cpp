@@ -7,6 +7,7 @@
 #include "picture/depth_map.h"
 #include "picture/errors.h"
 #include "picture/input.h"
+#include "picture/orientation.h"
 #include "picture/tiff.h"
 #include "rtl/file_descriptor.h"
 
@@ -26,6 +27,7 @@ namespace picture::testing {
 namespace {
 
 using testing_support::set_tiff_field;
+using testing_support::shorten_tiff_field;
 using testing_support::tiff_bytes;
 using testing_support::TiffPageFields;
 
@@ -218,31 +220,66 @@ TEST(TiffReading, SixteenBitSamplesKeepTheirLowByteInTheLevels)
 
 TEST(TiffReading, JpegInYCbCrReadsAsRgbCloseToWhatWasWritten)
 {
-    // Smooth shading, which JPEG keeps well; JPEG loses a little of it.
-    TiffPageFields fields = page(48, 32, PHOTOMETRIC_RGB, 3, 8);
+    // Smooth shading, which JPEG keeps well; JPEG loses a little of it. In
+    // strips, and in tiles of which the last row is decoded only in part.
+    TiffPageFields fields = page(48, 26, PHOTOMETRIC_RGB, 3, 8);
     for (std::size_t i = 0; i < fields.rows.size(); ++i) {
         const std::size_t pixel = i / 3;
         fields.rows[i] = std::uint8_t((pixel % 48) * 3 + (pixel / 48) * (i % 3 + 1));  // at most 234
     }
     fields.compression = COMPRESSION_JPEG;
-    fields.rows_per_strip = 16;
-    const Bytes file = tiff_bytes({fields});
-    std::vector<std::string> notes;
-    const Raster picture = read(file, notes);
-    ASSERT_EQ(picture.width(), 48);
-    ASSERT_EQ(picture.height(), 32);
-    int worst = 0;
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 48; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                const int written = fields.rows[(std::size_t(y) * 48 + std::size_t(x)) * 3 + std::size_t(c)];
-                const int read_back = int(picture.pixel(x, y) >> (16 - 8 * c) & 0xFF);
-                worst = std::max(worst, std::abs(written - read_back));
+    for (const bool tiled : {false, true}) {
+        SCOPED_TRACE(tiled ? "tiles" : "strips");
+        fields.rows_per_strip = tiled ? 0 : 16;
+        fields.tile_width = fields.tile_height = tiled ? 16 : 0;
+        const Bytes file = tiff_bytes({fields});
+        std::vector<std::string> notes;
+        const Raster picture = read(file, notes);
+        ASSERT_EQ(picture.width(), 48);
+        ASSERT_EQ(picture.height(), 26);
+        int worst = 0;
+        for (int y = 0; y < 26; ++y) {
+            for (int x = 0; x < 48; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    const int written = fields.rows[(std::size_t(y) * 48 + std::size_t(x)) * 3 + std::size_t(c)];
+                    const int read_back = int(picture.pixel(x, y) >> (16 - 8 * c) & 0xFF);
+                    worst = std::max(worst, std::abs(written - read_back));
+                }
             }
         }
+        EXPECT_LE(worst, 12);
+        EXPECT_EQ(levels(file, notes).size(), 48u * 26u);
     }
-    EXPECT_LE(worst, 12);
-    EXPECT_EQ(levels(file, notes).size(), 48u * 32u);
+}
+
+// A page is turned as its Orientation tag says, in strips or tiles, as
+// pixels and as levels.
+TEST(TiffReading, ThePageIsShownAsItsOrientationSays)
+{
+    const auto tiles = [](TiffPageFields& f) { f.tile_width = f.tile_height = 16; };
+    for (const TiffPageFields& stored : {page(7, 5, PHOTOMETRIC_RGB, 3, 8), with(page(37, 18, PHOTOMETRIC_MINISBLACK, 1, 16), tiles)}) {
+        std::vector<std::string> notes;
+        const Raster as_stored = read(tiff_bytes({stored}), notes);
+        for (int value = 1; value <= 8; ++value) {
+            SCOPED_TRACE(value);
+            const Bytes file = tiff_bytes({with(stored, [&](TiffPageFields& f) { f.orientation = value; })});
+            const Raster shown = oriented(as_stored, orientation_of(std::uint32_t(value)));
+            EXPECT_EQ(read(file, notes), shown);
+            MemoryInput input(file);
+            const std::unique_ptr<LumaRows> rows = tiff_luma_rows(input, notes);
+            EXPECT_EQ(rows->width(), shown.width());
+            EXPECT_EQ(rows->height(), shown.height());
+            // 8-bit RGB levels are those of the pixels; 16-bit gray ones keep
+            // their low byte, so only the sides are compared.
+            if (stored.bits == 8) {
+                RasterLumaRows expected(shown);
+                EXPECT_EQ(all_levels(*rows), all_levels(expected));
+            }
+        }
+        // Upside down, the first row shown is the last stored.
+        const Raster turned = read(tiff_bytes({with(stored, [](TiffPageFields& f) { f.orientation = 3; })}), notes);
+        EXPECT_EQ(turned.pixel(0, 0), as_stored.pixel(as_stored.width() - 1, as_stored.height() - 1));
+    }
 }
 
 TEST(TiffReading, SeveralPagesGiveTheFirstAndANote)
@@ -299,6 +336,31 @@ std::string error_in_levels(const Bytes& file)
     return detailed_error_of([&] { levels(file, notes); });
 }
 
+std::uint8_t checkered(std::uint32_t x, std::uint32_t y)
+{
+    return std::uint8_t((x * 16 + y * 3) ^ (x + y) % 2 * 0xFF);
+}
+
+// A small picture in one tile of 16384 x 16384 pixels is read from the
+// rows of the tile it covers, without a buffer of the tile's size (under
+// AddressSanitizer, whose allocations are never reused, the peak shows in
+// the converter's tests).
+TEST(TiffReading, ATileLargerThanThePictureIsDecodedAsFarAsThePictureNeeds)
+{
+    const Bytes file = testing_support::gray_tiff_in_a_larger_tile(16, 16, 16384, 16384, checkered);
+    EXPECT_LT(file.size(), std::size_t{8192});
+    std::vector<std::string> notes;
+    const Raster picture = read(file, notes);
+    ASSERT_EQ(picture.width(), 16);
+    ASSERT_EQ(picture.height(), 16);
+    for (std::uint32_t y = 0; y < 16; ++y)
+        for (std::uint32_t x = 0; x < 16; ++x)
+            ASSERT_EQ(picture.pixel(int(x), int(y)), 0xFF000000u | checkered(x, y) * 0x010101u) << x << ", " << y;
+    const std::vector<std::uint32_t> levels = picture::testing::levels(file, notes);
+    ASSERT_EQ(levels.size(), 256u);
+    EXPECT_EQ(levels[17], gray_luma8(checkered(1, 1)));
+}
+
 // A written file's first strip: where libtiff puts it, right after the header.
 constexpr std::size_t first_strip_at = 8;
 
@@ -308,11 +370,17 @@ TEST(TiffReading, FilesItDoesNotTakeAreRefusedSayingWhy)
     Bytes huge = tiff_bytes({page(4, 4, PHOTOMETRIC_MINISBLACK, 1, 8)});
     set_tiff_field(huge, TIFFTAG_IMAGEWIDTH, 60000);
     set_tiff_field(huge, TIFFTAG_IMAGELENGTH, 60000);
-    Bytes huge_tiles = tiff_bytes({with(page(20, 20, PHOTOMETRIC_RGB, 3, 16), [](TiffPageFields& f) {
+    const Bytes wide_tiles = testing_support::gray_tiff_in_a_larger_tile(16, 16, 131072, 16, checkered);
+    // Fewer offsets than strips or tiles: libtiff takes the missing ones as
+    // 0, where the file's header is.
+    Bytes one_strip_offset = tiff_bytes({with(page(64, 48, PHOTOMETRIC_MINISBLACK, 1, 8), [](TiffPageFields& f) {
+        f.rows_per_strip = 8;
+    })});
+    shorten_tiff_field(one_strip_offset, TIFFTAG_STRIPOFFSETS, 1);
+    Bytes two_tile_offsets = tiff_bytes({with(page(37, 18, PHOTOMETRIC_RGB, 3, 8), [](TiffPageFields& f) {
         f.tile_width = f.tile_height = 16;
     })});
-    set_tiff_field(huge_tiles, TIFFTAG_TILEWIDTH, 8192);
-    set_tiff_field(huge_tiles, TIFFTAG_TILELENGTH, 8192);
+    shorten_tiff_field(two_tile_offsets, TIFFTAG_TILEOFFSETS, 2);
     Bytes cut = tiff_bytes({page(30, 20, PHOTOMETRIC_RGB, 3, 8)});
     Bytes strip_past_end = cut;
     set_tiff_field(strip_past_end, TIFFTAG_STRIPOFFSETS, std::uint32_t(cut.size() - 100));
@@ -339,10 +407,11 @@ TEST(TiffReading, FilesItDoesNotTakeAreRefusedSayingWhy)
         {"CMYK", tiff_bytes({cmyk}), "TIFF image is CMYK" + kinds},
         {"floating point", tiff_bytes({floating}), "TIFF image is floating-point, 32 bits" + kinds},
         {"16-bit palette", tiff_bytes({palette16}), "TIFF image is palette, 16 bits" + kinds},
-        {"over the pixel limit", huge, "TIFF image of 60000 x 60000 pixels is larger than the 16777216 pixels allowed."},
-        {"tiles over the memory limit", huge_tiles,
-         "TIFF image is over a memory limit (a tile of 8192 x 8192 pixels of " + std::to_string(8192 * 8192 * 6)
-             + " bytes, over the 256 MiB allowed at once)."},
+        {"over the pixel limit", huge, "TIFF image is too large (60000 x 60000 pixels, more than the 16777216 allowed)."},
+        {"tiles far wider than the picture", wide_tiles,
+         "TIFF image is over a memory limit (tiles of 131072 x 16 pixels on a picture of 16 x 16)."},
+        {"one offset for six strips", one_strip_offset, "TIFF image is not valid (its directory gives no place for strip 1)."},
+        {"two offsets for six tiles", two_tile_offsets, "TIFF image is not valid (its directory gives no place for tile 2)."},
         {"cut before its directory", cut, "Stream read error (the file ends in its TIFF data)."},
         {"a strip past the end", strip_past_end, "Stream read error (the file ends in its TIFF data)."},
         {"nothing after the signature", Bytes{'I', 'I', 42, 0}, "Stream read error (the file ends in its TIFF data)."},

@@ -1,6 +1,6 @@
 #include "bmp_outcome.h"
 
-#include "picture/bmp_format.h"
+#include "picture/picture_size.h"
 #include "picture/bmp_reader.h"
 #include "picture/bmp_writer.h"
 #include "picture/errors.h"
@@ -31,7 +31,7 @@ std::string check_picture(const picture::Raster& picture, bool input_empty)
     if (picture.empty())
         return input_empty ? "empty" : "fault: null picture from a non-empty file";
     const std::int64_t pixels = std::int64_t{picture.width()} * picture.height();
-    if (pixels > picture::bmp::max_pixels)
+    if (pixels > picture::max_pixels)
         return "fault: over the pixel limit";
     // Memory the reader never wrote shows up here too: the fuzz targets have
     // fresh allocations filled with a byte that is not 0xFF.

@@ -628,7 +628,7 @@ def gif_seeds():
     refused = [
         ("cut_in_the_frame", whole[:40], "Stream read error (the file ends in its GIF data)."),
         ("screen_over_the_limit", gif_file(65535, 65535, GIF_PALETTE, 0, [GifFrame(0, 0, 1, 1, 2)]),
-         "GIF image of 65535 x 65535 pixels is larger than the 16777216 pixels allowed."),
+         "GIF image is too large (65535 x 65535 pixels, more than the 16777216 allowed)."),
     ]
     return seeds, refused
 

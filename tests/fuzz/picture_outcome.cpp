@@ -1,6 +1,6 @@
 #include "picture_outcome.h"
 
-#include "picture/bmp_format.h"
+#include "picture/picture_size.h"
 #include "picture/depth_map.h"
 #include "picture/errors.h"
 #include "picture/formats.h"
@@ -45,18 +45,27 @@ std::string check_size(std::int64_t width, std::int64_t height)
 {
     if (width <= 0 || height <= 0)
         return "fault: a picture of no pixels";
-    if (!picture::bmp::fits_pixel_limit(width, height, picture::bmp::max_pixels))
+    if (!picture::fits_pixel_limit(width, height))
         return "fault: over the pixel limit";
     return {};
 }
 
-Reading read_pixels(std::span<const std::uint8_t> bytes, const picture::PictureFormat& format)
+// What a reduced decode is asked for: a little of whatever picture, as a
+// photograph is for a small output.
+picture::PictureSize small_use(picture::PictureSize)
+{
+    return {8, 8};
+}
+
+// reduced: read as a format that decodes at a reduced scale reads for a
+// small use, when it does.
+Reading read_pixels(std::span<const std::uint8_t> bytes, const picture::PictureFormat& format, bool reduced = false)
 {
     Notes notes;
     picture::Raster picture;
     try {
         picture::MemoryInput input(bytes);
-        picture = format.read_pattern(input, notes);
+        picture = reduced ? format.read_reduced_pattern(input, notes, small_use) : format.read_pattern(input, notes);
     } catch (const picture::Exception& error) {
         return {picture::detailed_error_message(error), {}};
     }
@@ -69,12 +78,13 @@ Reading read_pixels(std::span<const std::uint8_t> bytes, const picture::PictureF
     return {with_notes(size_of(picture.width(), picture.height()), notes), fault, true};
 }
 
-Reading read_levels(std::span<const std::uint8_t> bytes, const picture::PictureFormat& format)
+Reading read_levels(std::span<const std::uint8_t> bytes, const picture::PictureFormat& format, bool reduced = false)
 {
     Notes notes;
     try {
         picture::MemoryInput input(bytes);
-        const std::unique_ptr<picture::LumaRows> rows = format.read_depth_map(input, notes);
+        const std::unique_ptr<picture::LumaRows> rows
+            = reduced ? format.read_reduced_depth_map(input, notes, small_use) : format.read_depth_map(input, notes);
         std::string fault = check_size(rows->width(), rows->height());
         if (!fault.empty())
             return {size_of(rows->width(), rows->height()), fault};
@@ -128,6 +138,18 @@ std::string reader_outcome(std::string_view format_name, std::span<const std::ui
     if (as_depth_map.read) {
         if (std::string fault = check_fitted(bytes, *format); !fault.empty())
             return fault;
+    }
+    // Read reduced, the same bytes give no fault either, and the same
+    // size as pixels and as levels.
+    if (format->read_reduced_pattern != nullptr) {
+        const Reading reduced_pattern = read_pixels(bytes, *format, true);
+        if (!reduced_pattern.fault.empty())
+            return reduced_pattern.fault + " (reduced)";
+        const Reading reduced_levels = read_levels(bytes, *format, true);
+        if (!reduced_levels.fault.empty())
+            return reduced_levels.fault + " (reduced)";
+        if (reduced_pattern.text != reduced_levels.text)
+            return "fault: read reduced as pixels, " + reduced_pattern.text + "; as levels, " + reduced_levels.text;
     }
     return as_pattern.text;
 }

@@ -33,6 +33,23 @@ Bytes webp_with_alpha(int width, int height, const std::vector<std::uint32_t>& a
 // An animated WebP of the frames (all of one size), 100 ms each.
 Bytes animated_webp(const std::vector<picture::Raster>& frames);
 
+// The JPEG with an EXIF segment (APP1) saying the orientation (1 to 8, or
+// any other number), right after its start of image, as a camera writes
+// it; big-endian EXIF when big_endian, else little-endian.
+Bytes with_exif_orientation(const Bytes& jpeg, int orientation, bool big_endian = false);
+// The WebP (a still one, as lossless_webp or lossy_webp make it) in the
+// extended container with an EXIF chunk saying the orientation.
+Bytes webp_with_exif_orientation(const Bytes& webp, int width, int height, int orientation);
+// An animated WebP of a canvas of width x height and lossless frames each
+// placed at its left and top (even numbers), written chunk by chunk, so
+// that the canvas may be far larger than its frames.
+struct PlacedFrame {
+    int left = 0;
+    int top = 0;
+    picture::Raster picture;
+};
+Bytes webp_frames_on_a_canvas(int width, int height, const std::vector<PlacedFrame>& frames);
+
 // The map's levels as gray pixels.
 picture::Raster gray_picture(const GrayMap& map);
 

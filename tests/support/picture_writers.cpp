@@ -57,6 +57,8 @@ void write_page(TIFF* tiff, const TiffPageFields& page)
         TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, page.photometric);
     }
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, page.separate_planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    if (page.orientation != 0)
+        TIFFSetField(tiff, TIFFTAG_ORIENTATION, page.orientation);
     const int colour_samples = page.photometric == PHOTOMETRIC_RGB ? 3 : 1;
     if (page.samples > colour_samples) {
         const std::vector<std::uint16_t> extra(std::size_t(page.samples - colour_samples), EXTRASAMPLE_UNASSALPHA);
@@ -183,6 +185,51 @@ void set_tiff_field(Bytes& file, std::uint16_t tag, std::uint32_t value)
         return;
     }
     throw std::runtime_error("the TIFF page has no field " + std::to_string(tag));
+}
+
+void shorten_tiff_field(Bytes& file, std::uint16_t tag, std::uint32_t count)
+{
+    const auto u16 = [&](std::size_t at) { return std::uint16_t(file.at(at) | file.at(at + 1) << 8); };
+    const auto u32 = [&](std::size_t at) { return std::uint32_t(u16(at)) | std::uint32_t(u16(at + 2)) << 16; };
+    if (file.size() < 8 || file[0] != 'I' || file[2] != 42)
+        throw std::runtime_error("not a little-endian classic TIFF");
+    const std::size_t directory = u32(4);
+    for (std::size_t i = 0; i < u16(directory); ++i) {
+        const std::size_t entry = directory + 2 + 12 * i;
+        if (u16(entry) != tag)
+            continue;
+        const std::size_t size = u16(entry + 2) == TIFF_SHORT ? 2 : 4;
+        const std::uint32_t had = u32(entry + 4);
+        if (count > had)
+            throw std::runtime_error("the TIFF field has fewer values");
+        if (had * size > 4 && count * size <= 4) {
+            const std::size_t values = u32(entry + 8);
+            std::copy_n(file.begin() + std::ptrdiff_t(values), count * size, file.begin() + std::ptrdiff_t(entry + 8));
+        }
+        for (int k = 0; k < 4; ++k)
+            file.at(entry + 4 + std::size_t(k)) = std::uint8_t(count >> (8 * k));
+        return;
+    }
+    throw std::runtime_error("the TIFF page has no field " + std::to_string(tag));
+}
+
+Bytes gray_tiff_in_a_larger_tile(std::uint32_t width, std::uint32_t height, std::uint32_t tile_width, std::uint32_t tile_height,
+                                 std::uint8_t (*gray)(std::uint32_t x, std::uint32_t y))
+{
+    TiffPageFields page;
+    page.width = tile_width;
+    page.height = height;
+    page.compression = COMPRESSION_ADOBE_DEFLATE;
+    page.tile_width = tile_width;
+    page.tile_height = (height + 15) / 16 * 16;
+    page.rows.assign(std::size_t{tile_width} * height, 0);
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x)
+            page.rows[std::size_t{y} * tile_width + x] = gray(x, y);
+    Bytes file = tiff_bytes({page});
+    set_tiff_field(file, TIFFTAG_IMAGEWIDTH, width);
+    set_tiff_field(file, TIFFTAG_TILELENGTH, tile_height);
+    return file;
 }
 
 Bytes gif_bytes(const GifFields& fields)

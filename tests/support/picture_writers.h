@@ -30,6 +30,7 @@ struct TiffPageFields {
     std::uint32_t tile_width = 0;      // tiles of this size when set (multiples of 16)
     std::uint32_t tile_height = 0;
     bool separate_planes = false;      // each sample in a plane of its own
+    int orientation = 0;               // the Orientation tag, 1 to 8, when set
 };
 
 // A TIFF file of these pages, little-endian unless big_endian.
@@ -39,6 +40,18 @@ Bytes tiff_bytes(const std::vector<TiffPageFields>& pages, bool big_endian = fal
 // value in place; throws std::runtime_error when the page lacks it. The
 // file must be little-endian classic TIFF.
 void set_tiff_field(Bytes& file, std::uint16_t tag, std::uint32_t value);
+
+// The first page's field `tag`, an array of SHORT or LONG values, cut to its
+// first `count` values, which are moved into the field itself when they fit
+// there; throws std::runtime_error as set_tiff_field does.
+void shorten_tiff_field(Bytes& file, std::uint16_t tag, std::uint32_t count);
+
+// A page of `width` x `height` 8-bit gray pixels in one deflate tile of
+// tile_width x tile_height, larger than the picture: written as the top
+// left of a picture of the tile's width, its sides then set to the
+// picture's. Pixel (x, y) is gray(x, y).
+Bytes gray_tiff_in_a_larger_tile(std::uint32_t width, std::uint32_t height, std::uint32_t tile_width, std::uint32_t tile_height,
+                                 std::uint8_t (*gray)(std::uint32_t x, std::uint32_t y));
 
 struct GifFrameFields {
     int left = 0;

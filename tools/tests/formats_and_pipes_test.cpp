@@ -87,7 +87,7 @@ TEST_F(FormatsTest, PngDepthMapsAndPatternsGiveTheBmpsStereogram)
 {
     const std::vector<std::uint8_t> levels = testing_support::depth_levels(depth_bytes_);
     const std::string png8 = folder_.write("depth8.png", testing_support::gray_png(levels, 640, 480, 8));
-    const std::string png16 = folder_.write("depth16.png", testing_support::gray_png(levels, 640, 480, 16, 0xA5));
+    const std::string png16 = folder_.write("depth16.png", testing_support::gray_png(levels, 640, 480, 16, 0x7F));
     const std::string png_named_bmp = folder_.write("depth-png.bmp", read_bytes(png8));
     // The pattern's pixels with an alpha channel that varies.
     testing_support::PngFields pattern{60, 40, 8, 6, {}, {}};
@@ -112,22 +112,42 @@ TEST_F(FormatsTest, PngDepthMapsAndPatternsGiveTheBmpsStereogram)
     }
 }
 
+// A PNG map of the classic size in any colour is read as --fit reads it,
+// as a map of every other format is: the levels of its colours.
+TEST_F(FormatsTest, PngDepthMapsOfTheClassicSizeInAnyColourGiveTheirLevels)
+{
+    const std::vector<std::uint8_t> levels = testing_support::depth_levels(depth_bytes_);
+    testing_support::PngFields rgb{640, 480, 8, 2, {}, {}};
+    testing_support::PngFields gray_alpha{640, 480, 8, 4, {}, {}};
+    testing_support::PngFields palette{640, 480, 8, 3, levels, {}};
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        rgb.rows.insert(rgb.rows.end(), {levels[i], levels[i], levels[i]});
+        gray_alpha.rows.insert(gray_alpha.rows.end(), {levels[i], std::uint8_t(i * 13)});
+    }
+    for (std::uint32_t v = 0; v < 256; ++v)
+        palette.palette.push_back(v * 0x010101u);
+    for (const auto& [name, fields] : {std::pair{"rgb.png", rgb}, std::pair{"seda-alfa.png", gray_alpha}, std::pair{"paleta.png", palette}}) {
+        SCOPED_TRACE(name);
+        const std::string depth = folder_.write(name, testing_support::png_bytes(fields));
+        const Outcome outcome = run_converter({depth, pattern_, file("out.bmp")});
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(read_bytes(file("out.bmp")), picture::encode_bmp(expected_));
+    }
+}
+
 TEST_F(FormatsTest, UnsuitablePngDepthMapsAreRefusedWithWhatTheyAre)
 {
-    // Each points to --fit, which reads them all.
-    const std::string needed = "; a depth map must be 640 x 480 gray, 8 or 16 bits (--fit reads it as a picture of any size)\n";
     struct Case {
         testing_support::PngFields fields;
         std::string message;
     };
     const Case cases[]{
-        {{641, 480, 8, 0, Bytes(641 * 480, 9), {}}, "PNG depth map is 641 x 480 gray, 8 bits" + needed},
-        {{640, 480, 8, 2, Bytes(640 * 480 * 3, 9), {}}, "PNG depth map is 640 x 480 RGB, 8 bits" + needed},
-        {{640, 480, 8, 4, Bytes(640 * 480 * 2, 9), {}}, "PNG depth map is 640 x 480 gray with alpha, 8 bits" + needed},
-        {{640, 480, 1, 0, Bytes(80 * 480, 9), {}}, "PNG depth map is 640 x 480 gray, 1 bit" + needed},
+        // Pointing to --fit, which reads it.
+        {{641, 480, 8, 0, Bytes(641 * 480, 9), {}},
+         "PNG depth map is 641 x 480; a depth map must be 640 x 480 (--fit reads it as a picture of any size).\n"},
         {{100000, 100000, 8, 0, Bytes(200, 0), {}},
-         "PNG image of 100000 x 100000 pixels is larger than the " + std::to_string(picture::bmp::max_pixels)
-             + " pixels allowed.\n"},
+         "PNG image is too large (100000 x 100000 pixels, more than the 16777216 allowed).\n"},
     };
     for (const auto& c : cases) {
         const std::string depth = folder_.write("bad.png", testing_support::png_bytes(c.fields));
@@ -140,7 +160,7 @@ TEST_F(FormatsTest, UnsuitablePngDepthMapsAreRefusedWithWhatTheyAre)
     const std::string huge = folder_.write("huge.png", testing_support::png_bytes({100000, 100000, 8, 6, Bytes(200, 0), {}}));
     const Outcome outcome = run_converter({depth_, huge, file("out.png")});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "kovrel-convert: " + huge + ": " + cases[4].message);
+    EXPECT_EQ(outcome.err, "kovrel-convert: " + huge + ": " + cases[1].message);
 }
 
 // A header is changed field by field; the conversion still reads the bytes
@@ -205,7 +225,8 @@ TEST_F(FormatsTest, ImageMagicksDefaultBmpIsWarnedAboutAndAGoodOneIsNot)
 TEST_F(FormatsTest, StandardInputAndOutputThroughPipes)
 {
     const Bytes bmp = picture::encode_bmp(expected_);
-    const Bytes png_depth = testing_support::gray_png(testing_support::depth_levels(depth_bytes_), 640, 480, 16);
+    // 16-bit samples 256 v + 127, which round to v.
+    const Bytes png_depth = testing_support::gray_png(testing_support::depth_levels(depth_bytes_), 640, 480, 16, 0x7F);
     struct Case {
         std::string what;
         std::vector<std::string> arguments;
@@ -371,11 +392,11 @@ TEST_F(FormatsTest, ErrorsNameTheFileAndTheReason)
     };
     const Case cases[]{
         {depth_, seven, "kovrel-convert: " + seven + ": Bitmap image is not valid (7 bits per pixel).\n"},
-        {depth_, jpeg_pattern, "kovrel-convert: " + jpeg_pattern + ": JPEG image is not valid (no frame header)\n"},
-        {depth_, gif_pattern, "kovrel-convert: " + gif_pattern + ": GIF image is not valid (Wrong record type detected)\n"},
+        {depth_, jpeg_pattern, "kovrel-convert: " + jpeg_pattern + ": JPEG image is not valid (no frame header).\n"},
+        {depth_, gif_pattern, "kovrel-convert: " + gif_pattern + ": GIF image is not valid (a record of an unknown kind).\n"},
         {depth_, tiff_pattern, "kovrel-convert: " + tiff_pattern + ": Stream read error (the file ends in its TIFF data).\n"},
-        {depth_, webp_pattern, "kovrel-convert: " + webp_pattern + ": WebP image is not valid (bitstream error)\n"},
-        {short_jpeg, pattern_, "kovrel-convert: " + short_jpeg + ": JPEG image is not valid (no frame header)\n"},
+        {depth_, webp_pattern, "kovrel-convert: " + webp_pattern + ": WebP image is not valid (its data does not decode).\n"},
+        {short_jpeg, pattern_, "kovrel-convert: " + short_jpeg + ": JPEG image is not valid (no frame header).\n"},
         {short_tiff, pattern_, "kovrel-convert: " + short_tiff + ": Stream read error (the file ends in its TIFF data).\n"},
         {short_codestream, pattern_,
          "kovrel-convert: " + short_codestream

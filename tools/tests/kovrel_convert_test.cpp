@@ -138,7 +138,7 @@ TEST_F(ConverterTest, FailuresReportTheErrorAndWriteNothing)
         {missing, pattern, "kovrel-convert: " + missing + ": File not found.\n"},
         {in_folder("gone/depth.bmp"), pattern, "kovrel-convert: " + in_folder("gone/depth.bmp") + ": Invalid filename.\n"},
         {short_depth, pattern, "kovrel-convert: " + short_depth + ": Read beyond end of file (the file ends in row 1 of 480).\n"},
-        {depth, not_bmp, "kovrel-convert: " + not_bmp + ": Bitmap image is not valid (no BMP or PNG signature).\n"},
+        {depth, not_bmp, "kovrel-convert: " + not_bmp + ": Bitmap image is not valid (not a BMP, PNG, JPEG, WebP, TIFF or GIF picture).\n"},
         {depth, missing, "kovrel-convert: Cannot open file " + missing + ".\n"},
     };
     const auto output = in_folder("kept.bmp");
@@ -300,7 +300,7 @@ std::vector<HostileCase> hostile_cases()
          [](TempFolder& folder, const std::string& depth, const std::string&) {
              return ConverterRun{{depth, "/dev/zero", folder.file("z.bmp")}, {}, {}};
          },
-         1, "kovrel-convert: /dev/zero: Bitmap image is not valid (no BMP or PNG signature).\n",
+         1, "kovrel-convert: /dev/zero: Bitmap image is not valid (not a BMP, PNG, JPEG, WebP, TIFF or GIF picture).\n",
          [](TempFolder& folder, const Outcome&, const picture::Raster&) { EXPECT_FALSE(fs::exists(folder.file("z.bmp"))); }},
         {"a pattern with a 16 GiB sparse tail",
          [](TempFolder& folder, const std::string& depth, const std::string& pattern) {

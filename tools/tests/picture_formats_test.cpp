@@ -116,7 +116,7 @@ TEST_F(PictureFormatsTest, WebpAndJpegDepthMapsOfTheClassicSizeNeedNoFit)
 
 // The map's levels as a 16-bit gray TIFF, each 8-bit level v stored as
 // 257 v + `more` (below 129, so that it still rounds to v).
-Bytes gray16_tiff(const GrayMap& map, std::uint16_t more = 0)
+Bytes gray16_tiff(const GrayMap& map, std::uint16_t more = 0, int orientation = 0)
 {
     testing_support::TiffPageFields page;
     page.width = std::uint32_t(map.width);
@@ -128,6 +128,7 @@ Bytes gray16_tiff(const GrayMap& map, std::uint16_t more = 0)
         const auto sample = std::uint16_t(map.levels[i] * 257 + more);
         std::memcpy(page.rows.data() + 2 * i, &sample, sizeof sample);
     }
+    page.orientation = orientation;
     return testing_support::tiff_bytes({page});
 }
 
@@ -150,7 +151,8 @@ Bytes gray_gif(const GrayMap& map, bool interlaced = false)
 
 // A 640 x 480 TIFF or GIF depth map without --fit is read as with it; a
 // 16-bit TIFF's levels and a gray GIF's give the stereogram of the BMP of
-// the same levels, from a file, from standard input and in a batch.
+// the same levels, from a file, from standard input and in a batch. A TIFF
+// is 640 x 480 as its Orientation tag shows it.
 TEST_F(PictureFormatsTest, TiffAndGifDepthMapsOfTheClassicSizeNeedNoFit)
 {
     const Bytes from_bmp = converted({depth_bmp_, pattern_, file("bmp.bmp")});
@@ -162,6 +164,12 @@ TEST_F(PictureFormatsTest, TiffAndGifDepthMapsOfTheClassicSizeNeedNoFit)
         {"hloubka.tif", gray16_tiff(map_, 100)},
         {"hloubka.gif", gray_gif(map_)},
         {"prokladana.gif", gray_gif(map_, true)},
+        // Stored 480 x 640, turned a quarter clockwise to be shown (a
+        // phone's upright picture of a landscape): its size as shown is the
+        // classic one. Shown (x, y) is stored (y, 639 - x).
+        {"otocena.tif", gray16_tiff(gray_map(480, 640, [&](int x, int y) { return map_.at(639 - y, x); }), 100, 6)},
+        // Stored upside down.
+        {"obracena.tif", gray16_tiff(gray_map(640, 480, [&](int x, int y) { return map_.at(639 - x, 479 - y); }), 100, 3)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,7 +332,7 @@ TEST_F(PictureFormatsTest, DepthMapsOfAnotherSizeWithoutFitPointToIt)
         const Outcome outcome = run_converter({depth, pattern_, file("out.bmp")});
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.err, "kovrel-convert: " + depth + ": " + c.format
-                                   + " depth map is 800 x 600; a depth map must be 640 x 480 (--fit reads it as a picture of any size)\n");
+                                   + " depth map is 800 x 600; a depth map must be 640 x 480 (--fit reads it as a picture of any size).\n");
         EXPECT_FALSE(fs::exists(file("out.bmp")));
         const Outcome fitted = run_converter({"--fit", depth, pattern_, file("fitted.bmp")});
         EXPECT_EQ(fitted.status, 0) << fitted.err;
@@ -358,6 +366,49 @@ TEST_F(PictureFormatsTest, AnAnimatedWebpGivesItsFirstFrameWithAWarningNamingIt)
     const Outcome batch = run_converter({"-p", pattern_, "-o", file("made"), animation, depth_bmp_});
     EXPECT_EQ(batch.status, 0);
     EXPECT_NE(batch.err.find(warning), std::string::npos) << batch.err;
+}
+
+// Small files that claim large memory, read under an address-space limit
+// that a buffer of what they claim would break: a 16 x 16 TIFF in one tile
+// of 16384 x 16384 pixels (256 MiB), and an animated WebP of two 1 x 1
+// frames on a canvas of 4096 x 4096 (64 MiB a canvas, of which libwebp's
+// animation decoder holds two besides the picture's). What is held follows
+// the picture and the output.
+TEST_F(PictureFormatsTest, SmallFilesClaimingLargeBuffersAreReadInMemoryThatFollowsThePicture)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit gives";
+#endif
+    const auto level = [](std::uint32_t x, std::uint32_t y) { return std::uint8_t(x * 16 + y); };
+    const Bytes tiled = testing_support::gray_tiff_in_a_larger_tile(16, 16, 16384, 16384, level);
+    const GrayMap small = gray_map(16, 16, [&](int x, int y) { return level(std::uint32_t(x), std::uint32_t(y)); });
+    picture::Raster dark = picture::Raster::unset(1, 1);
+    dark.fill(0xFF000000u);
+    const Bytes canvas = testing_support::webp_frames_on_a_canvas(4096, 4096, {{0, 0, dark}, {2, 2, dark}});
+    const GrayMap far = gray_map(640, 480, [](int, int) { return std::uint8_t(0); });
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::string warning;
+        GrayMap same_as;  // the map as a BMP, converted with --fit
+    } cases[]{
+        {"dlazdice.tif", tiled, "", small},
+        {"platno.webp", canvas, "an animated WebP of 2 frames: the first is read", far},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(c.bytes.size(), std::size_t{8192});
+        const std::string depth = folder_.write(c.name, c.bytes);
+        const std::string bmp = folder_.write("stejna.bmp", testing_support::gray_bmp(c.same_as));
+        ConverterRun run{{"--fit", depth, pattern_, file("out.bmp")}, std::nullopt, std::nullopt};
+        run.address_space_limit = rlim_t{96} << 20;
+        const Outcome outcome = run_converter(run);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        if (outcome.status != 0)
+            continue;
+        EXPECT_EQ(outcome.err, c.warning.empty() ? "" : "kovrel-convert: warning: " + depth + ": " + c.warning + "\n");
+        EXPECT_EQ(read_bytes(file("out.bmp")), converted({"--fit", bmp, pattern_, file("expected.bmp")}));
+    }
 }
 
 // The help names every format read and the names that need --format, from

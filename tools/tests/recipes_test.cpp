@@ -10,6 +10,7 @@
 #include "png_bytes.h"
 
 #include "picture/bmp_writer.h"
+#include "picture/depth_map.h"
 #include "picture/input.h"
 #include "picture/picture_file.h"
 #include "picture/png.h"
@@ -135,7 +136,7 @@ TEST(Recipes, BothDepthMapsAreReadAsMeantAndShowTheSamePicture)
     ASSERT_EQ(bmp.size(), std::size_t(stereo::depth_file_min_size));
     const auto png = read_bytes(folder.file("depth.png"));
     picture::MemoryInput input(png);
-    EXPECT_EQ(testing_support::depth_levels(bmp), picture::read_png_gray(input, 640, 480));
+    EXPECT_EQ(testing_support::depth_levels(bmp), picture::read_depth_map(input, {stereo::OutputSize{640, 480}}).samples);
     EXPECT_EQ(read_bytes(folder.file("depth.png.out.bmp")), read_bytes(folder.file("depth.bmp.out.bmp")));
     const auto levels = testing_support::depth_levels(bmp);
     EXPECT_LT(levels.front(), levels.back());  // dark top left, light bottom right, as the gradient

@@ -359,13 +359,15 @@ TEST_F(SizedTest, MapsThatAreNoPictureOrTooLargeFailAndLeaveTheOutput)
         std::string said;  // besides the file's name
     };
     const Case cases[]{
-        {"nic.png", {'n', 'o', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}, "Bitmap image is not valid"},
-        {"fotka.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0}, "JPEG image is not valid (no frame header)"},
+        {"nic.png", {'n', 'o', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'},
+         "Bitmap image is not valid (not a BMP, PNG, JPEG, WebP, TIFF or GIF picture).\n"},
+        {"prazdna.bmp", {}, "Bitmap image is not valid (the file is empty).\n"},
+        {"fotka.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0}, "JPEG image is not valid (no frame header)."},
         {"sken.tif", {'I', 'I', '*', 0, 8, 0, 0, 0}, "Stream read error (the file ends in its TIFF data)."},
         {"obraz.j2k", {0xFF, 0x4F, 0xFF, 0x51, 0, 0x2F},
          "Bitmap image is not valid (JPEG 2000 data; BMP, PNG, JPEG, WebP, TIFF and GIF pictures are read)."},
         {"useknuta.png", cut, "the file ends in its PNG data"},
-        {"velka.png", big_png, "8192 x 8192 pixels is larger than the 16777216 pixels allowed"},
+        {"velka.png", big_png, "PNG image is too large (8192 x 8192 pixels, more than the 16777216 allowed)."},
         {"velka.bmp", big_bmp, "8192 x 8192 pixels, more than the 16777216 allowed"},
     };
     const Bytes existing{'s', 't', 'a', 'r', 'e'};
