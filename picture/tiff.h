@@ -44,14 +44,18 @@ bool has_tiff_signature(std::span<const std::uint8_t> start);
 // Throws EUnsuitablePicture with the reason when the file is over
 // max_tiff_file_size, its page is larger than picture::max_pixels (checked on
 // its header, before anything that size is allocated), is of a kind that
-// is not read or does not decode; EReadError when the input ends before the
-// page's data does or cannot be read.
+// is not read or does not decode, has tiles far wider than itself, or a
+// strip or tile whose place its directory does not give (libtiff would
+// read it from the header); EReadError when the input ends before the
+// page's data does or cannot be read. Memory follows the page: a tile is
+// decoded only as far down as the page needs it.
 Raster read_tiff(Input& input, std::vector<std::string>& notes);
 
 // The same page's levels (depth_map.h) a row at a time, 16-bit samples kept
 // whole: the file in memory and one band of rows (a strip, or a row of
-// tiles) decoded at a time. Notes and errors as read_tiff's; the header's
-// are thrown here, the data's by the rows' read.
+// tiles) decoded at a time; a page its Orientation tag turns is held whole
+// as levels, 4 bytes a pixel (orientation.h). Notes and errors as
+// read_tiff's; the header's are thrown here, the data's by the rows' read.
 std::unique_ptr<LumaRows> tiff_luma_rows(Input& input, std::vector<std::string>& notes);
 
 } // namespace picture
