@@ -32,12 +32,16 @@ struct PictureSettings {
     bool smooth = false;                          // --smooth: separations from the whole sample
     bool invert = false;                          // --invert: 255 - level
     std::optional<std::uint64_t> random_dot_seed = {};  // --random-dot[=SEED]: random dots for a pattern
+    std::optional<int> dot_colours = {};  // --dot-colours N, 2 to 256, with random dots (2 by default)
 
     // The symmetric rendering, and what helps the eyes; every mode takes
     // --dots and --scale-pattern.
     bool symmetric = false;              // --symmetric: sub-pixel separations, hidden surfaces, chains (implies --fit)
     std::optional<int> oversample = {};  // --oversample Q, 1 to 8: virtual pixels an output pixel (4 by default)
-    std::optional<int> dpi = {};         // --dpi D, 50 to 1200: separations for a picture of D pixels an inch
+    std::optional<int> depth = {};       // --depth MU, in thousandths (50 to 900): the depth law's share of the viewing distance
+    // --dpi D, 50 to 1200: separations and tile for a picture of D pixels
+    // an inch, in every sized mode (fitted or symmetric)
+    std::optional<int> dpi = {};
     bool dots = false;                   // --dots: two convergence dots above the picture
     bool scale_pattern = false;          // --scale-pattern: the whole pattern scaled to the tile
 };

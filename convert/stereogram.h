@@ -18,6 +18,10 @@
 
 namespace kovrel::convert {
 
+// The widest far plane's separation seen in comfort without a dpi: 63.5 mm,
+// the eyes' distance, on a screen of 96 pixels an inch.
+inline constexpr int comfortable_far_separation = 240;
+
 class StereogramMaker {
 public:
     // Reads the pattern named (standard input for "-"), or makes the random
@@ -45,6 +49,10 @@ public:
     // --scale-pattern would scale whole); nothing when it fits the tile, for
     // --scale-pattern or for random dots.
     const std::optional<std::string>& pattern_warning() const { return pattern_warning_; }
+    // What to say when no dpi is given and the far plane's separation is
+    // wider than comfortable_far_separation: how wide it is, and that --dpi
+    // sizes it for the eyes. Nothing otherwise.
+    std::optional<std::string> comfort_warning() const;
     // What the pattern's reader noted (an animation's first frame), for
     // warnings that name the pattern.
     const std::vector<std::string>& pattern_notes() const { return pattern_notes_; }
@@ -99,6 +107,9 @@ private:
     StereogramMaker(const PictureSettings& options, ReadPattern read, const std::string& pattern_shown);
 
     picture::Raster rendered(const stereo::DepthLevels& depth, picture::Raster canvas = {}) const;
+    // The geometry of the settings' size, f from the dpi in the sized
+    // conversion (the symmetric one has its own).
+    static stereo::Geometry sized_geometry(const PictureSettings& options, stereo::OutputSize size, bool smooth);
 
     PictureSettings options_;
     stereo::Geometry geometry_;
