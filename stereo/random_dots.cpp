@@ -66,24 +66,26 @@ std::vector<std::uint32_t> dot_colours(int count)
 
 TilePicture random_dot_tile(int width, int height, std::uint64_t seed, int colours)
 {
-    const std::vector<std::uint32_t> palette = dot_colours(colours);
-    TilePicture tile{width, height, std::vector<std::uint32_t>(std::size_t(width) * std::size_t(height))};
-    SplitMix64 generator(seed);
     const int field = std::bit_width(unsigned(colours - 1));  // k bits
     const int fields = 64 / field;                            // in one output
     const std::uint64_t mask = (std::uint64_t{1} << field) - 1;
-    std::uint64_t bits = 0;
-    int left = 0;  // fields of `bits` not yet taken
-    for (std::size_t i = 0; i < tile.pixels.size();) {
-        if (left == 0) {
-            bits = generator.next();
-            left = fields;
+    // Every field's colour, those passed over too, so that a dot is written
+    // whatever its field and kept only when the field names a colour: no
+    // branch to foresee where a quarter of the fields or more are passed over.
+    std::vector<std::uint32_t> palette = dot_colours(colours);
+    palette.resize(std::size_t(mask) + 1, 0);
+    const std::size_t dots = std::size_t(width) * std::size_t(height);
+    TilePicture tile{width, height, std::vector<std::uint32_t>(dots)};
+    SplitMix64 generator(seed);
+    std::uint32_t* const pixels = tile.pixels.data();
+    for (std::size_t i = 0; i < dots;) {
+        std::uint64_t bits = generator.next();
+        for (int left = fields; left > 0 && i < dots; --left) {
+            const std::uint64_t chosen = bits & mask;
+            bits >>= field;
+            pixels[i] = palette[std::size_t(chosen)];
+            i += chosen < std::uint64_t(colours) ? 1 : 0;
         }
-        const std::uint64_t chosen = bits & mask;
-        bits >>= field;
-        --left;
-        if (chosen < std::uint64_t(colours))
-            tile.pixels[i++] = palette[std::size_t(chosen)];
     }
     return tile;
 }
