@@ -27,8 +27,10 @@
 // With a depth MU (a share of the distance from the eyes to the picture,
 // 0.05 to 0.9) the separations follow the law of Thimbleby, Inglis and
 // Witten (1994) instead: e(x) = q (1 - MU Z) E / (2 - MU Z), Z = d / 255,
-// E = 2 * 68 f the eyes' distance, so that the far plane keeps its
-// separation 68 f and the near one lies MU of the way towards the eyes.
+// E = 2 * 68 f the distance between the eyes: the far plane, as far behind the
+// picture as the eyes are before it, keeps its separation 68 f, and the
+// nearest level lies MU V in front of it, V the eyes' distance from the
+// picture.
 // MU is taken in thousandths, m: e = q 136 f (255000 - m d) / (510000 - m d);
 // each separation is that rounded, s = floor(e + 1/2), and the
 // hidden-surface test compares e worked to 1 / separation_unit of a
