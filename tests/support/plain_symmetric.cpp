@@ -23,7 +23,10 @@ PlainSymmetricRow plain_symmetric_row(const std::vector<std::uint8_t>& depth, in
 {
     const int width = int(depth.size());
     const int v = width * q;
-    const auto exact = [&](int x) { return q * law(depth[std::size_t(x / q)]); };
+    std::vector<double> law_of(256);  // each sample's, asked once
+    for (int sample = 0; sample < 256; ++sample)
+        law_of[std::size_t(sample)] = law(sample);
+    const auto exact = [&](int x) { return q * law_of[depth[std::size_t(x / q)]]; };
     PlainSymmetricRow row;
     row.hidden.assign(std::size_t(v), false);
     for (int x = 0; x < v; ++x) {
