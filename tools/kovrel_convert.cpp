@@ -60,7 +60,8 @@ std::string pattern_shown(const Options& options)
 }
 
 // What makes the run's pictures, with a warning when the pattern leaves part
-// of the tile to the background.
+// of the tile to the background, and one when the far plane is wider than
+// the eyes.
 StereogramMaker maker_for(const Options& options)
 {
     StereogramMaker maker(options, options.pattern_name());
@@ -69,6 +70,8 @@ StereogramMaker maker_for(const Options& options)
             std::fprintf(stderr, "%s\n", note_warning(pattern_shown(options), note).c_str());
         if (maker.pattern_warning())
             std::fprintf(stderr, "kovrel-convert: warning: %s\n", maker.pattern_warning()->c_str());
+        if (const auto too_wide = maker.comfort_warning())
+            std::fprintf(stderr, "kovrel-convert: warning: %s\n", too_wide->c_str());
     }
     return maker;
 }
