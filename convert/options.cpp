@@ -33,7 +33,14 @@ constexpr PictureOption options[]{
     {.name = "random-dot", .kind = OptionKind::seed, .value_name = "SEED", .min = 0, .max = largest_seed,
      .fallback = std::int64_t(stereo::default_random_dot_seed), .affects = Affects::tile,
      .member = &PS::random_dot_seed, .wanted = "a seed", .section = HelpSection::depth_maps,
-     .help = "black and white random dots in the pattern's place, the same for the same SEED (default {default})"},
+     .help = "random dots in the pattern's place, black and white unless --dot-colours, the same for the same SEED "
+             "(default {default})"},
+    {.name = "dot-colours", .kind = OptionKind::whole_number, .value_name = "N", .min = stereo::min_dot_colours,
+     .max = stereo::max_dot_colours, .fallback = stereo::default_dot_colours, .belongs = Belongs::random_dots,
+     .affects = Affects::tile, .member = &PS::dot_colours, .wanted = "a whole number of colours",
+     .section = HelpSection::depth_maps,
+     .help = "with --random-dot, dots in N colours, {min} to {max} (default {default}, black and white), each "
+             "about as often: white, black, then hues and lightnesses spread apart"},
     {.name = "symmetric", .kind = OptionKind::flag, .affects = Affects::tile, .implies_fit = true,
      .member = &PS::symmetric, .section = HelpSection::eyes,
      .help = "the symmetric rendering (implies --fit): sub-pixel separations, no pattern copied across occlusions, "
@@ -43,11 +50,17 @@ constexpr PictureOption options[]{
      .affects = Affects::tile, .member = &PS::oversample,
      .wanted = "a whole number of virtual pixels an output pixel", .section = HelpSection::eyes,
      .help = "with --symmetric, Q virtual pixels to an output pixel, {min} to {max} (default {default})"},
+    {.name = "depth", .kind = OptionKind::share, .value_name = "MU", .min = stereo::min_depth,
+     .max = stereo::max_depth, .belongs = Belongs::symmetric, .affects = Affects::tile, .member = &PS::depth,
+     .wanted = "a share of the viewing distance", .section = HelpSection::eyes,
+     .help = "with --symmetric, the scene's depth, MU times the distance from the eyes to the picture, {min} to "
+             "{max}: separations (1 - MU Z) E / (2 - MU Z) for Z = level / 255 and E twice the far plane's "
+             "(Thimbleby, Inglis and Witten); without it the near plane is 23 % closer than the far one"},
     {.name = "dpi", .kind = OptionKind::whole_number, .value_name = "D", .min = stereo::min_dpi,
-     .max = stereo::max_dpi, .belongs = Belongs::symmetric, .affects = Affects::tile, .member = &PS::dpi,
+     .max = stereo::max_dpi, .belongs = Belongs::sized, .affects = Affects::tile, .member = &PS::dpi,
      .wanted = "a whole number of pixels an inch", .section = HelpSection::eyes,
-     .help = "with --symmetric, separations for a picture seen at D pixels an inch, {min} to {max}: the far plane "
-             "31.75 mm apart. A screen's D is its pixels across over its width in inches (a 24-inch 1920x1080 "
+     .help = "with --fit, --size or --symmetric, separations and tile for a picture seen at D pixels an inch, "
+             "{min} to {max}: the far plane 31.75 mm apart. A screen's D is its pixels across over its width in inches (a 24-inch 1920x1080 "
              "screen: 92); a print's, the picture's pixels across over the print's width in inches (300 for 3000 "
              "over 10)"},
     {.name = "dots", .kind = OptionKind::flag, .affects = Affects::tile, .member = &PS::dots,
@@ -84,15 +97,47 @@ std::optional<std::int64_t> whole_number(std::string_view value, std::int64_t lo
     return number;
 }
 
+// A bound or a default as the command line writes it.
+std::string number_text(const PictureOption& option, std::int64_t number)
+{
+    return option.kind == OptionKind::share ? share_text(number) : std::to_string(number);
+}
+
+// A share in at most three decimals, in thousandths: "0.25", ".9", "1".
+std::optional<std::int64_t> share(std::string_view value, std::int64_t low, std::int64_t high)
+{
+    const std::size_t point = value.find('.');
+    const std::string_view whole = value.substr(0, point);
+    const std::string_view decimals = point == std::string_view::npos ? std::string_view() : value.substr(point + 1);
+    const auto digits = [](std::string_view text) {
+        return std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (whole.size() + decimals.size() == 0 || whole.size() > 6 || decimals.size() > 3 || !digits(whole)
+        || !digits(decimals) || (point != std::string_view::npos && decimals.empty()))
+        return std::nullopt;
+    std::int64_t thousandths = 0;
+    for (const char c : whole)
+        thousandths = thousandths * 10 + (c - '0');
+    thousandths *= 1000;
+    std::int64_t place = 100;
+    for (const char c : decimals) {
+        thousandths += (c - '0') * place;
+        place /= 10;
+    }
+    if (thousandths < low || thousandths > high)
+        return std::nullopt;
+    return thousandths;
+}
+
 std::string bounds_text(const PictureOption& option)
 {
-    std::string low = std::to_string(option.min);
+    std::string low = number_text(option, option.min);
     if (option.name == "loop")
         low += " (for ever)";
     // A seed is any 64-bit number.
     const std::string high = option.kind == OptionKind::seed
         ? std::to_string(std::numeric_limits<std::uint64_t>::max())
-        : std::to_string(option.max);
+        : number_text(option, option.max);
     return " from " + low + " to " + high;
 }
 
@@ -123,6 +168,7 @@ ValueTaken value_taken(const PictureOption& option)
     case OptionKind::seed:
     case OptionKind::fit: return ValueTaken::optional;
     case OptionKind::whole_number:
+    case OptionKind::share:
     case OptionKind::size:
     case OptionKind::text:
     case OptionKind::texts: return ValueTaken::needed;
@@ -144,6 +190,14 @@ std::string take_option(const PictureOption& option, std::optional<std::string_v
             return name + " needs " + std::string(option.wanted) + bounds_text(option) + ", not '" + std::string(value)
                 + "'";
         settings.*member_of<std::optional<int>>(option) = int(*number);
+        break;
+    }
+    case OptionKind::share: {
+        const auto thousandths = share(value, option.min, option.max);
+        if (!thousandths)
+            return name + " needs " + std::string(option.wanted) + bounds_text(option) + ", in at most three decimals, not '"
+                + std::string(value) + "'";
+        settings.*member_of<std::optional<int>>(option) = int(*thousandths);
         break;
     }
     case OptionKind::seed: {
@@ -203,9 +257,33 @@ bool option_in_force(const PictureOption& option, const PictureSettings& setting
     switch (option.belongs) {
     case Belongs::every: return true;
     case Belongs::symmetric: return settings.symmetric;
+    case Belongs::sized: return settings.fit || settings.symmetric;
+    case Belongs::random_dots: return settings.random_dot_seed.has_value();
     case Belongs::animation: return animation;
     }
     return true;
+}
+
+std::string outside_its_rendering(const PictureOption& option)
+{
+    const std::string name = "--" + std::string(option.name);
+    switch (option.belongs) {
+    case Belongs::symmetric: return name + " belongs to the symmetric rendering: give --symmetric with it";
+    case Belongs::sized: return name + " belongs to a sized picture: give --fit, --size or --symmetric with it";
+    case Belongs::random_dots: return name + " belongs to random dots: give --random-dot with it";
+    case Belongs::every:
+    case Belongs::animation: break;
+    }
+    return name + " belongs to an animation (--animate OUTPUT)";
+}
+
+std::string share_text(std::int64_t thousandths)
+{
+    std::string text = std::to_string(thousandths / 1000);
+    std::string decimals = std::to_string(1000 + thousandths % 1000).substr(1);
+    while (!decimals.empty() && decimals.back() == '0')
+        decimals.pop_back();
+    return decimals.empty() ? text : text + "." + decimals;
 }
 
 std::vector<std::string> option_values(const PictureOption& option, const PictureSettings& settings)
@@ -216,6 +294,7 @@ std::vector<std::string> option_values(const PictureOption& option, const Pictur
     case OptionKind::flag: return {"true"};
     case OptionKind::fit: return {settings.*member_of<bool>(option) ? "stretch" : "true"};
     case OptionKind::whole_number: return {std::to_string(*(settings.*member_of<std::optional<int>>(option)))};
+    case OptionKind::share: return {share_text(*(settings.*member_of<std::optional<int>>(option)))};
     case OptionKind::seed: return {std::to_string(*(settings.*member_of<std::optional<std::uint64_t>>(option)))};
     case OptionKind::size: {
         const stereo::OutputSize size = *(settings.*member_of<std::optional<stereo::OutputSize>>(option));
@@ -293,9 +372,9 @@ std::string options_help(HelpSection section)
             head += " " + std::string(option.value_name);
         head += head.size() + 2 > help_column ? std::string(2, ' ') : std::string(help_column - head.size(), ' ');
         std::string text(option.help);
-        text = replaced(text, "{min}", std::to_string(option.min));
-        text = replaced(text, "{max}", std::to_string(option.max));
-        text = replaced(text, "{default}", option.fallback ? std::to_string(*option.fallback) : std::string());
+        text = replaced(text, "{min}", number_text(option, option.min));
+        text = replaced(text, "{max}", number_text(option, option.max));
+        text = replaced(text, "{default}", option.fallback ? number_text(option, *option.fallback) : std::string());
         help += head + wrapped(text, width, help_column, width - head.size());
     }
     return help;

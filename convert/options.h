@@ -21,6 +21,7 @@ namespace kovrel::convert {
 enum class OptionKind {
     flag,          // no value: on when given
     whole_number,  // a whole number from min to max
+    share,         // a decimal share in at most three decimals ("0.25"), kept in thousandths from min to max
     seed,          // [=SEED], a 64-bit number; the default when left out
     size,          // WxH, checked as an output size
     fit,           // [=stretch]
@@ -29,7 +30,9 @@ enum class OptionKind {
 };
 
 // Which rendering or output the option belongs to: the others refuse it.
-enum class Belongs { every, symmetric, animation };
+// A sized picture is one read as a picture and fitted (--fit, --size) or
+// drawn the symmetric way.
+enum class Belongs { every, symmetric, sized, random_dots, animation };
 
 // Which part of making a picture the option changes, so that a maker keeps
 // what it does not: the depth map as fitted, the tile, or only the drawing
@@ -50,8 +53,9 @@ struct PictureOption {
     std::string_view name;        // the long name, without "--"; also the studio's settings key
     OptionKind kind;
     std::string_view value_name;  // as --help shows the value: "Q", "WxH"; empty for none
-    // A whole number's or a seed's bounds and default, from the rules' own
-    // constants; a whole number with no default is none unless given.
+    // A whole number's, a share's (in thousandths) or a seed's bounds and
+    // default, from the rules' own constants; a whole number with no
+    // default is none unless given.
     std::int64_t min = 0;
     std::int64_t max = 0;
     std::optional<std::int64_t> fallback = {};
@@ -88,8 +92,14 @@ std::string take_option(const PictureOption& option, std::optional<std::string_v
 // Whether the settings give the option: a flag on, a value set.
 bool option_given(const PictureOption& option, const PictureSettings& settings);
 // Whether the option counts with these settings: a symmetric option only
-// under the symmetric rendering, an animation's only when animating.
+// under the symmetric rendering, a sized one only in a sized picture, a
+// random dots' one only with random dots, an animation's only when animating.
 bool option_in_force(const PictureOption& option, const PictureSettings& settings, bool animation);
+// What to say of the option given outside its rendering (not an animation's):
+// "--dpi belongs to a sized picture: give --fit, --size or --symmetric with it".
+std::string outside_its_rendering(const PictureOption& option);
+// A share in thousandths as the command line writes it: 500 as "0.5".
+std::string share_text(std::int64_t thousandths);
 // The option's value as text, as take_option reads it back ("true" for a
 // flag on); none when not given. Several values are one each.
 std::vector<std::string> option_values(const PictureOption& option, const PictureSettings& settings);

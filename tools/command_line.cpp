@@ -5,10 +5,12 @@
 #include "picture/animation.h"
 #include "picture/formats.h"
 #include "picture/webp_writer.h"
+#include "stereo/sized_conversion.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <stdexcept>
 #include <string_view>
 
 namespace kovrel::convert {
@@ -203,9 +205,18 @@ private:
         if (options.random_dot_seed && options.pattern)
             return wrong_usage("--random-dot takes the pattern's place: give no pattern (-p) with it");
         for (const PictureOption& option : picture_options()) {
-            if (option.belongs == Belongs::symmetric && option_given(option, options) && !options.symmetric)
-                return wrong_usage("--" + std::string(option.name)
-                                   + " belongs to the symmetric rendering: give --symmetric with it");
+            if (option.belongs != Belongs::animation && option_given(option, options)
+                && !option_in_force(option, options, false))
+                return wrong_usage(outside_its_rendering(option));
+        }
+        // A dpi whose strip and separations do not fit the width, refused
+        // before anything is read; the symmetric rendering has no strip.
+        if (options.dpi && !options.symmetric) {
+            try {
+                stereo::geometry_for(options.size.value_or(stereo::OutputSize{}), options.smooth, options.dpi);
+            } catch (const std::invalid_argument& refused) {
+                return wrong_usage(refused.what());
+            }
         }
         if (options.animate())
             return check_animation();

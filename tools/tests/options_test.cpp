@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ std::string some_value(const PictureOption& option)
     switch (option.kind) {
     case OptionKind::flag: return {};
     case OptionKind::whole_number: return std::to_string(option.max);
+    case OptionKind::share: return share_text(option.max);
     case OptionKind::seed: return "18446744073709551615";
     case OptionKind::size: return "1000x700";
     case OptionKind::fit: return "stretch";
@@ -41,13 +43,16 @@ std::string some_value(const PictureOption& option)
 // What the option needs around it, so that it is in force.
 std::vector<std::string> around(const PictureOption& option, std::vector<std::string> arguments)
 {
-    if (option.belongs == Belongs::symmetric)
+    // The symmetric rendering sizes its picture too, at any dpi.
+    if (option.belongs == Belongs::symmetric || option.belongs == Belongs::sized)
         arguments.insert(arguments.begin(), "--symmetric");
     if (option.belongs == Belongs::animation) {
         arguments.insert(arguments.end(), {"--animate", "a.gif", "-p", "p.bmp", "d.png"});
         return arguments;
     }
-    if (option.kind == OptionKind::seed)
+    if (option.belongs == Belongs::random_dots)
+        arguments.insert(arguments.begin(), "--random-dot");
+    if (option.kind == OptionKind::seed || option.belongs == Belongs::random_dots)
         arguments.insert(arguments.end(), {"d.png", "o.png"});  // the seed in the pattern's place
     else
         arguments.insert(arguments.end(), {"d.png", "p.bmp", "o.png"});
@@ -102,24 +107,52 @@ TEST(PictureOptionsTable, EveryRowParsedIsWrittenBackAsArgumentsThatGiveItAgain)
 TEST(PictureOptionsTable, NumbersOutOfTheirBoundsAreRefusedNamingTheBounds)
 {
     for (const PictureOption& option : picture_options()) {
-        if (option.kind != OptionKind::whole_number)
+        if (option.kind != OptionKind::whole_number && option.kind != OptionKind::share)
             continue;
         const std::string name(option.name);
+        // A share is written in decimals, a thousandth its least step.
+        const bool share = option.kind == OptionKind::share;
+        const auto text = [&](std::int64_t number) { return share ? share_text(number) : std::to_string(number); };
         for (const std::int64_t wrong : {option.min - 1, option.max + 1}) {
-            const CommandLine command = parsed(around(option, {"--" + name, std::to_string(wrong)}));
+            const CommandLine command = parsed(around(option, {"--" + name, text(wrong)}));
             ASSERT_EQ(command.action, CommandLine::Action::wrong_usage) << name;
             EXPECT_TRUE(command.complaint.starts_with("kovrel-convert: --" + name + " needs "
-                                                      + std::string(option.wanted) + " from "
-                                                      + std::to_string(option.min)))
+                                                      + std::string(option.wanted) + " from " + text(option.min)))
                 << command.complaint;
-            EXPECT_NE(command.complaint.find(" to " + std::to_string(option.max) + ", not '" + std::to_string(wrong)
-                                             + "'\n"),
+            EXPECT_NE(command.complaint.find(" to " + text(option.max) + (share ? ", in at most three decimals" : "")
+                                             + ", not '" + text(wrong) + "'\n"),
                       std::string::npos)
                 << command.complaint;
         }
         for (const std::int64_t right : {option.min, option.max}) {
-            const CommandLine command = parsed(around(option, {"--" + name, std::to_string(right)}));
+            const CommandLine command = parsed(around(option, {"--" + name, text(right)}));
             EXPECT_EQ(command.action, CommandLine::Action::run) << name << ": " << command.complaint;
+        }
+    }
+}
+
+// A share's decimals, as read and written back.
+TEST(PictureOptionsTable, SharesAreReadInThousandthsAndWrittenBackShort)
+{
+    const PictureOption& depth = *picture_option("depth");
+    struct Case {
+        const char* given;
+        std::optional<int> thousandths;  // none: refused
+        const char* written;
+    };
+    const Case cases[]{
+        {"0.5", 500, "0.5"},   {".9", 900, "0.9"},  {"0.05", 50, "0.05"}, {"0.333", 333, "0.333"},
+        {"0.250", 250, "0.25"}, {"0.1234", {}, ""}, {"1", {}, ""},        {"0,5", {}, ""},
+        {"-0.5", {}, ""},      {"0.", {}, ""},      {".", {}, ""},        {"", {}, ""},
+        {"0.5x", {}, ""},      {"+0.5", {}, ""},
+    };
+    for (const Case& c : cases) {
+        PictureSettings settings;
+        const std::string problem = take_option(depth, std::string_view(c.given), settings);
+        EXPECT_EQ(problem.empty(), c.thousandths.has_value()) << c.given << ": " << problem;
+        EXPECT_EQ(settings.depth, c.thousandths) << c.given;
+        if (c.thousandths) {
+            EXPECT_EQ(option_values(depth, settings), std::vector<std::string>{c.written}) << c.given;
         }
     }
 }
@@ -134,9 +167,11 @@ TEST(PictureOptionsTable, AnOptionOutsideItsRenderingIsRefused)
         const CommandLine command = parsed({"--" + name + (value.empty() ? "" : "=" + value), "d.png", "p.bmp", "o.png"});
         EXPECT_EQ(command.action, CommandLine::Action::wrong_usage) << name;
         EXPECT_NE(command.complaint.find("--" + name), std::string::npos) << command.complaint;
-        EXPECT_NE(command.complaint.find(option.belongs == Belongs::symmetric ? "give --symmetric" : "--animate"),
-                  std::string::npos)
-            << command.complaint;
+        const char* needed = option.belongs == Belongs::symmetric ? "give --symmetric"
+            : option.belongs == Belongs::sized                    ? "give --fit, --size or --symmetric"
+            : option.belongs == Belongs::random_dots              ? "give --random-dot"
+                                                                  : "--animate";
+        EXPECT_NE(command.complaint.find(needed), std::string::npos) << command.complaint;
     }
 }
 
