@@ -148,14 +148,21 @@ TEST_F(DepthAndDotsTest, BatchesAndAnimationsTakeTheOptionsForEveryFrame)
     EXPECT_EQ(picture::load_picture_file(folder_.file("davka/torus.bmp")), singles[0]);
     EXPECT_EQ(picture::load_picture_file(folder_.file("davka/rampa.bmp")), singles[1]);
 
-    std::vector<std::string> animation = options;
-    animation.insert(animation.end(), {"--animate", folder_.file("anim.webp"), torus_map_, ramp_map});
-    const Outcome outcome = run_converter(animation);
-    ASSERT_EQ(outcome.status, 0) << outcome.err;
-    const auto decoded = testing_support::decode_webp(testing_support::read_bytes(folder_.file("anim.webp")));
-    ASSERT_EQ(decoded.frames.size(), 2u);
-    EXPECT_EQ(decoded.frames[0], singles[0]);
-    EXPECT_EQ(decoded.frames[1], singles[1]);
+    // A GIF's palette holds the four colours' means in fours, 35 of them, as a pattern's.
+    for (const char* name : {"anim.webp", "anim.gif"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> animation = options;
+        animation.insert(animation.end(), {"--animate", folder_.file(name), torus_map_, ramp_map});
+        const Outcome outcome = run_converter(animation);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        const testing_support::Bytes bytes = testing_support::read_bytes(folder_.file(name));
+        const auto decoded = std::string(name).ends_with(".gif") ? testing_support::decode_gif(bytes)
+                                                                 : testing_support::decode_webp(bytes);
+        ASSERT_EQ(decoded.frames.size(), 2u);
+        EXPECT_EQ(decoded.frames[0], singles[0]);
+        EXPECT_EQ(decoded.frames[1], singles[1]);
+    }
 }
 
 // Without --dpi, a far plane wider than 240 pixels is said, and how wide;
