@@ -48,6 +48,8 @@ struct PictureSettings {
     // An animation's timing.
     std::optional<int> fps = {};         // --fps, frames a second
     std::optional<int> loop_count = {};  // --loop, 0 for ever
+
+    friend bool operator==(const PictureSettings&, const PictureSettings&) = default;
 };
 
 } // namespace kovrel::convert

@@ -31,6 +31,7 @@ CZECH = {
     "Pattern": "Vzor",
     "Random dots": "Náhodné body",
     "Seed": "Semínko",
+    "Dot colours": "Barvy bodů",
     "Scale pattern": "Přizpůsobit vzor",
     "Size": "Velikost",
     "As the depth map": "Podle mapy",
@@ -43,6 +44,9 @@ CZECH = {
     "Oversampling": "Převzorkování",
     "by width": "podle šířky",
     "Pixels per inch": "Bodů na palec",
+    "fixed": "pevná",
+    "How deep the scene goes, in per cent of the distance from the eyes to the picture.":
+        "Jak hluboko scéna sahá, v procentech vzdálenosti očí od obrázku.",
     "Convergence dots": "Pomocné body",
     "Animation": "Animace",
     "Frames per second": "Snímků za sekundu",
