@@ -293,24 +293,20 @@ Jednoobrázkové stereogramy z hloubkových map s živým náhledem.</translatio
         <translation>Exportovat</translation>
     </message>
     <message>
-        <source>PNG picture (*.png)</source>
-        <translation>Obrázek PNG (*.png)</translation>
+        <source>%1 picture</source>
+        <translation>Obrázek %1</translation>
     </message>
     <message>
-        <source>BMP picture (*.bmp)</source>
-        <translation>Obrázek BMP (*.bmp)</translation>
+        <source>Not exported: %1.</source>
+        <translation>Neexportováno: %1.</translation>
     </message>
     <message>
         <source>Export Animation</source>
         <translation>Exportovat animaci</translation>
     </message>
     <message>
-        <source>GIF animation (*.gif)</source>
-        <translation>Animace GIF (*.gif)</translation>
-    </message>
-    <message>
-        <source>WebP animation (*.webp)</source>
-        <translation>Animace WebP (*.webp)</translation>
+        <source>%1 animation</source>
+        <translation>Animace %1</translation>
     </message>
 </context>
 </TS>
