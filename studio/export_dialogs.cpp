@@ -21,6 +21,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -92,9 +93,28 @@ AnimationOutcome export_animation(const AnimationRequest& request, const std::at
         outcome.error = QString::fromStdString(exported.message);
         break;
     }
-    for (const std::string& note : exported.notes)
-        outcome.note += (outcome.note.isEmpty() ? QString() : QStringLiteral(" ")) + QString::fromStdString(note);
+    for (const convert::Note& note : exported.notes)
+        outcome.note += (outcome.note.isEmpty() ? QString() : QStringLiteral(" ")) + note_text(note);
     return outcome;
+}
+
+// A save dialog's types: one for each format written, named by its
+// `kind` ("%1 picture"), its name endings the table's, each with its main
+// ending for a name typed without one.
+QList<std::pair<QString, QString>> dialog_types(std::span<const convert::Format> formats,
+                                                const std::function<QString(const QString&)>& kind)
+{
+    QList<std::pair<QString, QString>> types;
+    for (const convert::Format format : formats) {
+        QStringList patterns;
+        const std::vector<std::string_view> extensions = convert::format_extensions(format);
+        for (const std::string_view extension : extensions)
+            patterns.append(QStringLiteral("*") + QString::fromLatin1(extension.data(), qsizetype(extension.size())));
+        const QString name = QString::fromLatin1(convert::format_name(format));
+        types.append({kind(name) + QStringLiteral(" (%1)").arg(patterns.join(QLatin1Char(' '))),
+                      QString::fromLatin1(extensions.front().substr(1).data(), qsizetype(extensions.front().size() - 1))});
+    }
+    return types;
 }
 
 QString folder_for(const QString& remembered)
@@ -143,9 +163,10 @@ void ExportDialogs::choose_export()
 {
     if (!session_.wanted_recipe())
         return;
-    const QString chosen = chosen_file(window_, tr("Export"), "exportDialog", folder_,
-                                       {{tr("PNG picture (*.png)"), QStringLiteral("png")},
-                                        {tr("BMP picture (*.bmp)"), QStringLiteral("bmp")}});
+    const QString chosen =
+        chosen_file(window_, tr("Export"), "exportDialog", folder_,
+                    dialog_types(convert::picture_formats_written(),
+                                 [](const QString& format) { return tr("%1 picture").arg(format); }));
     if (chosen.isEmpty())
         return;
     const QByteArray file = QFile::encodeName(chosen);
@@ -157,9 +178,10 @@ void ExportDialogs::choose_animation_export()
 {
     if (!session_.wanted_recipe())
         return;
-    const QString chosen = chosen_file(window_, tr("Export Animation"), "exportAnimationDialog", folder_,
-                                       {{tr("GIF animation (*.gif)"), QStringLiteral("gif")},
-                                        {tr("WebP animation (*.webp)"), QStringLiteral("webp")}});
+    const QString chosen =
+        chosen_file(window_, tr("Export Animation"), "exportAnimationDialog", folder_,
+                    dialog_types(convert::animation_formats_written(),
+                                 [](const QString& format) { return tr("%1 animation").arg(format); }));
     if (chosen.isEmpty())
         return;
     QByteArray file = QFile::encodeName(chosen);
@@ -173,6 +195,12 @@ bool ExportDialogs::export_to(const QByteArray& file)
 {
     if (!session_.wanted_recipe())
         return false;
+    // Refused as kovrel-convert refuses it: a picture's bytes under another
+    // format's name would mislead.
+    if (const auto problem = convert::picture_name_problem(file.toStdString())) {
+        QMessageBox::warning(window_, program_name, tr("Not exported: %1.").arg(QString::fromStdString(*problem)));
+        return false;
+    }
     folder_ = QFileInfo(shown_name(file)).absolutePath();
     if (session_.preview_is_current()) {
         write_export(file);
@@ -185,10 +213,9 @@ bool ExportDialogs::export_to(const QByteArray& file)
 void ExportDialogs::write_export(const QByteArray& file)
 {
     const std::string name = file.toStdString();
-    const bool bmp = file.toLower().endsWith(".bmp");
     try {
-        // The converter's own writer and safe save.
-        convert::export_picture(name, *session_.shown()->picture, bmp ? convert::Format::bmp : convert::Format::png);
+        // The converter's own choice of format, writer and safe save.
+        convert::export_picture(name, *session_.shown()->picture, convert::picture_format(name, std::nullopt));
         emit said(tr("Exported %1").arg(shown_name(file)));
     } catch (const std::exception& error) {
         QMessageBox::warning(window_, program_name, file_error_message(shown_name(file), error));

@@ -257,7 +257,8 @@ void StudioWindow::show_rendered(const Rendered& result)
     QStringList said{size};
     if (!result.pattern_warning.isEmpty())
         said.append(result.pattern_warning);
-    said.append(result.notes);  // an animation's first frame, say
+    for (const convert::Note& note : result.notes)
+        said.append(note_text(note));  // an animation's first frame, say
     statusBar()->showMessage(said.join(QStringLiteral(" — ")));
     update_enabled();
     emit picture_shown();
