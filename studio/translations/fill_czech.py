@@ -10,7 +10,8 @@ Qt's save dialog) are left to Qt's translation.
 import sys
 import xml.etree.ElementTree as tree
 
-CONTEXT = "kovrel::studio::StudioWindow"
+# The studio's own classes: the window, its panel and its dialogs.
+CONTEXT = "kovrel::studio::"
 
 CZECH = {
     "Preview": "Náhled",
@@ -98,7 +99,7 @@ def main(path):
     document = tree.parse(path)
     missing = []
     for context in document.getroot().iter("context"):
-        if context.find("name").text != CONTEXT:
+        if not context.find("name").text.startswith(CONTEXT):
             continue
         for message in context.iter("message"):
             source = message.find("source").text
