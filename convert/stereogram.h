@@ -18,10 +18,6 @@
 
 namespace kovrel::convert {
 
-// The widest far plane's separation seen in comfort without a dpi: 63.5 mm,
-// the eyes' distance, on a screen of 96 pixels an inch.
-inline constexpr int comfortable_far_separation = 240;
-
 class StereogramMaker {
 public:
     // Reads the pattern named (standard input for "-"), or makes the random
@@ -49,6 +45,9 @@ public:
     // --scale-pattern would scale whole); nothing when it fits the tile, for
     // --scale-pattern or for random dots.
     const std::optional<std::string>& pattern_warning() const { return pattern_warning_; }
+    // The widest far plane's separation seen in comfort without a dpi:
+    // 63.5 mm, the eyes' distance, on a screen of 96 pixels an inch.
+    static constexpr int comfortable_far_separation = 240;
     // What to say when no dpi is given and the far plane's separation is
     // wider than comfortable_far_separation: how wide it is, and that --dpi
     // sizes it for the eyes. Nothing otherwise.
