@@ -292,8 +292,10 @@ Stereogram convert_depth_map(const std::string& name, const RawRender& render)
     case DepthSource::picture: {
         picture::FileInput rest(fd);
         picture::PrefixedInput whole(start, rest);
-        DecodedDepthRows rows(picture_levels(*format, whole, result.notes));
+        std::vector<std::string> notes;
+        DecodedDepthRows rows(picture_levels(*format, whole, notes));
         result.picture = render(rows);
+        result.notes = read_notes(name, notes);
         return result;
     }
     case DepthSource::stream: {
@@ -311,14 +313,14 @@ Stereogram convert_depth_map(const std::string& name, const RawRender& render)
     }
     }
     result.header_problem = depth_header_problem(start);
+    if (result.header_problem)
+        result.notes.push_back({.kind = Note::Kind::not_a_classic_map, .file = name, .text = *result.header_problem});
     return result;
 }
 
 Format format_for(const std::string& output, std::optional<Format> chosen)
 {
-    if (chosen)
-        return *chosen;
-    return picture::format_named_by(output) == picture::format_called(format_name(Format::png)) ? Format::png : Format::bmp;
+    return picture_format(output, chosen);
 }
 
 void write_output(const std::string& name, const picture::Raster& picture, Format format)

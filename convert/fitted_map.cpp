@@ -60,10 +60,12 @@ FittedDepthMap read_fitted_depth_map(const std::string& name, const PictureSetti
     };
     // A map that decodes at a reduced scale is decoded at no more than its
     // fitted size needs.
-    const std::unique_ptr<picture::LumaRows> rows = picture::open_depth_rows(input, fitted.notes, [&](picture::PictureSize shown) {
+    std::vector<std::string> notes;
+    const std::unique_ptr<picture::LumaRows> rows = picture::open_depth_rows(input, notes, [&](picture::PictureSize shown) {
         const picture::Placement place = picture::placement(shown.width, shown.height, {size_of(shown.width, shown.height), fit});
         return picture::PictureSize{place.width, place.height};
     });
+    fitted.notes = read_notes(name, notes);
     fitted.map_width = rows->width();
     fitted.map_height = rows->height();
     const stereo::OutputSize size = size_of(fitted.map_width, fitted.map_height);

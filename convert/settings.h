@@ -7,7 +7,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace kovrel::convert {
 
@@ -21,6 +24,24 @@ const char* format_name(Format format);
 // ending in ".gif" and WebP for ".webp", in any case; none otherwise.
 std::optional<Format> animation_format(const std::string& output, std::optional<Format> chosen);
 
+// The formats single pictures are written in, PNG first, and those of
+// animations, GIF first: the order a save dialog offers them in.
+std::span<const Format> picture_formats_written();
+std::span<const Format> animation_formats_written();
+// The names of the picture formats written, as the table of formats has them.
+std::vector<std::string_view> picture_format_names_written();
+// The name endings of the format, as the table of formats has them: ".png".
+std::vector<std::string_view> format_extensions(Format format);
+
+// The format of a single picture: the one chosen, or the picture format
+// written that its name stands for, BMP for any other name.
+Format picture_format(const std::string& output, std::optional<Format> chosen);
+// What is wrong with a single picture's name: one that stands for a format
+// other than those written would mislead under a BMP ("'photo.jpg' names a
+// JPEG file, and only BMP and PNG are written: name it .bmp or .png"); none
+// for a name that is fine.
+std::optional<std::string> picture_name_problem(const std::string& output);
+
 struct PictureSettings {
     std::optional<Format> format;       // --format; otherwise by the output's name
 
@@ -32,14 +53,24 @@ struct PictureSettings {
     bool smooth = false;                          // --smooth: separations from the whole sample
     bool invert = false;                          // --invert: 255 - level
     std::optional<std::uint64_t> random_dot_seed = {};  // --random-dot[=SEED]: random dots for a pattern
+    std::optional<int> dot_colours = {};  // --dot-colours N, 2 to 256, with random dots (2 by default)
 
     // The symmetric rendering, and what helps the eyes; every mode takes
     // --dots and --scale-pattern.
     bool symmetric = false;              // --symmetric: sub-pixel separations, hidden surfaces, chains (implies --fit)
     std::optional<int> oversample = {};  // --oversample Q, 1 to 8: virtual pixels an output pixel (4 by default)
-    std::optional<int> dpi = {};         // --dpi D, 50 to 1200: separations for a picture of D pixels an inch
+    std::optional<int> depth = {};       // --depth MU, in thousandths (50 to 900): the depth law's share of the viewing distance
+    // --dpi D, 50 to 1200: separations and tile for a picture of D pixels
+    // an inch, in every sized mode (fitted or symmetric)
+    std::optional<int> dpi = {};
     bool dots = false;                   // --dots: two convergence dots above the picture
     bool scale_pattern = false;          // --scale-pattern: the whole pattern scaled to the tile
+
+    // An animation's timing.
+    std::optional<int> fps = {};         // --fps, frames a second
+    std::optional<int> loop_count = {};  // --loop, 0 for ever
+
+    friend bool operator==(const PictureSettings&, const PictureSettings&) = default;
 };
 
 } // namespace kovrel::convert

@@ -10,6 +10,7 @@
 #include "convert/parallel.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <future>
 #include <mutex>
@@ -65,6 +66,13 @@ picture::WantedSize wanted_of_pattern(const PictureSettings& options)
 
 } // namespace
 
+stereo::Geometry StereogramMaker::sized_geometry(const PictureSettings& options, stereo::OutputSize size, bool smooth)
+{
+    // Only a fitted picture is sized: the classic one keeps its own lengths.
+    const bool sized = options.fit && !options.symmetric;
+    return stereo::geometry_for(size, smooth, sized ? options.dpi : std::nullopt);
+}
+
 StereogramMaker::ReadPattern StereogramMaker::read_pattern(const PictureSettings& options,
                                                            const std::optional<std::string>& pattern_name)
 {
@@ -83,25 +91,27 @@ StereogramMaker::StereogramMaker(const PictureSettings& options, const std::opti
 StereogramMaker::StereogramMaker(const PictureSettings& options, ReadPattern read, const std::string& pattern_shown)
     : StereogramMaker(options, read.picture ? &*read.picture : nullptr, pattern_shown)
 {
-    pattern_notes_ = std::move(read.notes);
+    pattern_notes_ = read_notes(pattern_shown == "standard input" ? std::string(standard_stream) : pattern_shown,
+                                read.notes);
 }
 
 StereogramMaker::StereogramMaker(const PictureSettings& options, const picture::Raster* pattern_read,
                                  const std::string& name)
-    : options_(options), geometry_(stereo::geometry_for(options.size.value_or(stereo::OutputSize{}), options.smooth)),
+    : options_(options), geometry_(sized_geometry(options, options.size.value_or(stereo::OutputSize{}), options.smooth)),
       classic_(!options.fit && !options.smooth), pattern_shown_(options.random_dot_seed ? "random dots" : name)
 {
     const stereo::Geometry& g = geometry_;
     if (options.symmetric)
         symmetric_ = stereo::symmetric_geometry({g.width, g.height}, options.oversample.value_or(stereo::default_oversample),
-                                                options.dpi);
+                                                options.dpi, options.depth);
     // The tile follows f: W / 640, or the one --dpi gives.
     const int tile_width = symmetric_ ? symmetric_->tile_width : g.tile_width;
     const int tile_height = symmetric_ ? symmetric_->tile_height : g.tile_height;
-    const std::int64_t scale_numerator = symmetric_ ? symmetric_->scale_numerator : g.width;
-    const std::int64_t scale_denominator = symmetric_ ? symmetric_->scale_denominator : stereo::picture_width;
+    const std::int64_t scale_numerator = symmetric_ ? symmetric_->scale_numerator : g.scale_numerator;
+    const std::int64_t scale_denominator = symmetric_ ? symmetric_->scale_denominator : g.scale_denominator;
     if (options.random_dot_seed) {
-        tile_ = stereo::random_dot_tile(tile_width, tile_height, *options.random_dot_seed);
+        tile_ = stereo::random_dot_tile(tile_width, tile_height, *options.random_dot_seed,
+                                        options.dot_colours.value_or(stereo::default_dot_colours));
         if (classic_)
             std::copy(tile_.pixels.begin(), tile_.pixels.end(), classic_tile_.begin());
         return;
@@ -150,7 +160,7 @@ StereogramMaker StereogramMaker::with_depth(bool invert, bool smooth) const
     StereogramMaker maker = *this;
     maker.options_.invert = invert;
     maker.options_.smooth = smooth;
-    maker.geometry_ = stereo::geometry_for({geometry_.width, geometry_.height}, smooth);
+    maker.geometry_ = sized_geometry(maker.options_, {geometry_.width, geometry_.height}, smooth);
     maker.classic_ = !options_.fit && !smooth;
     // Without --fit the tile is the classic one's size either way.
     if (maker.classic_ && !classic_)
@@ -237,6 +247,22 @@ picture::Raster StereogramMaker::rendered(const stereo::DepthLevels& depth, pict
     return picture;
 }
 
+std::optional<std::string> StereogramMaker::comfort_warning() const
+{
+    if (options_.dpi)
+        return std::nullopt;
+    const double far = symmetric_ ? symmetric_->far_separation() : double(geometry_.separation[0]);
+    if (far <= comfortable_far_separation)
+        return std::nullopt;
+    // At 96 pixels an inch, 25.4 mm an inch.
+    const double millimetres = far * 25.4 / 96;
+    char said[160];
+    std::snprintf(said, sizeof said,
+                  "the far plane's separation is %.0f pixels, %.0f mm on a 96 dpi screen, wider than the eyes' 63.5 mm",
+                  far, millimetres);
+    return std::string(said) + "; --dpi sizes the separations for the screen or print it is seen on";
+}
+
 void StereogramMaker::add_dots(picture::Raster& picture) const
 {
     if (!options_.dots)
@@ -315,7 +341,7 @@ Stereogram StereogramMaker::make(const std::string& depth_map) const
         std::vector<std::string> notes;
         const stereo::DepthLevels depth = picture::read_depth_map(input, how, notes);
         Stereogram result{rendered(depth, canvas.valid() ? canvas.get() : picture::Raster{}), std::nullopt,
-                          std::move(notes)};
+                          read_notes(depth_map, notes)};
         add_dots(result.picture);
         return result;
     }

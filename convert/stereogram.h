@@ -45,9 +45,16 @@ public:
     // --scale-pattern would scale whole); nothing when it fits the tile, for
     // --scale-pattern or for random dots.
     const std::optional<std::string>& pattern_warning() const { return pattern_warning_; }
+    // The widest far plane's separation seen in comfort without a dpi:
+    // 63.5 mm, the eyes' distance, on a screen of 96 pixels an inch.
+    static constexpr int comfortable_far_separation = 240;
+    // What to say when no dpi is given and the far plane's separation is
+    // wider than comfortable_far_separation: how wide it is, and that --dpi
+    // sizes it for the eyes. Nothing otherwise.
+    std::optional<std::string> comfort_warning() const;
     // What the pattern's reader noted (an animation's first frame), for
     // warnings that name the pattern.
-    const std::vector<std::string>& pattern_notes() const { return pattern_notes_; }
+    const std::vector<Note>& pattern_notes() const { return pattern_notes_; }
 
     // How many threads draw the rows of one picture: 1 by default, for makers
     // whose pictures are made on several threads already.
@@ -99,6 +106,9 @@ private:
     StereogramMaker(const PictureSettings& options, ReadPattern read, const std::string& pattern_shown);
 
     picture::Raster rendered(const stereo::DepthLevels& depth, picture::Raster canvas = {}) const;
+    // The geometry of the settings' size, f from the dpi in the sized
+    // conversion (the symmetric one has its own).
+    static stereo::Geometry sized_geometry(const PictureSettings& options, stereo::OutputSize size, bool smooth);
 
     PictureSettings options_;
     stereo::Geometry geometry_;
@@ -109,7 +119,7 @@ private:
     stereo::TilePicture tile_;  // for every other, and for tile() (in the classic one too)
     std::string pattern_shown_;
     std::optional<std::string> pattern_warning_;
-    std::vector<std::string> pattern_notes_;
+    std::vector<Note> pattern_notes_;
 };
 
 } // namespace kovrel::convert

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -25,30 +26,47 @@ int scaled_length(std::int64_t length, std::int64_t width)
     return static_cast<int>(rounded_quotient(length * width, picture_width));
 }
 
-Geometry geometry_for(OutputSize size, bool smooth)
+Geometry geometry_for(OutputSize size, bool smooth, std::optional<int> dpi)
 {
     if (const auto problem = output_size_problem(size.width, size.height))
         throw std::invalid_argument(*problem);
+    if (dpi && (*dpi < min_dpi || *dpi > max_dpi))
+        throw std::invalid_argument("the dpi must be " + std::to_string(min_dpi) + " to " + std::to_string(max_dpi));
     Geometry g;
     g.width = size.width;
     g.height = size.height;
-    g.tile_width = scaled_length(tile_width, size.width);
-    g.tile_height = scaled_length(tile_height, size.width);
-    g.strip_start = scaled_length(strip_start, size.width);
-    g.left_start = scaled_length(strip_start + 1, size.width) - 1;
-    g.right_start = scaled_length(strip_end - 1, size.width);
+    // f = W / 640, or 1.25 D / 68 = 5 D / 272.
+    g.scale_numerator = dpi ? 5 * std::int64_t{*dpi} : size.width;
+    g.scale_denominator = dpi ? 272 : picture_width;
+    const auto scaled = [&](std::int64_t length) { return int(rounded_quotient(length * g.scale_numerator, g.scale_denominator)); };
+    // The strip's middle where f = W / 640 puts it: no move without a dpi.
+    const int moved = dpi ? scaled_length(strip_start + tile_width / 2, size.width) - scaled(strip_start + tile_width / 2) : 0;
+    g.tile_width = scaled(tile_width);
+    g.tile_height = scaled(tile_height);
+    g.strip_start = scaled(strip_start) + moved;
+    g.left_start = scaled(strip_start + 1) - 1 + moved;
+    g.right_start = scaled(strip_end - 1) + moved;
     constexpr int levels_per_sample = 1 << depth_level_shift;  // 16
     for (int sample = 0; sample < 256; ++sample) {
-        // f (68 - sample / 16) = W (68 * 16 - sample) / (640 * 16); without
-        // smooth separations the sample is first cut to its level.
+        // f (68 - sample / 16) = n (68 * 16 - sample) / (16 m) for f = n / m;
+        // without smooth separations the sample is first cut to its level.
         const int fraction = smooth ? sample : sample >> depth_level_shift << depth_level_shift;
         g.separation[sample] = static_cast<int>(rounded_quotient(
-            std::int64_t{base_separation * levels_per_sample - fraction} * size.width,
-            std::int64_t{picture_width} * levels_per_sample));
+            std::int64_t{base_separation * levels_per_sample - fraction} * g.scale_numerator,
+            g.scale_denominator * levels_per_sample));
     }
     g.widest_separation = *std::max_element(g.separation.begin(), g.separation.end());
     g.narrowest_separation = *std::min_element(g.separation.begin(), g.separation.end());
     g.deciding_bits = smooth ? 0xFFu : (0xFFu << depth_level_shift) & 0xFFu;
+    // The passes read the depth one tile to the right of the left pass and
+    // copy from the widest separation away on either side: all inside the row.
+    const bool fits = g.strip_start >= 0 && g.strip_end() <= g.width && g.left_start + g.tile_width < g.width
+        && g.left_start + g.widest_separation < g.width && g.right_start - g.widest_separation >= 0;
+    if (!fits)
+        throw std::invalid_argument("at " + std::to_string(dpi.value_or(0)) + " dpi the far plane's separation ("
+                                    + std::to_string(g.widest_separation) + " pixels) and the tile ("
+                                    + std::to_string(g.tile_width) + " pixels) do not fit a picture "
+                                    + std::to_string(g.width) + " pixels wide");
     return g;
 }
 

@@ -2,6 +2,12 @@
 // every length rounded as floor(v + 0.5), drawn from a depth map of the
 // output's own size. At W = 640 it is the classic rule, and its picture is
 // the one convert() makes, byte for byte.
+//
+// For a known pixel density D (dots per inch) f is 1.25 D / 68 instead,
+// which puts the far plane's separation at 31.75 mm whatever the width:
+// the tile and the separations follow it, and the strip keeps its middle
+// where f = W / 640 has it, every position of it moved by
+// round(330 W / 640) - round(330 f).
 #pragma once
 
 #include "stereo/conversion.h"
@@ -10,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -19,6 +26,9 @@ namespace stereo {
 struct Geometry {
     int width = 0;
     int height = 0;
+    // f = scale_numerator / scale_denominator: W / 640, or 5 D / 272.
+    std::int64_t scale_numerator = 0;
+    std::int64_t scale_denominator = 0;
     int tile_width = 0;   // round(60 f)
     int tile_height = 0;  // round(40 f)
     int strip_start = 0;  // S = round(300 f); the strip is one tile wide
@@ -36,9 +46,14 @@ struct Geometry {
     int strip_end() const { return strip_start + tile_width; }
 };
 
-// The geometry of a width x height output; throws std::invalid_argument
-// when output_size_problem refuses the size.
-Geometry geometry_for(OutputSize size, bool smooth = false);
+inline constexpr int min_dpi = 50;
+inline constexpr int max_dpi = 1200;
+
+// The geometry of a width x height output, f from the dpi when given;
+// throws std::invalid_argument when output_size_problem refuses the size,
+// for a dpi outside 50 to 1200, or when the dpi's strip and separations do
+// not fit the width.
+Geometry geometry_for(OutputSize size, bool smooth = false, std::optional<int> dpi = std::nullopt);
 
 // round(length * width / 640), exactly: a length at 640 columns scaled to width.
 int scaled_length(std::int64_t length, std::int64_t width);

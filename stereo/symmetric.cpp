@@ -250,6 +250,34 @@ void require_matching(const SymmetricGeometry& g, const TilePicture& tile, const
             "the tile must have the geometry's size");
 }
 
+// The level -> separation table, in virtual pixels: exact (in units of
+// 1 / separation_unit) for the hidden-surface test and rounded for the pairs.
+void fill_separations(SymmetricGeometry& g)
+{
+    const std::int64_t q = g.oversample;
+    const std::int64_t n = g.scale_numerator;
+    const std::int64_t m = g.scale_denominator;
+    constexpr int levels_per_sample = 1 << depth_level_shift;
+    for (int sample = 0; sample < 256; ++sample) {
+        std::int64_t& exact = g.exact_separation[std::size_t(sample)];
+        int& separation = g.separation[std::size_t(sample)];
+        if (!g.depth) {
+            // q f (68 - d / 16) = q n (68 * 16 - d) / (16 m) for f = n / m.
+            exact = q * n * (base_separation * levels_per_sample - sample);
+            separation = int(rounded_quotient(exact, g.separation_unit));
+            continue;
+        }
+        // q 2 68 f (1 - MU Z) / (2 - MU Z) with MU = mu / 1000 and Z = d / 255:
+        // q 136 n (255000 - mu d) / (m (510000 - mu d)). At most
+        // 8 * 136 * 16384 * 255000 * 16, far inside 63 bits.
+        const std::int64_t near = std::int64_t{255} * depth_unit - std::int64_t{*g.depth} * sample;
+        const std::int64_t far = 2 * std::int64_t{255} * depth_unit - std::int64_t{*g.depth} * sample;
+        const std::int64_t law = q * 2 * base_separation * n * near;
+        exact = rounded_quotient(law * (g.separation_unit / m), far);
+        separation = int(rounded_quotient(law, m * far));
+    }
+}
+
 } // namespace
 
 double SymmetricGeometry::far_separation() const
@@ -257,7 +285,7 @@ double SymmetricGeometry::far_separation() const
     return double(base_separation) * double(scale_numerator) / double(scale_denominator);
 }
 
-SymmetricGeometry symmetric_geometry(OutputSize size, int oversample, std::optional<int> dpi)
+SymmetricGeometry symmetric_geometry(OutputSize size, int oversample, std::optional<int> dpi, std::optional<int> depth)
 {
     if (const auto problem = output_size_problem(size.width, size.height))
         throw std::invalid_argument(*problem);
@@ -265,23 +293,21 @@ SymmetricGeometry symmetric_geometry(OutputSize size, int oversample, std::optio
             "the oversampling must be " + std::to_string(min_oversample) + " to " + std::to_string(max_oversample));
     require(!dpi || (*dpi >= min_dpi && *dpi <= max_dpi),
             "the dpi must be " + std::to_string(min_dpi) + " to " + std::to_string(max_dpi));
+    require(!depth || (*depth >= min_depth && *depth <= max_depth),
+            "the depth must be " + std::to_string(min_depth) + " to " + std::to_string(max_depth) + " thousandths");
     SymmetricGeometry g;
     g.width = size.width;
     g.height = size.height;
     g.oversample = oversample;
+    g.depth = depth;
     // f = W / 640, or 1.25 D / 68 = 5 D / 272.
     g.scale_numerator = dpi ? 5 * std::int64_t{*dpi} : size.width;
     g.scale_denominator = dpi ? 272 : picture_width;
     g.tile_width = int(rounded_quotient(tile_width * g.scale_numerator, g.scale_denominator));
     g.tile_height = int(rounded_quotient(tile_height * g.scale_numerator, g.scale_denominator));
-    // q f (68 - d / 16) = q n (68 * 16 - d) / (16 m) for f = n / m.
     constexpr int levels_per_sample = 1 << depth_level_shift;
     g.separation_unit = levels_per_sample * g.scale_denominator;
-    for (int sample = 0; sample < 256; ++sample) {
-        g.exact_separation[std::size_t(sample)] =
-            oversample * g.scale_numerator * (base_separation * levels_per_sample - sample);
-        g.separation[std::size_t(sample)] = int(rounded_quotient(g.exact_separation[std::size_t(sample)], g.separation_unit));
-    }
+    fill_separations(g);
     return g;
 }
 

@@ -23,6 +23,18 @@
 // f is W / 640, or for a known pixel density D (dots per inch) 1.25 D / 68,
 // which puts the far plane's separation at 31.75 mm, half a typical
 // distance between the eyes; the tile is round(60 f) x round(40 f).
+//
+// With a depth MU (a share of the distance from the eyes to the picture,
+// 0.05 to 0.9) the separations follow the law of Thimbleby, Inglis and
+// Witten (1994) instead: e(x) = q (1 - MU Z) E / (2 - MU Z), Z = d / 255,
+// E = 2 * 68 f the distance between the eyes: the far plane, as far behind the
+// picture as the eyes are before it, keeps its separation 68 f, and the
+// nearest level lies MU V in front of it, V the eyes' distance from the
+// picture.
+// MU is taken in thousandths, m: e = q 136 f (255000 - m d) / (510000 - m d);
+// each separation is that rounded, s = floor(e + 1/2), and the
+// hidden-surface test compares e worked to 1 / separation_unit of a
+// virtual pixel.
 #pragma once
 
 #include "stereo/output_size.h"
@@ -37,8 +49,10 @@ namespace stereo {
 inline constexpr int min_oversample = 1;
 inline constexpr int max_oversample = 8;
 inline constexpr int default_oversample = 4;
-inline constexpr int min_dpi = 50;
-inline constexpr int max_dpi = 1200;
+// A scene's depth as a share of the viewing distance, in thousandths.
+inline constexpr int depth_unit = 1000;
+inline constexpr int min_depth = 50;   // 0.05
+inline constexpr int max_depth = 900;  // 0.9
 // Rows of the tile that each tile width to the right moves down by.
 inline constexpr int tile_row_step = 7;
 
@@ -52,12 +66,15 @@ struct SymmetricGeometry {
     std::int64_t scale_denominator = 0;
     int tile_width = 0;   // round(60 f)
     int tile_height = 0;  // round(40 f)
+    std::optional<int> depth;  // MU in thousandths; none for the linear law
     // Each sample's exact separation in virtual pixels, times
     // separation_unit, so that the hidden-surface test is exact:
-    // q f (68 - d / 16) * separation_unit, separation_unit = 16 * scale_denominator.
+    // q f (68 - d / 16) * separation_unit, separation_unit = 16 * scale_denominator;
+    // with a depth, the law's e rounded to that unit.
     std::array<std::int64_t, 256> exact_separation{};
     std::int64_t separation_unit = 0;
-    // Each sample's separation in virtual pixels, round(q f (68 - d / 16)).
+    // Each sample's separation in virtual pixels, round(q f (68 - d / 16)),
+    // or the law's rounded.
     std::array<int, 256> separation{};
 
     int virtual_width() const { return width * oversample; }
@@ -66,11 +83,12 @@ struct SymmetricGeometry {
 };
 
 // The geometry of a width x height picture worked out `oversample` times
-// wider, f from the dpi when given and W / 640 otherwise. Throws
-// std::invalid_argument for a size output_size_problem refuses, an
-// oversampling outside 1 to 8 or a dpi outside 50 to 1200.
+// wider, f from the dpi when given and W / 640 otherwise, the separations
+// by the depth law when a depth is given. Throws std::invalid_argument for
+// a size output_size_problem refuses, an oversampling outside 1 to 8, a
+// dpi outside 50 to 1200 or a depth outside 50 to 900 thousandths.
 SymmetricGeometry symmetric_geometry(OutputSize size, int oversample = default_oversample,
-                                     std::optional<int> dpi = std::nullopt);
+                                     std::optional<int> dpi = std::nullopt, std::optional<int> depth = std::nullopt);
 
 // Renders rows first_row to end_row - 1 of the picture. The depth map
 // and the tile must match the geometry; throws std::invalid_argument when

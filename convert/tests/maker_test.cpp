@@ -1,11 +1,13 @@
 // The stereogram maker on a map read and fitted once: the output size taken
 // from a map's own, renders that stop when no longer wanted, and a maker of
-// other depth settings that keeps the tile.
+// other depth settings that keeps the tile; the sizing a dpi gives, the
+// warning of a far plane wider than the eyes, and dots in many colours.
 #include "depth_maps.h"
 #include "pixels.h"
 #include "temp_folder.h"
 
 #include "convert/fitted_map.h"
+#include "stereo/random_dots.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,94 @@ TEST_F(KeptMapTest, AnEmptyPatternScaledIsTheBackgroundAsUnscaled)
         ASSERT_TRUE(scaled.pattern_warning());
         EXPECT_EQ(*scaled.pattern_warning(), *unscaled.pattern_warning());
         EXPECT_NE(scaled.pattern_warning()->find("the rest is background"), std::string::npos);
+    }
+}
+
+} // namespace
+
+namespace {
+
+PictureSettings random_dots_at(int width, int height)
+{
+    PictureSettings settings;
+    settings.fit = true;
+    settings.size = stereo::OutputSize{width, height};
+    settings.random_dot_seed = 5;
+    return settings;
+}
+
+// A dpi sizes the tile and the separations of every sized mode by
+// f = 1.25 D / 68; without one they follow the width.
+TEST(MakerSizing, ADpiSizesEverySizedMode)
+{
+    PictureSettings fitted = random_dots_at(1920, 1080);
+    const StereogramMaker by_width(fitted, std::nullopt);
+    EXPECT_EQ(by_width.tile().width, 180);
+    EXPECT_EQ(by_width.geometry().separation[0], 204);
+    fitted.dpi = 96;
+    const StereogramMaker by_dpi(fitted, std::nullopt);
+    EXPECT_EQ(by_dpi.tile().width, 106);
+    EXPECT_EQ(by_dpi.tile().height, 71);
+    EXPECT_EQ(by_dpi.geometry().separation[0], 120);
+    // Other depth settings keep it.
+    EXPECT_EQ(by_dpi.with_depth(true, true).geometry().separation[0], 120);
+    PictureSettings symmetric = fitted;
+    symmetric.symmetric = true;
+    const StereogramMaker symmetric_maker(symmetric, std::nullopt);
+    EXPECT_EQ(symmetric_maker.tile().width, 106);
+    // A dpi whose separations do not fit the width is refused.
+    PictureSettings narrow = random_dots_at(640, 480);
+    narrow.dpi = 1200;
+    EXPECT_THROW(StereogramMaker(narrow, std::nullopt), std::invalid_argument);
+}
+
+// Without a dpi, a far plane wider than 240 pixels is said, with the option
+// that sizes it.
+TEST(MakerSizing, AFarPlaneWiderThanTheEyesIsSaidWithoutADpi)
+{
+    struct Case {
+        int width;
+        bool symmetric;
+        std::optional<int> dpi;
+        const char* said;  // nullptr: nothing
+    };
+    const Case cases[]{
+        {1920, false, std::nullopt, nullptr},  // 204 pixels
+        {2304, false, std::nullopt, "245 pixels, 65 mm"},
+        {4032, false, std::nullopt, "428 pixels, 113 mm"},
+        {4032, true, std::nullopt, "428 pixels, 113 mm"},
+        {4032, false, 96, nullptr},
+        {4032, true, 300, nullptr},
+    };
+    for (const Case& c : cases) {
+        PictureSettings settings = random_dots_at(c.width, 1000);
+        settings.symmetric = c.symmetric;
+        settings.dpi = c.dpi;
+        const auto warning = StereogramMaker(settings, std::nullopt).comfort_warning();
+        if (c.said == nullptr) {
+            EXPECT_EQ(warning, std::nullopt) << c.width;
+        } else {
+            ASSERT_TRUE(warning) << c.width;
+            EXPECT_NE(warning->find(c.said), std::string::npos) << *warning;
+            EXPECT_NE(warning->find("--dpi"), std::string::npos) << *warning;
+        }
+    }
+}
+
+// Random dots in N colours: the tile holds N, and two are the plain dots.
+TEST(MakerDots, TheTileHoldsTheColoursAsked)
+{
+    PictureSettings settings = random_dots_at(1920, 1080);
+    const StereogramMaker plain(settings, std::nullopt);
+    settings.dot_colours = 2;
+    EXPECT_EQ(StereogramMaker(settings, std::nullopt).tile().pixels, plain.tile().pixels);
+    EXPECT_EQ(plain.tile().pixels, stereo::random_dot_tile(180, 120, 5).pixels);
+    for (const int count : {3, 7, 256}) {
+        settings.dot_colours = count;
+        const StereogramMaker maker(settings, std::nullopt);
+        const auto colours = maker.drawn_colours(1000);
+        ASSERT_TRUE(colours) << count;
+        EXPECT_EQ(colours->size(), std::size_t(count));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -128,6 +129,64 @@ TEST(Geometry, EveryWidthIsCoveredAndStaysInside)
     }
 }
 
+// With a dpi, f = 1.25 D / 68 sizes the tile and the separations whatever
+// the width, and the strip keeps its middle where the width puts it.
+TEST(Geometry, FollowsTheDpi)
+{
+    struct Case {
+        int width, dpi, tile_width, tile_height, strip_start, left_start, right_start, separation_0, separation_255;
+        int smooth_separation_8;
+    };
+    const Case cases[]{
+        // f = 480 / 272: round(105.88), round(70.59); moved by round(990) - round(582.35) = 408:
+        // round(529.41) + 408, round(531.18) - 1 + 408, round(633.53) + 408; 120, round(93.53), round(119.12)
+        {1920, 96, 106, 71, 937, 938, 1042, 120, 94, 119},
+        // f = 5 / 4, W = 4032: 75, 50; moved by round(2079) - round(412.5) = 1666:
+        // 375 + 1666, round(376.25) - 1 + 1666, round(448.75) + 1666; 85, round(66.25), round(84.375)
+        {4032, 68, 75, 50, 2041, 2041, 2115, 85, 66, 84},
+        // f = 1500 / 272 = 5.51: round(330.88), round(220.59); moved by round(1237.5) - round(1819.85) = -582:
+        // round(1654.41) - 582, round(1659.93) - 1 - 582, round(1979.78) - 582; 375, round(292.28), round(372.24)
+        {2400, 300, 331, 221, 1072, 1077, 1398, 375, 292, 372},
+    };
+    for (const Case& c : cases) {
+        const Geometry g = geometry_for({c.width, 100}, false, c.dpi);
+        EXPECT_EQ(g.tile_width, c.tile_width) << c.width;
+        EXPECT_EQ(g.tile_height, c.tile_height) << c.width;
+        EXPECT_EQ(g.strip_start, c.strip_start) << c.width;
+        EXPECT_EQ(g.left_start, c.left_start) << c.width;
+        EXPECT_EQ(g.right_start, c.right_start) << c.width;
+        EXPECT_EQ(g.separation[0], c.separation_0) << c.width;
+        EXPECT_EQ(g.separation[255], c.separation_255) << c.width;
+        EXPECT_EQ(geometry_for({c.width, 100}, true, c.dpi).separation[8], c.smooth_separation_8) << c.width;
+    }
+}
+
+// At every dpi and many widths a geometry is either refused or inside its
+// row, and refused only where the far plane's separation is most of the
+// width.
+TEST(Geometry, WithADpiStaysInsideOrIsRefused)
+{
+    for (const int dpi : {min_dpi, 96, 300, 600, max_dpi}) {
+        for (int width = min_output_width; width <= max_output_width; width += 7) {
+            const double far = 68 * 1.25 * dpi / 68;
+            try {
+                const Geometry g = geometry_for({width, 1}, true, dpi);
+                ASSERT_GE(g.left_start, g.strip_start - 1) << width << " at " << dpi;
+                ASSERT_LE(g.right_start, g.strip_end()) << width << " at " << dpi;
+                ASSERT_LT(g.left_start + g.widest_separation, width) << width << " at " << dpi;
+                ASSERT_LT(g.left_start + g.tile_width, width) << width << " at " << dpi;
+                ASSERT_GE(g.right_start - g.widest_separation, 0) << width << " at " << dpi;
+                ASSERT_GE(g.strip_start, 0) << width << " at " << dpi;
+            } catch (const std::invalid_argument&) {
+                ASSERT_GT(far, 0.8 * width) << width << " at " << dpi;
+            }
+        }
+    }
+    EXPECT_THROW(geometry_for({640, 480}, false, 1200), std::invalid_argument);
+    EXPECT_THROW(geometry_for({1920, 1080}, false, min_dpi - 1), std::invalid_argument);
+    EXPECT_THROW(geometry_for({1920, 1080}, false, max_dpi + 1), std::invalid_argument);
+}
+
 TEST(Geometry, RefusesSizesOutOfBounds)
 {
     for (const auto& [width, height] : {std::pair{319, 480}, std::pair{16385, 1}, std::pair{640, 0}, std::pair{16384, 4097}})
@@ -208,6 +267,30 @@ TEST(SizedConversion, FollowsThePlainRulesAtWholeAndBrokenFactors)
                 << c.width << "x" << c.height << " " << name << (c.smooth ? " smooth" : "");
             EXPECT_EQ(render(g, tile, ramps), plain_stereogram(c.width, c.height, c.smooth, tile, ramps))
                 << c.width << "x" << c.height << " ramps" << (c.smooth ? " smooth" : "");
+        }
+    }
+}
+
+// With a dpi whose f is exact in floating point (68, 102 and 204 dpi:
+// f = 1.25, 1.875, 3.75), pictures follow the plain rules too.
+TEST(SizedConversion, FollowsThePlainRulesWithADpi)
+{
+    struct Case {
+        int width, height, dpi;
+        bool smooth;
+    };
+    const Case cases[]{{1920, 97, 68, false}, {1000, 130, 102, true}, {2560, 170, 204, false}, {640, 41, 68, true}};
+    for (const Case& c : cases) {
+        const Geometry g = geometry_for({c.width, c.height}, c.smooth, c.dpi);
+        const TilePicture tile = numbered_tile(g.tile_width, g.tile_height);
+        const double f = 1.25 * c.dpi / 68;
+        for (const auto& [name, shape_entry] : depth_shapes()) {
+            const DepthFunction& shape = shape_entry;
+            const DepthLevels depth = depth_levels(c.width, c.height, [&](int x, int y) {
+                return shape(x * picture_width / c.width, y * picture_width / c.width);
+            });
+            EXPECT_EQ(render(g, tile, depth), plain_stereogram(c.width, c.height, c.smooth, tile, depth, f))
+                << c.width << "x" << c.height << " at " << c.dpi << " dpi " << name << (c.smooth ? " smooth" : "");
         }
     }
 }
@@ -349,6 +432,88 @@ TEST(RandomDots, TheSameSeedGivesTheSameTileAndAnotherAnother)
         // 180 x 120 dots, each black with probability 1/2: far inside 45 % to 55 %.
         EXPECT_GT(black, std::ptrdiff_t(tile->pixels.size()) * 45 / 100);
         EXPECT_LT(black, std::ptrdiff_t(tile->pixels.size()) * 55 / 100);
+    }
+}
+
+// Two colours are the dots one bit each as they always were: the picture
+// made from the stream directly, bit by bit.
+TEST(RandomDots, TwoColoursAreOneBitADot)
+{
+    for (const std::uint64_t seed : {std::uint64_t{1}, std::uint64_t{77}, std::uint64_t{1} << 40}) {
+        SplitMix64 stream(seed);
+        std::vector<std::uint32_t> expected(191 * 127);
+        std::uint64_t bits = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            if (i % 64 == 0)
+                bits = stream.next();
+            expected[i] = (bits >> (i % 64) & 1u) != 0 ? black_dot : white_dot;
+        }
+        EXPECT_EQ(random_dot_tile(191, 127, seed, 2).pixels, expected) << seed;
+        EXPECT_EQ(random_dot_tile(191, 127, seed).pixels, expected) << seed;
+    }
+}
+
+// More colours take fields of as many bits as count to N - 1, lowest
+// first, a field of N or more passed over.
+TEST(RandomDots, MoreColoursTakeFieldsOfBitsLowestFirst)
+{
+    // The first value for seed 1 ends in 0x5CC1: two-bit fields 1, 0, 0, 3, 0, 3, 1, 1.
+    const std::vector<std::uint32_t> four = dot_colours(4);
+    const TilePicture tile4 = random_dot_tile(8, 1, 1, 4);
+    EXPECT_EQ(tile4.pixels, (std::vector<std::uint32_t>{four[1], four[0], four[0], four[3], four[0], four[3], four[1], four[1]}));
+    const std::vector<std::uint32_t> three = dot_colours(3);
+    const TilePicture tile3 = random_dot_tile(6, 1, 1, 3);
+    EXPECT_EQ(tile3.pixels, (std::vector<std::uint32_t>{three[1], three[0], three[0], three[0], three[1], three[1]}));
+}
+
+TEST(RandomDots, ColoursAreDistinctOpaqueAndBeginWithWhiteAndBlack)
+{
+    const std::vector<std::uint32_t> all = dot_colours(max_dot_colours);
+    for (int count = min_dot_colours; count <= max_dot_colours; ++count) {
+        const std::vector<std::uint32_t> colours = dot_colours(count);
+        ASSERT_EQ(colours.size(), std::size_t(count));
+        ASSERT_TRUE(std::equal(colours.begin(), colours.end(), all.begin())) << count;  // each a start of the next
+    }
+    EXPECT_EQ(all[0], white_dot);
+    EXPECT_EQ(all[1], black_dot);
+    EXPECT_EQ(std::set<std::uint32_t>(all.begin(), all.end()).size(), all.size());
+    for (const std::uint32_t colour : all)
+        EXPECT_EQ(colour >> 24, 0xFFu);
+    // The first few told apart at a glance: hue and lightness spread.
+    const auto distance = [](std::uint32_t a, std::uint32_t b) {
+        double sum = 0;
+        for (int channel = 0; channel < 3; ++channel) {
+            const double d = double(a >> (8 * channel) & 0xFFu) - double(b >> (8 * channel) & 0xFFu);
+            sum += d * d;
+        }
+        return std::sqrt(sum);
+    };
+    const std::vector<std::uint32_t> eight = dot_colours(8);
+    for (std::size_t i = 0; i < eight.size(); ++i)
+        for (std::size_t j = i + 1; j < eight.size(); ++j)
+            EXPECT_GT(distance(eight[i], eight[j]), 100) << std::hex << eight[i] << " " << eight[j];
+    EXPECT_THROW(dot_colours(1), std::invalid_argument);
+    EXPECT_THROW(dot_colours(257), std::invalid_argument);
+    EXPECT_THROW(random_dot_tile(10, 10, 1, 0), std::invalid_argument);
+}
+
+// Each of N colours is used about as often as every other, and only they.
+TEST(RandomDots, EveryColourTakesItsShare)
+{
+    for (const int count : {3, 5, 16, 100, 256}) {
+        const TilePicture tile = random_dot_tile(1000, 500, 9, count);
+        const std::vector<std::uint32_t> colours = dot_colours(count);
+        std::map<std::uint32_t, std::ptrdiff_t> counted;
+        for (const std::uint32_t pixel : tile.pixels)
+            ++counted[pixel];
+        ASSERT_EQ(counted.size(), std::size_t(count)) << count;
+        const double share = double(tile.pixels.size()) / count;
+        for (const std::uint32_t colour : colours) {
+            // Within 10 % of its share: over four standard deviations at 256 colours.
+            EXPECT_NEAR(double(counted[colour]), share, 0.1 * share) << count << " colours, " << std::hex << colour;
+        }
+        EXPECT_NE(random_dot_tile(200, 100, 9, count).pixels, random_dot_tile(200, 100, 10, count).pixels);
+        EXPECT_EQ(random_dot_tile(200, 100, 9, count).pixels, random_dot_tile(200, 100, 9, count).pixels);
     }
 }
 

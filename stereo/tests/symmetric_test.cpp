@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -201,6 +202,70 @@ TEST(SymmetricRows, RefuseAMapOrATileOfAnotherSize)
     EXPECT_NO_THROW(render_symmetric_rows(picture, g, hashed_tile(60, 40), depth, 1, 3));
 }
 
+// The depth law against the law as it reads, for depths from the least to
+// the most and f from the width or from the dpi: each separation rounded
+// from the exact one, the exact one to its unit, the far plane where the
+// linear law has it, and the rows as the rules give them.
+TEST(SymmetricDepthLaw, FollowsThePlainLawForEachDepthAndDpi)
+{
+    struct Case {
+        int depth;  // thousandths
+        std::optional<int> dpi;
+        int width;
+        int q;
+    };
+    const Case cases[]{
+        {50, std::nullopt, 640, 4}, {250, std::nullopt, 1000, 2}, {500, 96, 800, 4},
+        {900, 300, 1200, 1},          {333, 1200, 640, 8},          {900, 50, 320, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("depth " + std::to_string(c.depth) + ", dpi " + std::to_string(c.dpi.value_or(0)) + ", width "
+                     + std::to_string(c.width) + ", q = " + std::to_string(c.q));
+        const SymmetricGeometry g = symmetric_geometry({c.width, 8}, c.q, c.dpi, c.depth);
+        const double f = c.dpi ? 1.25 * *c.dpi / 68 : c.width / 640.0;
+        const double mu = c.depth / 1000.0;
+        EXPECT_NEAR(g.far_separation(), 68 * f, 1e-9);
+        for (int sample = 0; sample < 256; ++sample) {
+            const double e = c.q * testing_support::depth_law_separation(mu, f, sample);
+            ASSERT_EQ(g.separation[std::size_t(sample)], int(std::floor(e + 0.5))) << sample;
+            ASSERT_NEAR(double(g.exact_separation[std::size_t(sample)]) / double(g.separation_unit), e,
+                        0.5 / double(g.separation_unit) + 1e-9)
+                << sample;
+            if (sample > 0) {
+                ASSERT_LT(g.exact_separation[std::size_t(sample)], g.exact_separation[std::size_t(sample - 1)]) << sample;
+            }
+        }
+        // The near plane MU of the way to the eyes: 2 (1 - MU) / (2 - MU) of the far one.
+        EXPECT_NEAR(double(g.exact_separation[255]) / double(g.exact_separation[0]), 2 * (1 - mu) / (2 - mu), 1e-6);
+
+        const TilePicture tile = hashed_tile(g.tile_width, g.tile_height);
+        const auto law = [&](int sample) { return testing_support::depth_law_separation(mu, f, sample); };
+        for (const RowCase& row_case : row_cases()) {
+            SCOPED_TRACE(row_case.name);
+            const auto depth = row_of(c.width, [&](int x) { return row_case.depth(x, c.width); });
+            DepthLevels levels{c.width, g.height, {}};
+            for (int y = 0; y < g.height; ++y)
+                levels.samples.insert(levels.samples.end(), depth.begin(), depth.end());
+            std::vector<std::uint32_t> pixels(levels.samples.size());
+            render_symmetric_rows({pixels.data(), g.width, g.height, g.width}, g, tile, levels, 0, g.height);
+            const auto plain = plain_symmetric_row(depth, c.q, law, tile, 5);
+            EXPECT_EQ(hidden_virtual_pixels(g, depth.data()), plain.hidden);
+            EXPECT_EQ(chain_ends(g, depth.data()), plain.chain_end);
+            const std::vector<std::uint32_t> row(pixels.begin() + 5 * g.width, pixels.begin() + 6 * g.width);
+            EXPECT_EQ(row, plain.pixels);
+        }
+    }
+}
+
+TEST(SymmetricDepthLaw, RefusesDepthsOutOfRange)
+{
+    EXPECT_THROW(symmetric_geometry({640, 480}, 4, std::nullopt, 49), std::invalid_argument);
+    EXPECT_THROW(symmetric_geometry({640, 480}, 4, std::nullopt, 901), std::invalid_argument);
+    EXPECT_THROW(symmetric_geometry({640, 480}, 4, std::nullopt, 0), std::invalid_argument);
+    EXPECT_NO_THROW(symmetric_geometry({640, 480}, 4, std::nullopt, 50));
+    EXPECT_NO_THROW(symmetric_geometry({640, 480}, 4, 1200, 900));
+}
+
 // The separation the law gives each output pixel, f (68 - d / 16).
 double law(const SymmetricGeometry& g, std::uint8_t sample)
 {
@@ -234,6 +299,32 @@ TEST(SymmetricDecoding, FindsTheSphereWithinAPixel)
                 continue;
             ++visible;
             within += std::abs(decoded.at(x, y) - law(g, depth.row(y)[x])) <= 1.0;
+        }
+    }
+    ASSERT_GT(visible, 640 * 480 / 2);
+    EXPECT_GE(double(within) / visible, 0.98) << within << " of " << visible;
+}
+
+// The same under the depth law, which brings the near plane closer: the
+// separation the picture repeats at is the law's within a pixel.
+TEST(SymmetricDecoding, FindsTheSphereWithinAPixelUnderTheDepthLaw)
+{
+    const SymmetricGeometry g = symmetric_geometry({640, 480}, 4, std::nullopt, 500);
+    const DepthLevels depth = testing_support::scene_depth(testing_support::Scene::sphere, 640, 480);
+    const auto pixels = symmetric_picture(g, depth);
+    // Separations from 68 at the far plane to 45.33 at the near one.
+    const auto decoded = testing_support::decode_separations({pixels.data(), 640, 480}, 42, 71, 2);
+    int visible = 0;
+    int within = 0;
+    for (int y = 0; y < 480; ++y) {
+        const auto hidden = hidden_virtual_pixels(g, depth.row(y));
+        for (int x = 0; x < 640; ++x) {
+            const bool seen = std::none_of(hidden.begin() + x * 4, hidden.begin() + x * 4 + 4, [](bool h) { return h; });
+            if (!seen || decoded.at(x, y) == 0)
+                continue;
+            ++visible;
+            const double law = testing_support::depth_law_separation(0.5, 1.0, depth.row(y)[x]);
+            within += std::abs(decoded.at(x, y) - law) <= 1.0;
         }
     }
     ASSERT_GT(visible, 640 * 480 / 2);

@@ -10,7 +10,8 @@ Qt's save dialog) are left to Qt's translation.
 import sys
 import xml.etree.ElementTree as tree
 
-CONTEXT = "kovrel::studio::StudioWindow"
+# The studio's own classes: the window, its panel and its dialogs.
+CONTEXT = "kovrel::studio::"
 
 CZECH = {
     "Preview": "Náhled",
@@ -31,6 +32,7 @@ CZECH = {
     "Pattern": "Vzor",
     "Random dots": "Náhodné body",
     "Seed": "Semínko",
+    "Dot colours": "Barvy bodů",
     "Scale pattern": "Přizpůsobit vzor",
     "Size": "Velikost",
     "As the depth map": "Podle mapy",
@@ -43,6 +45,9 @@ CZECH = {
     "Oversampling": "Převzorkování",
     "by width": "podle šířky",
     "Pixels per inch": "Bodů na palec",
+    "fixed": "pevná",
+    "How deep the scene goes, in per cent of the distance from the eyes to the picture.":
+        "Jak hluboko scéna sahá, v procentech vzdálenosti očí od obrázku.",
     "Convergence dots": "Pomocné body",
     "Animation": "Animace",
     "Frames per second": "Snímků za sekundu",
@@ -56,6 +61,8 @@ CZECH = {
     "Open &Recent": "Otevřít &nedávné",
     "&Export…": "&Exportovat…",
     "Export &Animation…": "Exportovat &animaci…",
+    "Copy &Command Line": "Kopírovat &příkazový řádek",
+    "Copied the kovrel-convert command that writes this picture": "Zkopírován příkaz kovrel-convert, který zapíše tento obrázek",
     "&Quit": "&Konec",
     "&View": "&Zobrazit",
     "&Fit to Window": "&Přizpůsobit oknu",
@@ -78,11 +85,10 @@ CZECH = {
     "Open Depth Map": "Otevřít hloubkovou mapu",
     "Open Pattern": "Otevřít vzor",
     "Export": "Exportovat",
-    "PNG picture (*.png)": "Obrázek PNG (*.png)",
-    "BMP picture (*.bmp)": "Obrázek BMP (*.bmp)",
+    "%1 picture": "Obrázek %1",
+    "Not exported: %1.": "Neexportováno: %1.",
     "Export Animation": "Exportovat animaci",
-    "GIF animation (*.gif)": "Animace GIF (*.gif)",
-    "WebP animation (*.webp)": "Animace WebP (*.webp)",
+    "%1 animation": "Animace %1",
     "About Kovrel Studio": "O aplikaci Kovrel Studio",
     "Kovrel Studio %1\n\nSingle-image stereograms from depth maps, with a live preview.":
         "Kovrel Studio %1\n\nJednoobrázkové stereogramy z hloubkových map s živým náhledem.",
@@ -93,7 +99,7 @@ def main(path):
     document = tree.parse(path)
     missing = []
     for context in document.getroot().iter("context"):
-        if context.find("name").text != CONTEXT:
+        if not context.find("name").text.startswith(CONTEXT):
             continue
         for message in context.iter("message"):
             source = message.find("source").text

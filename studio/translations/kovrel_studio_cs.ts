@@ -13,15 +13,50 @@ Do you want to replace it?</source>
     </message>
 </context>
 <context>
-    <name>kovrel::studio::StudioWindow</name>
+    <name>kovrel::studio::ExportDialogs</name>
     <message>
-        <source>Preview</source>
-        <translation>Náhled</translation>
+        <source>Exported %1</source>
+        <translation>Exportováno do %1</translation>
     </message>
     <message>
-        <source>Open a depth map, or drop one here.</source>
-        <translation>Otevřete hloubkovou mapu nebo ji sem přetáhněte.</translation>
+        <source>Exporting the animation…</source>
+        <translation>Exportuje se animace…</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Zrušit</translation>
+    </message>
+    <message>
+        <source>Animation export cancelled</source>
+        <translation>Export animace zrušen</translation>
+    </message>
+    <message>
+        <source>Animation exported</source>
+        <translation>Animace exportována</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportovat</translation>
+    </message>
+    <message>
+        <source>%1 picture</source>
+        <translation>Obrázek %1</translation>
+    </message>
+    <message>
+        <source>Not exported: %1.</source>
+        <translation>Neexportováno: %1.</translation>
+    </message>
+    <message>
+        <source>Export Animation</source>
+        <translation>Exportovat animaci</translation>
+    </message>
+    <message>
+        <source>%1 animation</source>
+        <translation>Animace %1</translation>
+    </message>
+</context>
+<context>
+    <name>kovrel::studio::OptionsPanel</name>
     <message>
         <source>Files</source>
         <translation>Soubory</translation>
@@ -155,6 +190,29 @@ Do you want to replace it?</source>
         <translation>Exportovat animaci…</translation>
     </message>
     <message>
+        <source>Dot colours</source>
+        <translation>Barvy bodů</translation>
+    </message>
+    <message>
+        <source>fixed</source>
+        <translation>pevná</translation>
+    </message>
+    <message>
+        <source>How deep the scene goes, in per cent of the distance from the eyes to the picture.</source>
+        <translation>Jak hluboko scéna sahá, v procentech vzdálenosti očí od obrázku.</translation>
+    </message>
+</context>
+<context>
+    <name>kovrel::studio::StudioWindow</name>
+    <message>
+        <source>Preview</source>
+        <translation>Náhled</translation>
+    </message>
+    <message>
+        <source>Open a depth map, or drop one here.</source>
+        <translation>Otevřete hloubkovou mapu nebo ji sem přetáhněte.</translation>
+    </message>
+    <message>
         <source>&amp;File</source>
         <translation>&amp;Soubor</translation>
     </message>
@@ -177,6 +235,14 @@ Do you want to replace it?</source>
     <message>
         <source>Export &amp;Animation…</source>
         <translation>Exportovat &amp;animaci…</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Command Line</source>
+        <translation>Kopírovat &amp;příkazový řádek</translation>
+    </message>
+    <message>
+        <source>Copied the kovrel-convert command that writes this picture</source>
+        <translation>Zkopírován příkaz kovrel-convert, který zapíše tento obrázek</translation>
     </message>
     <message>
         <source>&amp;Quit</source>
@@ -227,26 +293,6 @@ Do you want to replace it?</source>
         <translation>%1 × %2 pixelů</translation>
     </message>
     <message>
-        <source>Exported %1</source>
-        <translation>Exportováno do %1</translation>
-    </message>
-    <message>
-        <source>Exporting the animation…</source>
-        <translation>Exportuje se animace…</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Zrušit</translation>
-    </message>
-    <message>
-        <source>Animation export cancelled</source>
-        <translation>Export animace zrušen</translation>
-    </message>
-    <message>
-        <source>Animation exported</source>
-        <translation>Animace exportována</translation>
-    </message>
-    <message>
         <source>Pictures (%1)</source>
         <translation>Obrázky (%1)</translation>
     </message>
@@ -261,30 +307,6 @@ Do you want to replace it?</source>
     <message>
         <source>Open Pattern</source>
         <translation>Otevřít vzor</translation>
-    </message>
-    <message>
-        <source>Export</source>
-        <translation>Exportovat</translation>
-    </message>
-    <message>
-        <source>PNG picture (*.png)</source>
-        <translation>Obrázek PNG (*.png)</translation>
-    </message>
-    <message>
-        <source>BMP picture (*.bmp)</source>
-        <translation>Obrázek BMP (*.bmp)</translation>
-    </message>
-    <message>
-        <source>Export Animation</source>
-        <translation>Exportovat animaci</translation>
-    </message>
-    <message>
-        <source>GIF animation (*.gif)</source>
-        <translation>Animace GIF (*.gif)</translation>
-    </message>
-    <message>
-        <source>WebP animation (*.webp)</source>
-        <translation>Animace WebP (*.webp)</translation>
     </message>
     <message>
         <source>About Kovrel Studio</source>

@@ -271,8 +271,9 @@ TEST_F(FilesTest, PixelsPerInchIsByWidthOrAtLeastFifty)
     open_window();
     auto* ppi = window->findChild<QSpinBox*>("pixelsPerInch");
     auto* oversampling = window->findChild<QSpinBox*>("oversampling");
-    // Both belong to the symmetric rendering.
-    EXPECT_FALSE(ppi->isEnabled());
+    // Pixels per inch size any picture here; the oversampling belongs to
+    // the symmetric rendering.
+    EXPECT_TRUE(ppi->isEnabled());
     EXPECT_FALSE(oversampling->isEnabled());
     window->findChild<QCheckBox*>("symmetric")->setChecked(true);
     EXPECT_TRUE(ppi->isEnabled());
@@ -333,11 +334,13 @@ TEST(StudioCommandLine, WrongUsageExitsWithTwoWithoutADisplay)
     environment.remove("DISPLAY");
     environment.remove("QT_QPA_PLATFORM");
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KOVREL_STUDIO), {"--size", "640x480"});
+    process.start(QStringLiteral(KOVREL_STUDIO), {"--oversample", "9"});
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 2);
     EXPECT_EQ(process.readAllStandardError().toStdString(),
-              std::string("kovrel-studio: unknown option '--size'\n") + kovrel::studio::studio_usage);
+              std::string("kovrel-studio: --oversample needs a whole number of virtual pixels an output pixel from 1 "
+                          "to 8, not '9'\n")
+                  + kovrel::studio::studio_usage);
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
 }
 

@@ -136,21 +136,64 @@ TEST_F(PreviewTest, TheSymmetricOptionsShowTheConvertersPictureForThem)
     }
 }
 
-TEST_F(PreviewTest, OversamplingAndPixelsPerInchWaitForSymmetricRendering)
+TEST_F(PreviewTest, OversamplingAndDepthWaitForSymmetricRenderingAndPixelsPerInchSizeEither)
 {
     open_window();
     window->open_pattern(bytes_of(pattern));
     window->open_depth_maps({bytes_of(map)});
+    auto* depth = window->findChild<QSpinBox*>("depth");
     // Set while the symmetric rendering is off, they change nothing yet.
+    EXPECT_FALSE(depth->isEnabled());
     window->findChild<QSpinBox*>("oversampling")->setValue(3);
-    window->findChild<QSpinBox*>("pixelsPerInch")->setValue(150);
+    depth->setValue(40);
     ASSERT_TRUE(wait_for_preview());
     EXPECT_TRUE(shown_picture() == converter_picture({"--size", "500x300"}, map, pattern));
+    // Pixels per inch size the classic rendering too.
+    window->findChild<QSpinBox*>("pixelsPerInch")->setValue(150);
+    ASSERT_TRUE(wait_for_preview());
+    EXPECT_TRUE(shown_picture() == converter_picture({"--size", "500x300", "--dpi", "150"}, map, pattern));
     window->findChild<QCheckBox*>("symmetric")->click();
+    EXPECT_TRUE(depth->isEnabled());
+    ASSERT_TRUE(wait_for_preview());
+    EXPECT_TRUE(shown_picture()
+                == converter_picture({"--size", "500x300", "--symmetric", "--oversample", "3", "--depth", "0.4", "--dpi",
+                                      "150"},
+                                     map, pattern));
+    // In per cent from 5 to 90, or the fixed law below them.
+    EXPECT_EQ(depth->maximum(), 90);
+    depth->setValue(5);
+    depth->stepDown();
+    EXPECT_EQ(depth->value(), 0);
+    EXPECT_EQ(depth->text(), "fixed");
     ASSERT_TRUE(wait_for_preview());
     EXPECT_TRUE(shown_picture()
                 == converter_picture({"--size", "500x300", "--symmetric", "--oversample", "3", "--dpi", "150"}, map,
                                      pattern));
+    depth->stepUp();
+    EXPECT_EQ(depth->value(), 5);
+}
+
+TEST_F(PreviewTest, DotColoursGoWithRandomDots)
+{
+    open_window();
+    window->open_pattern(bytes_of(pattern));
+    window->open_depth_maps({bytes_of(map)});
+    auto* colours = window->findChild<QSpinBox*>("dotColours");
+    EXPECT_FALSE(colours->isEnabled());
+    EXPECT_EQ(colours->value(), 2);
+    EXPECT_EQ(colours->minimum(), 2);
+    EXPECT_EQ(colours->maximum(), 256);
+    window->findChild<QCheckBox*>("randomDots")->click();
+    EXPECT_TRUE(colours->isEnabled());
+    colours->setValue(6);
+    ASSERT_TRUE(wait_for_preview());
+    EXPECT_TRUE(shown_picture() == converter_picture({"--size", "500x300", "--random-dot=1", "--dot-colours", "6"}, map,
+                                                     std::nullopt));
+    window->findChild<QCheckBox*>("symmetric")->click();
+    ASSERT_TRUE(wait_for_preview());
+    EXPECT_TRUE(shown_picture() == converter_picture({"--size", "500x300", "--random-dot=1", "--dot-colours", "6",
+                                                      "--symmetric"},
+                                                     map, std::nullopt));
 }
 
 TEST_F(PreviewTest, ThePatternIsReadOnceForEveryTileMadeOfIt)
@@ -246,7 +289,7 @@ TEST_F(PreviewTest, OnlyTheLatestRequestIsReported)
     kovrel::studio::Recipe slow;
     slow.depth_map = map;
     slow.pattern = pattern;
-    slow.size = stereo::OutputSize{8192, 8192};
+    slow.options.size = stereo::OutputSize{8192, 8192};
     kovrel::studio::Recipe fast;
     fast.depth_map = other_map;
     fast.pattern = pattern;

@@ -15,5 +15,10 @@ namespace testing_support {
 // size the rules give) over the depth map (of the picture's size).
 std::vector<std::uint32_t> plain_stereogram(int width, int height, bool smooth, const stereo::TilePicture& tile,
                                             const stereo::DepthLevels& depth);
+// The same with f given (from a dpi): the strip's every column moved by
+// round(330 W / 640) - round(330 f), so that its middle stays where
+// f = W / 640 has it.
+std::vector<std::uint32_t> plain_stereogram(int width, int height, bool smooth, const stereo::TilePicture& tile,
+                                            const stereo::DepthLevels& depth, double f);
 
 } // namespace testing_support

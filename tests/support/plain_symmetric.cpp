@@ -5,12 +5,28 @@
 
 namespace testing_support {
 
+double depth_law_separation(double mu, double f, int sample)
+{
+    const double z = sample / 255.0;
+    const double eyes = 2 * 68 * f;
+    return (1 - mu * z) * eyes / (2 - mu * z);
+}
+
 PlainSymmetricRow plain_symmetric_row(const std::vector<std::uint8_t>& depth, int q, double f,
                                       const stereo::TilePicture& tile, int y)
 {
+    return plain_symmetric_row(depth, q, [f](int sample) { return f * (68 - sample / 16.0); }, tile, y);
+}
+
+PlainSymmetricRow plain_symmetric_row(const std::vector<std::uint8_t>& depth, int q,
+                                      const std::function<double(int sample)>& law, const stereo::TilePicture& tile, int y)
+{
     const int width = int(depth.size());
     const int v = width * q;
-    const auto exact = [&](int x) { return q * f * (68 - depth[std::size_t(x / q)] / 16.0); };
+    std::vector<double> law_of(256);  // each sample's, asked once
+    for (int sample = 0; sample < 256; ++sample)
+        law_of[std::size_t(sample)] = law(sample);
+    const auto exact = [&](int x) { return q * law_of[depth[std::size_t(x / q)]]; };
     PlainSymmetricRow row;
     row.hidden.assign(std::size_t(v), false);
     for (int x = 0; x < v; ++x) {

@@ -9,6 +9,7 @@
 #include "stereo/sized_conversion.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace testing_support {
@@ -24,5 +25,12 @@ struct PlainSymmetricRow {
 // q times, with f as given, of the tile.
 PlainSymmetricRow plain_symmetric_row(const std::vector<std::uint8_t>& depth, int q, double f,
                                       const stereo::TilePicture& tile, int y);
+// The same with each sample's separation in output pixels from `law`.
+PlainSymmetricRow plain_symmetric_row(const std::vector<std::uint8_t>& depth, int q,
+                                      const std::function<double(int sample)>& law, const stereo::TilePicture& tile, int y);
+
+// The separation of Thimbleby, Inglis and Witten's law, in output pixels,
+// as it reads: (1 - mu Z) E / (2 - mu Z) with Z = sample / 255 and E = 2 * 68 f.
+double depth_law_separation(double mu, double f, int sample);
 
 } // namespace testing_support

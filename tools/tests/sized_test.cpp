@@ -227,7 +227,10 @@ TEST_F(SizedTest, SmoothSeparationsAndBrokenFactorsFollowThePlainRules)
         if (c.smooth)
             arguments.push_back("--smooth");
         arguments.insert(arguments.end(), {write("mapa.png", testing_support::gray_png(map.levels, std::uint32_t(c.width), std::uint32_t(c.height), 8)), pattern_});
-        const picture::Raster out = converted(arguments);
+        // Over 240 pixels, 2560 columns' far plane is said to be wider than the eyes.
+        std::string err;
+        const picture::Raster out = converted(arguments, &err);
+        EXPECT_EQ(err.find("the far plane's separation is 272 pixels") != std::string::npos, c.width == 2560) << err;
         ASSERT_EQ(out.width(), c.width);
         ASSERT_EQ(out.height(), c.height);
         EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.data()));
@@ -376,7 +379,7 @@ TEST_F(SizedTest, MapsThatAreNoPictureOrTooLargeFailAndLeaveTheOutput)
         SCOPED_TRACE(c.name);
         const std::string map = write(c.name, c.map);
         const std::string out = write("out.bmp", existing);
-        const Outcome outcome = run_converter({"--size", "3840x2160", map, pattern_, out});
+        const Outcome outcome = run_converter({"-q", "--size", "3840x2160", map, pattern_, out});
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.err.rfind("kovrel-convert: " + map + ": ", 0), 0u) << outcome.err;
         EXPECT_NE(outcome.err.find(c.said), std::string::npos) << outcome.err;

@@ -81,7 +81,7 @@ TEST_F(SymmetricTest, DrawsTheRenderersPictureAtEverySizeAndOnAnyNumberOfCores)
     EXPECT_EQ(converted({"--symmetric", "--random-dot", "--size", "1000x700", "--oversample=3", "--dpi", "96", "-j", "4",
                          torus_map}),
               expected(torus.samples, 1000, 700, 3, 96));
-    // Without --symmetric --oversample and --dpi are refused (below); and
+    // Without --symmetric --oversample is refused, and --dpi without a sized picture (below); and
     // --smooth changes nothing, the symmetric law being smooth already.
     EXPECT_EQ(converted({"--symmetric", "--smooth", "--random-dot", map_}), classic_size);
 }
@@ -105,7 +105,7 @@ TEST_F(SymmetricTest, BadValuesAreNamedAndExitTwo)
         {{"--symmetric", "--dpi", "96dpi"}, dpi + "96dpi'"},
         {{"--symmetric", "--dpi", "-96"}, dpi + "-96'"},
         {{"--oversample", "2"}, "kovrel-convert: --oversample belongs to the symmetric rendering: give --symmetric with it"},
-        {{"--dpi", "96"}, "kovrel-convert: --dpi belongs to the symmetric rendering: give --symmetric with it"},
+        {{"--dpi", "96"}, "kovrel-convert: --dpi belongs to a sized picture: give --fit, --size or --symmetric with it"},
         {{"--symmetric=yes"}, "kovrel-convert: option '--symmetric' takes no value"},
         {{"--symmetric", "--oversample"}, "kovrel-convert: option '--oversample' needs a value"},
     };
