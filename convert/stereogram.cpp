@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <exception>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -275,9 +276,14 @@ Stereogram StereogramMaker::make(const std::string& depth_map) const
         // Opened as a depth map read raw is, with the same errors.
         const OpenDepthMap map = open_depth_map(depth_map);
         picture::FileInput input(map.fd);
-        // A poster's picture is made present on a thread of its own while
-        // the map is read and fitted, so that drawing it meets no fresh page;
-        // where no thread may start, it is drawn into fresh memory instead.
+        std::vector<std::string> notes;
+        // The map's header read and accepted first: a map refused for its
+        // size costs no picture of the output's size.
+        const std::unique_ptr<picture::LumaRows> rows = picture::open_depth_rows(input, notes);
+        // A poster's picture is then made present on a thread of its own
+        // while the map is decoded and fitted, so that drawing it meets no
+        // fresh page; where no thread may start, it is drawn into fresh
+        // memory instead.
         const std::size_t picture_size = std::size_t(geometry_.width) * std::size_t(geometry_.height) * 4;
         std::future<picture::Raster> canvas;
         if (picture_size >= populated_picture_size) {
@@ -288,8 +294,7 @@ Stereogram StereogramMaker::make(const std::string& depth_map) const
             } catch (const std::system_error&) {
             }
         }
-        std::vector<std::string> notes;
-        const stereo::DepthLevels depth = picture::read_depth_map(input, how, notes);
+        const stereo::DepthLevels depth = picture::fit_depth_map(*rows, how);
         Stereogram result{rendered(depth, canvas.valid() ? canvas.get() : picture::Raster{}), std::nullopt,
                           std::move(notes)};
         add_dots(result.picture);

@@ -2,6 +2,7 @@
 // any size, smooth separations, inverted maps and random dots, through the
 // real kovrel-convert: each against the classic picture of a map made to
 // match, or against the rules written out plainly.
+#include "bmp_bytes.h"
 #include "converter_run.h"
 #include "depth_maps.h"
 #include "pixels.h"
@@ -468,6 +469,46 @@ TEST_F(SizedTest, MapsOfAnyShapeAreFittedInWorkAndMemoryThatFollowTheOutput)
             EXPECT_EQ(picture::load_picture_file(file("out.bmp")), classic(expected));
         }
     }
+}
+
+// Maps refused for their size under the largest poster: the poster's
+// picture (16384 x 4096, 256 MiB) is never made for them, not even beside
+// the reading of the header that refuses them. Under an address-space limit
+// the run could not show it, a picture that fails to be made being no
+// failure of the map's, so the process's peak resident set says it.
+TEST_F(SizedTest, MapsRefusedForTheirSizeCostNoPosterPicture)
+{
+    testing_support::BmpFields huge_bmp{40, 100000, 100000, 1, 8};
+    for (std::uint32_t level = 0; level < 256; ++level)
+        huge_bmp.palette.push_back(level * 0x010101u);
+    huge_bmp.pixels = Bytes(1024, 0);
+    struct Case {
+        const char* name;
+        Bytes map;
+        std::string said;  // besides the file's name
+    };
+    const Case cases[]{
+        {"velka.png", testing_support::png_bytes({16384, 16384, 8, 0, Bytes(200, 0), {}}),
+         "PNG image of 16384 x 16384 pixels is larger than the 16777216 pixels allowed.\n"},
+        {"velka.bmp", testing_support::bmp_bytes(huge_bmp),
+         "Bitmap image is not valid (100000 x 100000 pixels, more than the 16777216 allowed).\n"},
+    };
+    constexpr long poster_kib = 16384L * 4096 * 4 / 1024;
+    for (const Case& c : cases) {
+        for (const char* how : {"--fit", "--symmetric"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + how);
+            ConverterRun run;
+            run.arguments = {"--size", "16384x4096", how, write(c.name, c.map), pattern_, file("out.bmp")};
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+            run.address_space_limit = rlim_t{1} << 30;  // room for the poster, were it made
+#endif
+            const Outcome outcome = run_converter(run);
+            EXPECT_EQ(outcome.status, 1);
+            EXPECT_EQ(outcome.err, "kovrel-convert: " + file(c.name) + ": " + c.said);
+            EXPECT_LT(outcome.peak_resident_kib, poster_kib / 4);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(file("out.bmp")));
 }
 
 // Posters through the whole process, written as PNG: where the map has the
