@@ -6,6 +6,7 @@
 #include "convert/conversion_job.h"
 #include "convert/exporting.h"
 #include "convert/gif_palette.h"
+#include "convert/poster.h"
 #include "convert/standard_output.h"
 #include "convert/stereogram.h"
 #include "picture/errors.h"
@@ -18,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -82,8 +84,12 @@ int convert_one(const Options& options)
         StereogramMaker maker = maker_for(options);
         // One picture: its rows are drawn on every core it may use.
         maker.set_row_threads(options.jobs.value_or(usable_cores()));
+        // A poster's BMP is written as its rows are drawn.
+        const Format format = format_for(output, options.format);
+        const bool poster = std::size_t(maker.width()) * std::size_t(maker.height()) * 4 >= poster_picture_size;
+        const std::unique_ptr<BmpByRows> by_rows = format == Format::bmp && poster ? BmpByRows::begin(output) : nullptr;
         concerned = shown_name(depth_map, "standard input");
-        const Stereogram result = maker.make(depth_map);
+        const Stereogram result = maker.make(depth_map, by_rows.get());
         if (!options.quiet) {
             for (const std::string& note : result.notes)
                 std::fprintf(stderr, "%s\n", note_warning(concerned, note).c_str());
@@ -91,7 +97,8 @@ int convert_one(const Options& options)
                 std::fprintf(stderr, "%s\n", header_warning(concerned, *result.header_problem).c_str());
         }
         concerned = shown_name(output, "standard output");
-        write_output(output, result.picture, format_for(output, options.format));
+        if (!by_rows || !by_rows->finish(result.picture))
+            write_output(output, result.picture, format);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error_line(concerned, error).c_str());
         return exit_failure;
