@@ -139,7 +139,9 @@ picture::Raster draw_while_fitting(const StereogramMaker& maker, picture::LumaRo
 {
     const int width = maker.width();
     const int height = maker.height();
-    stereo::DepthLevels levels{width, height, std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height), 0)};
+    // Made once the threads are started: clearing it is no longer the only
+    // thing done meanwhile. The drawing reads it only once told its rows.
+    stereo::DepthLevels levels;
     const int bands = (height + band_rows - 1) / band_rows;
     Progress progress(bands);
     std::atomic<int> next_band{0};
@@ -183,6 +185,7 @@ picture::Raster draw_while_fitting(const StereogramMaker& maker, picture::LumaRo
     } catch (const std::system_error&) {
     }
     try {
+        levels = {width, height, std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height), 0)};
         picture::fit_depth_map(rows, how, levels, [&](int fitted) { progress.fitted(fitted); });
         progress.all_fitted();
     } catch (...) {
