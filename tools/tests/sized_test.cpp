@@ -475,7 +475,10 @@ TEST_F(SizedTest, MapsOfAnyShapeAreFittedInWorkAndMemoryThatFollowTheOutput)
 // picture (16384 x 4096, 256 MiB) is never made for them, not even beside
 // the reading of the header that refuses them. Under an address-space limit
 // the run could not show it, a picture that fails to be made being no
-// failure of the map's, so the process's peak resident set says it.
+// failure of the map's, so the process's peak resident set says it, beside
+// that of the same refusal under the classic size, where no picture is
+// made beside the reading: a child's peak counts the pages it shared with
+// the test before it started the converter.
 TEST_F(SizedTest, MapsRefusedForTheirSizeCostNoPosterPicture)
 {
     testing_support::BmpFields huge_bmp;
@@ -499,15 +502,19 @@ TEST_F(SizedTest, MapsRefusedForTheirSizeCostNoPosterPicture)
     for (const Case& c : cases) {
         for (const char* how : {"--fit", "--symmetric"}) {
             SCOPED_TRACE(std::string(c.name) + " " + how);
-            ConverterRun run;
-            run.arguments = {"--size", "16384x4096", how, write(c.name, c.map), pattern_, file("out.bmp")};
+            const auto refused = [&](const char* size) {
+                ConverterRun run;
+                run.arguments = {"--size", size, how, write(c.name, c.map), pattern_, file("out.bmp")};
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-            run.address_space_limit = rlim_t{1} << 30;  // room for the poster, were it made
+                run.address_space_limit = rlim_t{1} << 30;  // room for the poster, were it made
 #endif
-            const Outcome outcome = run_converter(run);
-            EXPECT_EQ(outcome.status, 1);
-            EXPECT_EQ(outcome.err, "kovrel-convert: " + file(c.name) + ": " + c.said);
-            EXPECT_LT(outcome.peak_resident_kib, poster_kib / 4);
+                const Outcome outcome = run_converter(run);
+                EXPECT_EQ(outcome.status, 1);
+                EXPECT_EQ(outcome.err, "kovrel-convert: " + file(c.name) + ": " + c.said);
+                return outcome.peak_resident_kib;
+            };
+            const long classic = refused("640x480");
+            EXPECT_LT(refused("16384x4096"), classic + poster_kib / 4);
         }
     }
     EXPECT_FALSE(std::filesystem::exists(file("out.bmp")));
