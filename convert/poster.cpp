@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <span>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -163,9 +162,10 @@ picture::Raster draw_while_fitting(const StereogramMaker& maker, picture::LumaRo
         }
     };
     std::vector<std::jthread> threads;
+    threads.reserve(std::size_t(std::max(1, maker.row_threads())));
     // The picture made present on a thread of its own, so that drawing it
-    // meets no fresh page; where no thread may start, it is drawn into
-    // fresh memory instead.
+    // meets no fresh page; where no thread may start (a limit on threads or
+    // on memory), it is drawn into fresh memory instead.
     try {
         threads.emplace_back([&] {
             try {
@@ -174,15 +174,15 @@ picture::Raster draw_while_fitting(const StereogramMaker& maker, picture::LumaRo
                 progress.failed(std::current_exception());
             }
         });
-    } catch (const std::system_error&) {
+    } catch (...) {
         progress.picture_made(picture::Raster::unset(width, height));
     }
     // The other row threads draw while this one decodes; fewer when no more
-    // may start.
+    // may start, whatever stops them.
     try {
         for (int t = 1; t < maker.row_threads(); ++t)
             threads.emplace_back(draw_bands);
-    } catch (const std::system_error&) {
+    } catch (...) {
     }
     try {
         levels = {width, height, std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height), 0)};
