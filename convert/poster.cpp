@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <span>
+#include <sys/mman.h>
 #include <thread>
 #include <vector>
 
@@ -133,6 +135,20 @@ bool BmpByRows::finish(const picture::Raster& picture)
     return true;
 }
 
+stereo::DepthLevels cleared_levels(int width, int height)
+{
+    const std::size_t size = std::size_t(width) * std::size_t(height);
+    std::vector<std::uint8_t> samples;
+    samples.reserve(size);
+    constexpr std::uintptr_t huge_page = std::uintptr_t{2} << 20;
+    const auto start = (reinterpret_cast<std::uintptr_t>(samples.data()) + huge_page - 1) & ~(huge_page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(samples.data()) + size) & ~(huge_page - 1);
+    if (start < end)
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    samples.resize(size);
+    return {width, height, std::move(samples)};
+}
+
 picture::Raster draw_while_fitting(const StereogramMaker& maker, picture::LumaRows& rows, const picture::DepthFit& how,
                                    RowsDone* done)
 {
@@ -185,7 +201,7 @@ picture::Raster draw_while_fitting(const StereogramMaker& maker, picture::LumaRo
     } catch (...) {
     }
     try {
-        levels = {width, height, std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height), 0)};
+        levels = cleared_levels(width, height);
         picture::fit_depth_map(rows, how, levels, [&](int fitted) { progress.fitted(fitted); });
         progress.all_fitted();
     } catch (...) {

@@ -23,6 +23,11 @@ class StereogramMaker;
 // beside the reading of its map, and its rows are drawn as the map is read.
 inline constexpr std::size_t poster_picture_size = std::size_t{8} << 20;
 
+// A poster's depth levels, all 0, cleared in huge pages where the kernel
+// gives them: megabytes of fresh small pages would cost the thread that
+// decodes the map a fault each before its first row.
+stereo::DepthLevels cleared_levels(int width, int height);
+
 // Where a picture's rows go once they are drawn: told of bands of rows,
 // first_row to end_row - 1, in any order and from several threads at once.
 class RowsDone {
