@@ -299,10 +299,13 @@ Stereogram StereogramMaker::make(const std::string& depth_map, RowsDone* done) c
             } catch (const std::system_error&) {
             }
         }
-        stereo::DepthLevels depth = poster ? cleared_levels(geometry_.width, geometry_.height)
-                                           : stereo::DepthLevels{geometry_.width, geometry_.height,
-                                                                 std::vector<std::uint8_t>(std::size_t(geometry_.width) * std::size_t(geometry_.height), 0)};
-        picture::fit_depth_map(*rows, how, depth, {});
+        stereo::DepthLevels depth;
+        if (poster) {
+            depth = cleared_levels(geometry_.width, geometry_.height);
+            picture::fit_depth_map(*rows, how, depth, {});
+        } else {
+            depth = picture::fit_depth_map(*rows, how);
+        }
         Stereogram result{rendered(depth, canvas.valid() ? canvas.get() : picture::Raster{}), std::nullopt,
                           std::move(notes)};
         if (done != nullptr && !options_.dots)
