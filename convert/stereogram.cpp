@@ -8,11 +8,13 @@
 #include "stereo/pattern_scaling.h"
 #include "stereo/random_dots.h"
 #include "convert/parallel.h"
+#include "convert/poster.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -21,9 +23,6 @@
 
 namespace kovrel::convert {
 namespace {
-
-// From this size on, a picture is made ready beside the reading of its map.
-constexpr std::size_t populated_picture_size = std::size_t{8} << 20;
 
 // A depth map read raw, as the sized conversion takes it: rows from the top.
 stereo::DepthLevels raw_levels(stereo::DepthRows& rows)
@@ -317,7 +316,7 @@ std::optional<std::vector<std::uint32_t>> StereogramMaker::drawn_colours(std::si
     return colours;
 }
 
-Stereogram StereogramMaker::make(const std::string& depth_map) const
+Stereogram StereogramMaker::make(const std::string& depth_map, RowsDone* done) const
 {
     if (options_.fit) {
         const picture::DepthFit how{stereo::OutputSize{geometry_.width, geometry_.height},
@@ -325,12 +324,28 @@ Stereogram StereogramMaker::make(const std::string& depth_map) const
         // Opened as a depth map read raw is, with the same errors.
         const OpenDepthMap map = open_depth_map(depth_map);
         picture::FileInput input(map.fd);
-        // A poster's picture is made present on a thread of its own while
-        // the map is read and fitted, so that drawing it meets no fresh page;
-        // where no thread may start, it is drawn into fresh memory instead.
+        std::vector<std::string> notes;
+        // The map's header read and accepted first: a map refused for its
+        // size costs no picture of the output's size. One that decodes at a
+        // reduced scale is decoded at no more than its fitted size needs.
+        const std::unique_ptr<picture::LumaRows> rows = picture::open_depth_rows(input, notes, [&](picture::PictureSize shown) {
+            const picture::Placement place = picture::placement(shown.width, shown.height, how);
+            return picture::PictureSize{place.width, place.height};
+        });
         const std::size_t picture_size = std::size_t(geometry_.width) * std::size_t(geometry_.height) * 4;
+        const bool poster = picture_size >= poster_picture_size;
+        if (poster && row_threads_ > 1) {
+            Stereogram result{draw_while_fitting(*this, *rows, how, options_.dots ? nullptr : done), std::nullopt,
+                              read_notes(depth_map, notes)};
+            add_dots(result.picture);
+            return result;
+        }
+        // On one thread a poster's picture is still made present on a
+        // thread of its own while the map is decoded and fitted, so that
+        // drawing it meets no fresh page; where no thread may start, it is
+        // drawn into fresh memory instead.
         std::future<picture::Raster> canvas;
-        if (picture_size >= populated_picture_size) {
+        if (poster) {
             try {
                 canvas = std::async(std::launch::async, [this] {
                     return picture::Raster::populated(geometry_.width, geometry_.height);
@@ -338,10 +353,17 @@ Stereogram StereogramMaker::make(const std::string& depth_map) const
             } catch (const std::system_error&) {
             }
         }
-        std::vector<std::string> notes;
-        const stereo::DepthLevels depth = picture::read_depth_map(input, how, notes);
+        stereo::DepthLevels depth;
+        if (poster) {
+            depth = cleared_levels(geometry_.width, geometry_.height);
+            picture::fit_depth_map(*rows, how, depth, {});
+        } else {
+            depth = picture::fit_depth_map(*rows, how);
+        }
         Stereogram result{rendered(depth, canvas.valid() ? canvas.get() : picture::Raster{}), std::nullopt,
                           read_notes(depth_map, notes)};
+        if (done != nullptr && !options_.dots)
+            done->rows_done(result.picture, 0, result.picture.height());
         add_dots(result.picture);
         return result;
     }

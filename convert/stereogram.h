@@ -18,6 +18,8 @@
 
 namespace kovrel::convert {
 
+class RowsDone;
+
 class StereogramMaker {
 public:
     // Reads the pattern named (standard input for "-"), or makes the random
@@ -66,7 +68,10 @@ public:
     // samples turned over for --invert); with them it is read as a picture
     // and fitted. --symmetric draws it the symmetric way, and --dots puts the
     // convergence dots over it. May be called from several threads at once.
-    Stereogram make(const std::string& depth_map) const;
+    // With --fit or --size and no --dots, each band of rows is told to `done`
+    // once drawn, every row of the picture in the end, while the map of a
+    // poster may still be read.
+    Stereogram make(const std::string& depth_map, RowsDone* done = nullptr) const;
 
     // The size of every stereogram made.
     int width() const { return geometry_.width; }

@@ -72,6 +72,11 @@ BmpPieces::BmpPieces(const Raster& picture)
     size_ = bmp_headers_size + std::uint64_t{data_size};
 }
 
+std::uint64_t bmp_row_offset(int width, int height, int y)
+{
+    return bmp_headers_size + std::uint64_t(height - 1 - y) * std::uint64_t(width) * std::uint64_t(bytes_per_pixel);
+}
+
 std::vector<std::uint8_t> encode_bmp(const Raster& picture)
 {
     const BmpPieces file(picture);

@@ -36,6 +36,11 @@ private:
     std::uint64_t size_ = 0;
 };
 
+// Where row y of a width x height picture's file begins: the rows follow
+// the headers, bottom row first, four bytes a pixel and no padding. Rows y
+// down to y - n + 1 then lie one after the other from there.
+std::uint64_t bmp_row_offset(int width, int height, int y);
+
 // The whole file in memory.
 std::vector<std::uint8_t> encode_bmp(const Raster& picture);
 

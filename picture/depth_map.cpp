@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
 #include <type_traits>
 #include <vector>
 
@@ -289,7 +290,7 @@ const double* sum_down(TwoRows& rows, const Tap& tap, std::vector<double>& sum)
 
 // A map of the output's own size: each level rounded where it is, in whole
 // numbers: floor(l / d + 1/2) = (2 l + d) / (2 d), l at most 65535 * 10000.
-void round_each(LumaRows& rows, stereo::DepthLevels& out, bool invert)
+void round_each(LumaRows& rows, stereo::DepthLevels& out, bool invert, const RowsFitted& fitted)
 {
     constexpr std::uint32_t d = 257 * luma_scale;
     static_assert(std::uint64_t{2} * max_luma + d <= 0xFFFFFFFFu, "the sums fit 32 bits");
@@ -306,6 +307,8 @@ void round_each(LumaRows& rows, stereo::DepthLevels& out, bool invert)
                 level[x + k] = static_cast<std::uint8_t>(invert ? 255 - rounded : rounded);
             }
         }
+        if (fitted)
+            fitted(y + 1);
     }
 }
 
@@ -339,13 +342,26 @@ stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how)
 {
     stereo::DepthLevels out{how.size.width, how.size.height,
                             std::vector<std::uint8_t>(std::size_t(how.size.width) * std::size_t(how.size.height), 0)};
+    fit_depth_map(rows, how, out, {});
+    return out;
+}
+
+void fit_depth_map(LumaRows& rows, const DepthFit& how, stereo::DepthLevels& out, const RowsFitted& fitted)
+{
+    if (out.width != how.size.width || out.height != how.size.height
+        || out.samples.size() != std::size_t(how.size.width) * std::size_t(how.size.height))
+        throw std::invalid_argument("the levels must have the output's size");
+    const auto all_fitted = [&] {
+        if (fitted)
+            fitted(out.height);
+    };
     if (rows.width() <= 0 || rows.height() <= 0)
-        return out;
+        return all_fitted();
     const Placement place = placement(rows.width(), rows.height(), how);
     if (rows.width() == how.size.width && rows.height() == how.size.height && place.width == rows.width()
         && place.height == rows.height()) {
-        round_each(rows, out, how.invert);
-        return out;
+        round_each(rows, out, how.invert, fitted);
+        return;
     }
     const Axis across = axis_for(rows.width(), place.width);
     const Axis down = axis_for(rows.height(), place.height);
@@ -373,8 +389,11 @@ stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how)
         std::uint8_t* level = out.row(place.top + y) + place.left;
         for (std::size_t x = 0; x < std::size_t(place.width); ++x)
             level[x] = rounded_level(row[x], row_divisor, how.invert);
+        // The margin above is level 0 from the start.
+        if (fitted)
+            fitted(place.top + y + 1);
     }
-    return out;
+    all_fitted();
 }
 
 namespace {

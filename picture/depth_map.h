@@ -9,6 +9,7 @@
 #include "stereo/sized_conversion.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -122,6 +123,13 @@ struct DepthFit {
 // than the output's area allows); a map of the output's own size is
 // rounded row by row, with nothing scaled.
 stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how);
+// The same into levels of the output's size, all 0 to begin with, telling
+// `fitted` as the rows are done, from the top: rows 0 to n - 1 are final
+// once it is told n, so that they can be used while the map is still being
+// read. Told the output's height last. Throws std::invalid_argument for
+// levels of another size.
+using RowsFitted = std::function<void(int rows)>;
+void fit_depth_map(LumaRows& rows, const DepthFit& how, stereo::DepthLevels& out, const RowsFitted& fitted);
 
 // Where a map of map_width x map_height lies in the output once fitted: its
 // scaled size and its top-left corner. The rest of the output is margin,

@@ -7,6 +7,7 @@
 #include "rtl/file_descriptor.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -71,6 +72,35 @@ using FilePieces = std::span<const std::span<const std::uint8_t>>;
 // Saves the bytes under the name as save_bmp_file saves a picture's, with
 // the same care and the same errors.
 void save_file(const std::string& file_name, FilePieces pieces);
+
+// A save whose bytes come in parts, each at its place in the file, from
+// several threads at once, as a large picture's rows are done: the file is
+// then kept as save_file keeps it. Made only for a new file or a regular one
+// to replace through a temporary file; for any other, begin gives nothing
+// and the file is saved whole with save_file, which also says what stands
+// in the way. Until finished, the file's name still holds what it held: a
+// save dropped unfinished (its map failing, say) leaves nothing behind.
+class PartedSave {
+public:
+    static std::unique_ptr<PartedSave> begin(const std::string& file_name);
+    ~PartedSave();
+    PartedSave(const PartedSave&) = delete;
+    PartedSave& operator=(const PartedSave&) = delete;
+
+    // Writes the pieces one after the other from offset on. May be called
+    // from several threads at once; a failure is kept for finish.
+    void write(std::uint64_t offset, FilePieces pieces);
+    // Completes the save of a file of `size` bytes, every one of them
+    // written: synced when it replaces a file, renamed over the name.
+    // Throws EWriteError when a write failed or bytes are missing, and
+    // EFCreateError when the rename fails, as save_file does.
+    void finish(std::uint64_t size);
+
+private:
+    struct Parts;
+    explicit PartedSave(std::unique_ptr<Parts> parts);
+    std::unique_ptr<Parts> parts_;
+};
 
 // Writes the bytes to an open descriptor (standard output, say) from its
 // current position, going on after short writes. Throws EWriteError when a

@@ -30,10 +30,11 @@ public:
     // A width x height picture whose pixels the caller sets, every one; an
     // empty one when either side is not positive.
     static Raster unset(int width, int height);
-    // The same, its memory mapped and every page of it made present at
-    // once, so that writing the pixels later meets no page fault: for a
-    // poster, made on a thread of its own while its depth map is read, the
-    // first touches of tens of megabytes cost about as much as drawing them.
+    // The same, its memory mapped in huge pages where the kernel gives them
+    // and every page of it made present at once, so that writing the pixels
+    // later meets no page fault: for a poster, made on a thread of its own
+    // while its depth map is decoded, the first touches of tens of megabytes
+    // in small pages cost about as much as drawing them.
     static Raster populated(int width, int height);
 
     bool empty() const { return width_ == 0; }

@@ -473,6 +473,62 @@ void save_png_file(const std::string& file_name, const Raster& picture)
     save_file(file_name, std::span(&piece, 1));
 }
 
+struct PartedSave::Parts {
+    Parts(const std::string& file_name, const Target& where) : name(file_name), target(where), temporary(where.path) {}
+    std::string name;  // as given, for the errors
+    Target target;
+    TemporaryFile temporary;
+    std::atomic<std::uint64_t> written{0};
+    std::atomic<bool> failed{false};
+};
+
+std::unique_ptr<PartedSave> PartedSave::begin(const std::string& file_name)
+{
+    std::optional<Target> target;
+    try {
+        target = find_target(file_name);
+    } catch (const EFCreateError&) {
+        return nullptr;  // said when the file is saved whole
+    }
+    if (target->kind == TargetKind::special)
+        return nullptr;
+    auto parts = std::make_unique<Parts>(file_name, *target);
+    if (!parts->temporary.is_open())
+        return nullptr;
+    if (target->kind == TargetKind::regular && !take_over_ownership(parts->temporary.fd(), target->status))
+        return nullptr;  // rewritten in place, whole, once it is all there
+    return std::unique_ptr<PartedSave>(new PartedSave(std::move(parts)));
+}
+
+PartedSave::PartedSave(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+
+PartedSave::~PartedSave() = default;
+
+void PartedSave::write(std::uint64_t offset, FilePieces pieces)
+{
+    if (parts_->failed.load(std::memory_order_relaxed))
+        return;
+    if (!write_pieces(parts_->temporary.fd(), pieces, static_cast<off_t>(offset)))
+        parts_->failed.store(true);
+    else
+        parts_->written.fetch_add(total_size(pieces));
+}
+
+void PartedSave::finish(std::uint64_t size)
+{
+    Parts& parts = *parts_;
+    if (parts.failed.load() || parts.written.load() != size)
+        throw EWriteError();
+    // As a save of the whole file: a replacement's bytes on the disk before
+    // the rename.
+    if (parts.target.kind == TargetKind::regular && fdatasync(parts.temporary.fd()) != 0)
+        throw EWriteError();
+    if (!parts.temporary.close())
+        throw EWriteError();
+    if (!parts.temporary.rename_to(parts.target.path))
+        throw EFCreateError(parts.name);
+}
+
 void write_all(int fd, FilePieces pieces)
 {
     if (!write_pieces(fd, pieces, std::nullopt))

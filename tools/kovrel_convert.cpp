@@ -4,6 +4,7 @@
 // DEPTHMAP...).
 #include "convert/conversion_job.h"
 #include "convert/exporting.h"
+#include "convert/poster.h"
 #include "convert/standard_output.h"
 #include "convert/stereogram.h"
 #include "picture/errors.h"
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -78,14 +80,19 @@ int convert_one(const Options& options)
         StereogramMaker maker = maker_for(options);
         // One picture: its rows are drawn on every core it may use.
         maker.set_row_threads(options.jobs.value_or(usable_cores()));
+        // A poster's BMP is written as its rows are drawn.
+        const Format format = format_for(output, options.format);
+        const bool poster = std::size_t(maker.width()) * std::size_t(maker.height()) * 4 >= poster_picture_size;
+        const std::unique_ptr<BmpByRows> by_rows = format == Format::bmp && poster ? BmpByRows::begin(output) : nullptr;
         concerned = shown_name(depth_map, "standard input");
-        const Stereogram result = maker.make(depth_map);
+        const Stereogram result = maker.make(depth_map, by_rows.get());
         if (!options.quiet) {
             for (const Note& note : result.notes)
                 std::fprintf(stderr, "%s\n", note_line(note).c_str());
         }
         concerned = shown_name(output, "standard output");
-        write_output(output, result.picture, format_for(output, options.format));
+        if (!by_rows || !by_rows->finish(result.picture))
+            write_output(output, result.picture, format);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error_line(concerned, error).c_str());
         return exit_failure;

@@ -216,7 +216,9 @@ Outcome run_converter(const ConverterRun& run)
     outcome.err.assign(err.begin(), err.end());
     feeder.join();
     int status = 0;
-    ::waitpid(child, &status, 0);
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    outcome.peak_resident_kib = usage.ru_maxrss;
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return outcome;
 }

@@ -20,6 +20,7 @@ struct Outcome {
     int status = -1;
     Bytes out;
     std::string err;
+    long peak_resident_kib = 0;  // the process's peak resident set (its threads' too)
 };
 
 struct ConverterRun {

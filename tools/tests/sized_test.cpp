@@ -2,6 +2,7 @@
 // any size, smooth separations, inverted maps and random dots, through the
 // real kovrel-convert: each against the classic picture of a map made to
 // match, or against the rules written out plainly.
+#include "bmp_bytes.h"
 #include "converter_run.h"
 #include "depth_maps.h"
 #include "pixels.h"
@@ -475,6 +476,55 @@ TEST_F(SizedTest, MapsOfAnyShapeAreFittedInWorkAndMemoryThatFollowTheOutput)
     }
 }
 
+// Maps refused for their size under the largest poster: the poster's
+// picture (16384 x 4096, 256 MiB) is never made for them, not even beside
+// the reading of the header that refuses them. Under an address-space limit
+// the run could not show it, a picture that fails to be made being no
+// failure of the map's, so the process's peak resident set says it, beside
+// that of the same refusal under the classic size, where no picture is
+// made beside the reading: a child's peak counts the pages it shared with
+// the test before it started the converter.
+TEST_F(SizedTest, MapsRefusedForTheirSizeCostNoPosterPicture)
+{
+    testing_support::BmpFields huge_bmp;
+    huge_bmp.width = huge_bmp.height = 100000;
+    huge_bmp.bits_per_pixel = 8;
+    for (std::uint32_t level = 0; level < 256; ++level)
+        huge_bmp.palette.push_back(level * 0x010101u);
+    huge_bmp.pixels = Bytes(1024, 0);
+    struct Case {
+        const char* name;
+        Bytes map;
+        std::string said;  // besides the file's name
+    };
+    const Case cases[]{
+        {"velka.png", testing_support::png_bytes({16384, 16384, 8, 0, Bytes(200, 0), {}}),
+         "PNG image is too large (16384 x 16384 pixels, more than the 16777216 allowed).\n"},
+        {"velka.bmp", testing_support::bmp_bytes(huge_bmp),
+         "Bitmap image is not valid (100000 x 100000 pixels, more than the 16777216 allowed).\n"},
+    };
+    constexpr long poster_kib = 16384L * 4096 * 4 / 1024;
+    for (const Case& c : cases) {
+        for (const char* how : {"--fit", "--symmetric"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + how);
+            const auto refused = [&](const char* size) {
+                ConverterRun run;
+                run.arguments = {"-q", "--size", size, how, write(c.name, c.map), pattern_, file("out.bmp")};
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+                run.address_space_limit = rlim_t{1} << 30;  // room for the poster, were it made
+#endif
+                const Outcome outcome = run_converter(run);
+                EXPECT_EQ(outcome.status, 1);
+                EXPECT_EQ(outcome.err, "kovrel-convert: " + file(c.name) + ": " + c.said);
+                return outcome.peak_resident_kib;
+            };
+            const long classic = refused("640x480");
+            EXPECT_LT(refused("16384x4096"), classic + poster_kib / 4);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(file("out.bmp")));
+}
+
 // Posters through the whole process, written as PNG: where the map has the
 // output's size its levels are only rounded, elsewhere it is scaled; the
 // pixels are the plain rules' either way, whatever the size and bit depth.
@@ -529,12 +579,81 @@ TEST_F(SizedTest, PostersFollowThePlainRulesWhereTheFitIsSkippedAndWhereNot)
         std::vector<std::string> arguments{"--size", std::to_string(c.width) + "x" + std::to_string(c.height)};
         if (c.invert)
             arguments.push_back("--invert");
-        arguments.insert(arguments.end(), {write("plakat.png", map_bytes), pattern_, file("plakat-out.png")});
-        const Outcome outcome = run_converter(arguments);
-        ASSERT_EQ(outcome.status, 0) << outcome.err;
-        const picture::Raster out = testing_support::decode_rgb_png(read_bytes(file("plakat-out.png")));
-        ASSERT_EQ(out.width(), c.width);
-        ASSERT_EQ(out.height(), c.height);
-        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.data()));
+        arguments.insert(arguments.end(), {write("plakat.png", map_bytes), pattern_});
+        // As a PNG on every core, and as a BMP on three, a large poster's
+        // rows written as they are drawn.
+        for (const char* out_name : {"plakat-out.png", "plakat-out.bmp"}) {
+            SCOPED_TRACE(out_name);
+            std::vector<std::string> run = arguments;
+            if (std::string(out_name).ends_with(".bmp"))
+                run.insert(run.begin(), {"-j", "3"});
+            run.push_back(file(out_name));
+            const Outcome outcome = run_converter(run);
+            ASSERT_EQ(outcome.status, 0) << outcome.err;
+            const picture::Raster out = std::string(out_name).ends_with(".png")
+                ? testing_support::decode_rgb_png(read_bytes(file(out_name)))
+                : picture::load_picture_file(file(out_name));
+            ASSERT_EQ(out.width(), c.width);
+            ASSERT_EQ(out.height(), c.height);
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.data()));
+        }
+    }
+}
+
+// A poster's BMP is written as its rows are drawn, while its map is still
+// being read; the file is kept as any other once whole. What goes wrong on
+// either side is said as for a file written whole, and leaves the old file
+// as it was and nothing beside it.
+TEST_F(SizedTest, APostersBmpWrittenAsItsRowsAreDrawnIsKeptOnlyWhole)
+{
+    const int width = 2560, height = 1024;  // 10 MiB: a poster
+    const Bytes map_bytes = testing_support::gray16_png(width, height, [](int x, int y) {
+        return std::uint16_t((x * 37 + y * 101 + x * y / 13) % 65536);
+    });
+    const std::string map = write("plakat.png", map_bytes);
+    Bytes cut = map_bytes;
+    cut.resize(cut.size() / 2);
+    const std::string cut_map = write("useknuta.png", cut);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    // The picture written whole, on one thread, as the yardstick.
+    ASSERT_EQ(run_converter({"-j", "1", "--symmetric", "--size", size, map, pattern_, file("whole.png")}).status, 0);
+    const picture::Raster whole = picture::load_picture_file(file("whole.png"));
+    const Bytes old{'s', 't', 'a', 'r', 'e'};
+    struct Case {
+        const char* what;
+        std::string map, out;
+        std::optional<rlim_t> file_size_limit;
+        int status;
+        std::string said;  // "": the picture is written
+    };
+    const Case cases[]{
+        {"a new file", map, file("novy.bmp"), {}, 0, ""},
+        {"a file replaced", map, file("stary.bmp"), {}, 0, ""},
+        {"standard output", map, "-", {}, 0, ""},
+        {"a full disk", map, file("stary.bmp"), rlim_t{1} << 20, 1, file("stary.bmp") + ": Stream write error.\n"},
+        {"a missing folder", map, file("pryc/novy.bmp"), {}, 1, "Cannot create file " + file("pryc/novy.bmp") + ".\n"},
+        {"a map cut in its rows", cut_map, file("stary.bmp"), {}, 1, cut_map + ": "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("stary.bmp", old);
+        std::filesystem::remove(file("novy.bmp"));
+        ConverterRun run;
+        run.arguments = {"-q", "-j", "4", "--symmetric", "--size", size, c.map, pattern_, c.out};
+        run.file_size_limit = c.file_size_limit;
+        const Outcome outcome = run_converter(run);
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        if (c.status == 0) {
+            EXPECT_EQ(outcome.err, "");
+            const Bytes written = c.out == "-" ? outcome.out : read_bytes(c.out);
+            EXPECT_EQ(written, picture::encode_bmp(whole));
+        } else {
+            EXPECT_EQ(outcome.err.rfind("kovrel-convert: " + c.said, 0), 0u) << outcome.err;
+            EXPECT_EQ(read_bytes(file("stary.bmp")), old);
+        }
+        std::vector<std::string> expected_left{"hloubka.bmp", "plakat.png", "stary.bmp", "useknuta.png", "vzor.bmp", "whole.png"};
+        if (c.status == 0 && c.out == file("novy.bmp"))
+            expected_left.insert(expected_left.begin() + 1, "novy.bmp");
+        EXPECT_EQ(folder_.entries(), expected_left);
     }
 }
