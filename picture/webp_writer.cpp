@@ -1,6 +1,7 @@
 #include "picture/webp_writer.h"
 
 #include "picture/changed_rectangle.h"
+#include "picture/reader_library.h"
 
 #include <webp/encode.h>
 
@@ -15,6 +16,19 @@
 
 namespace picture {
 namespace {
+
+// libwebp's encoder, from the library loaded on the first WebP animation.
+struct WebpEncoder {
+    ReaderLibrary& library;
+#include "picture/libraries/webp_encoder.def"
+};
+
+const WebpEncoder& encoder()
+{
+    static ReaderLibrary library("WebP", "libkovrel-webp_encoder.so", KOVREL_WEBP_ENCODER_LIBRARY);
+    static const WebpEncoder functions{library};
+    return functions;
+}
 
 // The container's facts: chunks of a four-letter tag, a 32-bit size and
 // the payload, padded to an even length; numbers little-endian.
@@ -150,10 +164,11 @@ WebpWriter::WebpWriter(FileSink& out, int width, int height, AnimationTiming tim
 
     // Lossless, with the exact colours kept, so that every frame decodes to
     // its pixels.
-    if (!WebPConfigInit(&config_) || !WebPConfigLosslessPreset(&config_, settings.effort))
+    if (!encoder().config_init(&config_, WEBP_PRESET_DEFAULT, 75.f, WEBP_ENCODER_ABI_VERSION)
+        || !encoder().lossless_preset(&config_, settings.effort))
         throw EAnimationError("WebP encoder: the library does not match its headers");
     config_.exact = 1;
-    if (!WebPValidateConfig(&config_))
+    if (!encoder().validate_config(&config_))
         throw EAnimationError("WebP encoder: the settings are not valid");
 }
 
@@ -184,7 +199,7 @@ EncodedFrame WebpWriter::encode(std::size_t frame, const PreparedFrame* before, 
     // with exact colours the encoder leaves the pixels as they are. No
     // frame pixel is 0: they are all opaque.
     WebPPicture picture;
-    if (!WebPPictureInit(&picture))
+    if (!encoder().picture_init(&picture, WEBP_ENCODER_ABI_VERSION))
         throw EAnimationError("WebP encoder: the library does not match its headers");
     EncodedFrame encoded{{}, rect.left, rect.top, false};
     encoded.blend = before != nullptr && !large_;
@@ -212,9 +227,9 @@ EncodedFrame WebpWriter::encode(std::size_t frame, const PreparedFrame* before, 
     std::unique_lock<std::mutex> alone(one_large_frame_, std::defer_lock);
     if (large_)
         alone.lock();
-    const bool made = WebPEncode(&config_, &picture) != 0;
+    const bool made = encoder().encode(&config_, &picture) != 0;
     const WebPEncodingError error = picture.error_code;
-    WebPPictureFree(&picture);  // the encoder's own buffers; the pixels stay the frame's
+    encoder().picture_free(&picture);  // the encoder's own buffers; the pixels stay the frame's
     if (!made)
         throw EAnimationError("WebP encoder: frame " + std::to_string(frame + 1) + ": " + encoder_error(error));
     return encoded;
