@@ -28,6 +28,14 @@ constexpr std::uint8_t global_palette_flag = 0x80;
 constexpr std::uint8_t keep_in_place = 1 << 2;  // disposal 1: the frame stays under the next
 constexpr std::uint8_t transparent_flag = 1;
 
+// The longest run of unchanged pixels that may count as chance is 8 (two
+// colours); mark_unchanged's rows have margins that long on each side.
+constexpr std::size_t unchanged_margin = 16;
+std::size_t unchanged_scratch_size(int width)
+{
+    return 2 * (std::size_t(width) + 2 * unchanged_margin);
+}
+
 // Looks a colour's palette index up: open addressing in a table sixteen times
 // the largest palette, so probes stay short.
 class PaletteIndex {
@@ -174,7 +182,8 @@ public:
     int frame_count() const override { return frames_; }
 
 private:
-    void mark_unchanged(const std::uint8_t* row, const std::uint8_t* before, int width, std::uint8_t* line) const;
+    void mark_unchanged(const std::uint8_t* row, const std::uint8_t* before, int width, std::uint8_t* line,
+                        std::uint8_t* scratch) const;
 
     FileSink& out_;
     int width_;
@@ -297,31 +306,61 @@ PreparedFrame GifWriter::prepare(std::size_t frame, Raster picture) const
 // pattern's repeats for it costs LZW more than it saves: only runs that
 // chance makes less than once in 250 count (8 pixels for 2 colours, 1 for
 // 250 colours or more).
-void GifWriter::mark_unchanged(const std::uint8_t* row, const std::uint8_t* before, int width,
-                               std::uint8_t* line) const
+//
+// Every step is one operation on all the row's bytes at once, which the
+// compiler makes on many of them together: which pixels are unchanged;
+// where a window of shortest_run unchanged pixels starts (the AND of the
+// window, from ANDs of windows doubling in length); and which pixels such a
+// window covers (an OR, the same way) — exactly the pixels of runs at
+// least that long. `scratch` holds two rows and their margins
+// (unchanged_scratch_size).
+void GifWriter::mark_unchanged(const std::uint8_t* row, const std::uint8_t* before, int width, std::uint8_t* line,
+                               std::uint8_t* scratch) const
 {
     const int shortest_run = shortest_run_;
     const auto transparent = static_cast<std::uint8_t>(transparent_);
     if (shortest_run == 1) {
-        // Every unchanged pixel: a choice the compiler makes on many at once.
         for (int x = 0; x < width; ++x)
             line[x] = row[x] == before[x] ? transparent : row[x];
         return;
     }
-    // Without a branch a pixel either: forwards, how long the run of
-    // unchanged pixels is so far (up to shortest_run), kept in line; then
-    // backwards, the longest of that within the pixel's whole run, carried
-    // from the run's end.
-    int so_far = 0;
-    for (int x = 0; x < width; ++x) {
-        so_far = row[x] == before[x] ? std::min(so_far + 1, shortest_run) : 0;
-        line[x] = static_cast<std::uint8_t>(so_far);
+    // Each row with margins of zeros (changed pixels) on both sides, so
+    // that no window reaches past them.
+    const std::size_t size = std::size_t(width) + 2 * unchanged_margin;
+    std::uint8_t* __restrict from = scratch;
+    std::uint8_t* __restrict to = scratch + size;
+    std::fill_n(from, size, std::uint8_t{0});
+    std::fill_n(to, size, std::uint8_t{0});
+    std::uint8_t* unchanged = from + unchanged_margin;
+    for (int x = 0; x < width; ++x)
+        unchanged[x] = row[x] == before[x] ? 1 : 0;
+    // from[i]: whether the `span` pixels from i on are all unchanged, for
+    // the largest power of two span up to shortest_run.
+    std::size_t span = 1;
+    for (; span * 2 <= std::size_t(shortest_run); span *= 2) {
+        for (std::size_t i = 0; i + span < size; ++i)
+            to[i] = from[i] & from[i + span];
+        std::swap(from, to);
     }
-    int reached = 0;
-    for (int x = width - 1; x >= 0; --x) {
-        reached = row[x] == before[x] ? std::max(reached, int{line[x]}) : 0;
-        line[x] = reached >= shortest_run ? transparent : row[x];
+    // Windows of shortest_run: two of span, overlapping.
+    const std::size_t rest = std::size_t(shortest_run) - span;
+    for (std::size_t i = 0; i + rest < size; ++i)
+        to[i] = from[i] & from[i + rest];
+    std::fill(to + (size - rest), to + size, std::uint8_t{0});
+    std::swap(from, to);
+    // Whether a window starts within the `covered` pixels from i on.
+    std::size_t covered = 1;
+    for (; covered * 2 <= std::size_t(shortest_run); covered *= 2) {
+        for (std::size_t i = 0; i + covered < size; ++i)
+            to[i] = from[i] | from[i + covered];
+        std::swap(from, to);
     }
+    // A pixel is covered by a window starting up to shortest_run - 1
+    // pixels before it.
+    const std::uint8_t* starts = from + unchanged_margin - (std::size_t(shortest_run) - 1);
+    const std::size_t other = std::size_t(shortest_run) - covered;
+    for (int x = 0; x < width; ++x)
+        line[x] = (starts[x] | starts[std::size_t(x) + other]) != 0 ? transparent : row[x];
 }
 
 // The frame's graphic control extension, image descriptor and image data.
@@ -348,11 +387,13 @@ EncodedFrame GifWriter::encode(std::size_t, const PreparedFrame* before, const P
         stored = {current.indices.data() + first, std::size_t(rect.width) * std::size_t(rect.height)};
     } else {
         rows.resize(std::size_t(rect.width) * std::size_t(rect.height));
+        std::vector<std::uint8_t> scratch(transparent ? unchanged_scratch_size(rect.width) : 0);
         for (int y = 0; y < rect.height; ++y) {
             const std::size_t start = first + std::size_t(y) * std::size_t(width_);
             std::uint8_t* line = rows.data() + std::size_t(y) * std::size_t(rect.width);
             if (transparent)
-                mark_unchanged(current.indices.data() + start, before->indices.data() + start, rect.width, line);
+                mark_unchanged(current.indices.data() + start, before->indices.data() + start, rect.width, line,
+                               scratch.data());
             else
                 std::copy_n(current.indices.data() + start, rect.width, line);
         }
