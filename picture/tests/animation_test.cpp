@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <functional>
 #include <random>
@@ -522,6 +524,62 @@ TEST(AnimationErrors, WritersRefuseWhatTheyCannotMake)
     };
     for (const Case& c : cases)
         EXPECT_EQ(error_of(c.action), c.message) << c.what;
+}
+
+// A sink that keeps only the count of its bytes, as a file on the disk
+// costs the process nothing.
+class CountingSink final : public FileSink {
+public:
+    void append(std::span<const std::uint8_t> bytes) override { size_ += bytes.size(); }
+    void overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes) override
+    {
+        ASSERT_LE(offset + bytes.size(), size_);
+    }
+    std::uint64_t size() const override { return size_; }
+
+private:
+    std::uint64_t size_ = 0;
+};
+
+std::size_t heap_in_use()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Each frame goes into the sink as it is appended: after 120 frames that
+// differ everywhere from the one before, the writers hold no more than
+// after 20, though the file grew by megabytes in between.
+TEST(AnimationMemory, TheWritersHoldNoMoreAfterManyFramesThanAfterAFew)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocators keep their own counts";
+#endif
+    const std::vector<std::uint32_t> two{0xFF000000u, white};
+    Raster frames[2] = {Raster::unset(640, 480), Raster::unset(640, 480)};
+    std::mt19937 random(3);
+    for (Raster& frame : frames)
+        for (std::size_t i = 0; i < frame.pixel_count(); ++i)
+            frame.data()[i] = two[random() % 2];
+    for (const bool gif : {true, false}) {
+        SCOPED_TRACE(gif ? "GIF" : "WebP");
+        CountingSink sink;
+        const auto writer = gif ? make_gif_writer(sink, 640, 480, two, {}) : make_webp_writer(sink, 640, 480, {});
+        std::size_t held_after_few = 0;
+        std::uint64_t written_after_few = 0;
+        for (int i = 0; i < 120; ++i) {
+            writer->add_frame(frames[i % 2]);
+            if (i == 19) {
+                held_after_few = heap_in_use();
+                written_after_few = sink.size();
+            }
+        }
+        const std::size_t held_after_many = heap_in_use();
+        const std::uint64_t grown = sink.size() - written_after_few;
+        ASSERT_GT(grown, std::uint64_t{2} << 20);
+        EXPECT_LT(held_after_many, held_after_few + grown / 50) << "the file grew by " << grown;
+        writer->finish();
+    }
 }
 
 TEST(AnimationTiming, FrameTimesRoundToTheNearestUnit)
