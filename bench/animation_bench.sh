@@ -6,8 +6,10 @@
 # frames as PNG files; with OLD_BUILD_DIR, another build's converter (say
 # of main) runs the same commands. Beside them the peers: gifsicle merging
 # the frames made as GIFs, img2webp making a lossless WebP of the PNGs.
-# Then the peak memory (maximum resident set) of an animation of
-# FRAMES and of 10 x FRAMES frames.
+# Then the peak memory (maximum resident set) of an animation of FRAMES
+# and of 10 x FRAMES frames of the same kind: the dome going there and back
+# five times, and frames that differ everywhere from the one before (the
+# first and the last map by turns).
 #   bench/animation_bench.sh [BUILD_DIR] [OLD_BUILD_DIR] [FRAMES] [RUNS]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,7 +21,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 # The maps: a dome of radius 120 moving across a far plane, as 8-bit gray
-# BMP files; the sequence of FRAMES repeats for the longer animation.
+# BMP files.
 python3 - "$frames" <<'PY'
 import struct, sys
 count = int(sys.argv[1])
@@ -43,8 +45,21 @@ for i in range(count):
 PY
 cp "$root/samples/vzor.bmp" .
 maps=$(ls map*.bmp | tr '\n' ' ')
+back=$(ls map*.bmp | sort -r | tr '\n' ' ')
+first=$(ls map*.bmp | head -n 1)
+last=$(ls map*.bmp | tail -n 1)
 long=""
-for i in 1 2 3 4 5 6 7 8 9 10; do long="$long $maps"; done
+for i in 1 2 3 4 5; do long="$long $maps $back"; done
+turns=""
+i=0
+while [ $i -lt "$frames" ]; do
+    name=$(printf 'turn%05d.bmp' $i)
+    if [ $((i % 2)) -eq 0 ]; then cp "$first" "$name"; else cp "$last" "$name"; fi
+    turns="$turns $name"
+    i=$((i + 1))
+done
+long_turns=""
+for i in 1 2 3 4 5 6 7 8 9 10; do long_turns="$long_turns $turns"; done
 mkdir png gifs
 # The peers' input: the frames as PNG files, and as GIF files of the same
 # palette, made by the converter.
@@ -62,6 +77,13 @@ for program in new ${old:+old}; do
                 -n "$label-png-j$jobs" "$convert -q -j $jobs $size --format png -p vzor.bmp -o batch-$label $maps"
         done
     done
+    # Frames that differ everywhere from the one before.
+    for jobs in 1 4; do
+        set -- "$@" \
+            -n "$program-turns-gif-j$jobs" "$convert -q -j $jobs --animate out-$program.gif -p vzor.bmp $turns" \
+            -n "$program-turns-webp-j$jobs" "$convert -q -j $jobs --animate out-$program.webp -p vzor.bmp $turns" \
+            -n "$program-turns-png-j$jobs" "$convert -q -j $jobs --format png -p vzor.bmp -o turns-$program $turns"
+    done
 done
 set -- "$@" \
     -n gifsicle "gifsicle --no-warnings --delay 4 --loopcount=forever -o peer.gif $(ls gifs/*.gif | tr '\n' ' ')" \
@@ -73,14 +95,14 @@ t = {r["command"]: r["median"] for r in json.load(open(sys.argv[1]))["results"]}
 for name in sorted(t):
     print(f"{name:18} {t[name] * 1e3:9.1f} ms")
 for program in [p for p in ("new", "old") if f"{p}-gif-j1" in t]:
-    for size in ("", "-hd"):
+    for size in ("", "-hd", "-turns"):
         for jobs in (1, 4):
             png = t[f"{program}{size}-png-j{jobs}"]
             print(f"{program}{size} -j {jobs}: GIF {t[f'{program}{size}-gif-j{jobs}'] / png:.2f} x, "
                   f"WebP {t[f'{program}{size}-webp-j{jobs}'] / png:.2f} x the PNG batch")
 if "old-gif-j1" in t:
     for kind in ("gif", "webp", "png"):
-        for size in ("", "-hd"):
+        for size in ("", "-hd", "-turns"):
             for jobs in (1, 4):
                 print(f"{kind}{size} -j {jobs}: new / old {t[f'new{size}-{kind}-j{jobs}'] / t[f'old{size}-{kind}-j{jobs}']:.2f}")
 print(f"gifsicle / new GIF -j 1: {t['gifsicle'] / t['new-gif-j1']:.2f}; img2webp / new WebP -j 1: {t['img2webp'] / t['new-webp-j1']:.2f}, -j 4: {t['img2webp'] / t['new-webp-j4']:.2f}")
@@ -94,8 +116,14 @@ print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$@"
 for program in new ${old:+old}; do
     if [ "$program" = new ]; then convert=$build/tools/kovrel-convert; else convert=$old/tools/kovrel-convert; fi
     for kind in gif webp; do
-        short=$(peak "$convert" -q -j 4 --animate "short.$kind" -p vzor.bmp $maps)
-        longer=$(peak "$convert" -q -j 4 --animate "long.$kind" -p vzor.bmp $long)
-        echo "$program $kind peak: $frames frames $short KiB, $((frames * 10)) frames $longer KiB, ratio $(python3 -c "print(f'{$longer / $short:.2f}')")"
+        for jobs in 1 4; do
+            short=$(peak "$convert" -q -j $jobs --animate "short.$kind" -p vzor.bmp $maps)
+            longer=$(peak "$convert" -q -j $jobs --animate "long.$kind" -p vzor.bmp $long)
+            short_turns=$(peak "$convert" -q -j $jobs --animate "short.$kind" -p vzor.bmp $turns)
+            longer_turns=$(peak "$convert" -q -j $jobs --animate "long.$kind" -p vzor.bmp $long_turns)
+            echo "$program $kind -j $jobs peak: dome $frames frames $short KiB, $((frames * 10)) frames $longer KiB," \
+                "ratio $(python3 -c "print(f'{$longer / $short:.2f}')"); by turns $short_turns KiB," \
+                "$longer_turns KiB, ratio $(python3 -c "print(f'{$longer_turns / $short_turns:.2f}')")"
+        done
     done
 done
