@@ -1,11 +1,12 @@
 #!/bin/sh
 # Animations against the PNG batch of the same depth maps, whole
-# kovrel-convert processes side by side in one hyperfine run: a GIF and a
+# kovrel-convert processes side by side in one run: a GIF and a
 # lossless WebP of FRAMES moving-dome maps (640 x 480, and fitted to
 # 1920 x 1080), each at -j 1 and -j 4, beside the batch writing the same
 # frames as PNG files; with OLD_BUILD_DIR, another build's converter (say
 # of main) runs the same commands. Beside them the peers: gifsicle merging
 # the frames made as GIFs, img2webp making a lossless WebP of the PNGs.
+# The commands take turns, RUNS rounds, and their medians are compared.
 # Then the peak memory (maximum resident set) of an animation of FRAMES
 # and of 10 x FRAMES frames of the same kind: the dome going there and back
 # five times, and frames that differ everywhere from the one before (the
@@ -88,12 +89,23 @@ done
 set -- "$@" \
     -n gifsicle "gifsicle --no-warnings --delay 4 --loopcount=forever -o peer.gif $(ls gifs/*.gif | tr '\n' ' ')" \
     -n img2webp "img2webp -loop 0 -lossless -m 0 -q 0 -d 40 -o peer.webp $(ls png/*.png | tr '\n' ' ')"
-hyperfine -N --warmup 1 --runs "$runs" --export-json times.json "$@" >/dev/null
-python3 - times.json <<'PY'
-import json, sys
-t = {r["command"]: r["median"] for r in json.load(open(sys.argv[1]))["results"]}
+# The commands take turns round by round, so that the load of a shared
+# machine falls on all of them alike; the median of each is kept.
+python3 - "$runs" "$@" <<'PY'
+import shlex, statistics, subprocess, sys, time
+runs = int(sys.argv[1])
+named = sys.argv[2:]
+commands = [(named[i + 1], shlex.split(named[i + 2])) for i in range(0, len(named), 3)]
+times = {name: [] for name, _ in commands}
+for round in range(runs + 1):  # the first round warms up
+    for name, command in commands:
+        start = time.perf_counter()
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+        if round > 0:
+            times[name].append(time.perf_counter() - start)
+t = {name: statistics.median(values) for name, values in times.items()}
 for name in sorted(t):
-    print(f"{name:18} {t[name] * 1e3:9.1f} ms")
+    print(f"{name:20} {t[name] * 1e3:9.1f} ms")
 for program in [p for p in ("new", "old") if f"{p}-gif-j1" in t]:
     for size in ("", "-hd", "-turns"):
         for jobs in (1, 4):
@@ -105,7 +117,8 @@ if "old-gif-j1" in t:
         for size in ("", "-hd", "-turns"):
             for jobs in (1, 4):
                 print(f"{kind}{size} -j {jobs}: new / old {t[f'new{size}-{kind}-j{jobs}'] / t[f'old{size}-{kind}-j{jobs}']:.2f}")
-print(f"gifsicle / new GIF -j 1: {t['gifsicle'] / t['new-gif-j1']:.2f}; img2webp / new WebP -j 1: {t['img2webp'] / t['new-webp-j1']:.2f}, -j 4: {t['img2webp'] / t['new-webp-j4']:.2f}")
+print(f"gifsicle / new GIF -j 1: {t['gifsicle'] / t['new-gif-j1']:.2f}; "
+      f"img2webp / new WebP -j 1: {t['img2webp'] / t['new-webp-j1']:.2f}, -j 4: {t['img2webp'] / t['new-webp-j4']:.2f}")
 PY
 # Peak memory: FRAMES frames against ten times as many.
 peak() {

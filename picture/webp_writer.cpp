@@ -6,7 +6,6 @@
 #include <webp/encode.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <memory>
 #include <mutex>
