@@ -29,11 +29,13 @@ constexpr std::uint8_t keep_in_place = 1 << 2;  // disposal 1: the frame stays u
 constexpr std::uint8_t transparent_flag = 1;
 
 // The longest run of unchanged pixels that may count as chance is 8 (two
-// colours); mark_unchanged's rows have margins that long on each side.
+// colours); mark_unchanged's rows have margins longer than that on each
+// side, and are a whole number of 16-byte vectors with one more after.
 constexpr std::size_t unchanged_margin = 16;
 std::size_t unchanged_scratch_size(int width)
 {
-    return 2 * (std::size_t(width) + 2 * unchanged_margin);
+    const std::size_t row = (std::size_t(width) + 2 * unchanged_margin + 15) / 16 * 16 + 16;
+    return 2 * row;
 }
 
 // Looks a colour's palette index up: open addressing in a table sixteen times
@@ -301,66 +303,95 @@ PreparedFrame GifWriter::prepare(std::size_t frame, Raster picture) const
     return prepared;  // the indices are all that is needed from here on
 }
 
+// Sixteen bytes at a time, in whatever vector registers the processor has
+// (GCC's and Clang's vector extensions), so that the steps below need no
+// help from the optimiser.
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+constexpr std::size_t lanes = sizeof(Bytes16);
+
+Bytes16 load16(const std::uint8_t* at)
+{
+    Bytes16 bytes;
+    std::memcpy(&bytes, at, lanes);
+    return bytes;
+}
+
+void store16(std::uint8_t* at, Bytes16 bytes)
+{
+    std::memcpy(at, &bytes, lanes);
+}
+
 // The row into line, its runs of pixels as they were made transparent. In
 // a pattern of few colours a short run is mostly chance, and breaking the
 // pattern's repeats for it costs LZW more than it saves: only runs that
 // chance makes less than once in 250 count (8 pixels for 2 colours, 1 for
 // 250 colours or more).
 //
-// Every step is one operation on all the row's bytes at once, which the
-// compiler makes on many of them together: which pixels are unchanged;
-// where a window of shortest_run unchanged pixels starts (the AND of the
-// window, from ANDs of windows doubling in length); and which pixels such a
-// window covers (an OR, the same way) — exactly the pixels of runs at
-// least that long. `scratch` holds two rows and their margins
-// (unchanged_scratch_size).
+// Every step is one operation on all the row's bytes, sixteen at a time:
+// which pixels are unchanged (0xFF); where a window of shortest_run
+// unchanged pixels starts (the AND of the window, from ANDs of windows
+// doubling in length); and which pixels such a window covers (an OR, the
+// same way) — exactly the pixels of runs at least that long. `scratch`
+// holds two rows with their margins (unchanged_scratch_size).
 void GifWriter::mark_unchanged(const std::uint8_t* row, const std::uint8_t* before, int width, std::uint8_t* line,
                                std::uint8_t* scratch) const
 {
-    const int shortest_run = shortest_run_;
+    const std::size_t count = std::size_t(width);
     const auto transparent = static_cast<std::uint8_t>(transparent_);
+    const Bytes16 transparent16 = Bytes16{} + transparent;
+    const auto shortest_run = std::size_t(shortest_run_);
     if (shortest_run == 1) {
-        for (int x = 0; x < width; ++x)
+        std::size_t x = 0;
+        for (; x + lanes <= count; x += lanes) {
+            const Bytes16 is = load16(row + x);
+            const auto same = (Bytes16)(is == load16(before + x));
+            store16(line + x, (is & ~same) | (transparent16 & same));
+        }
+        for (; x < count; ++x)
             line[x] = row[x] == before[x] ? transparent : row[x];
         return;
     }
     // Each row with margins of zeros (changed pixels) on both sides, so
-    // that no window reaches past them.
-    const std::size_t size = std::size_t(width) + 2 * unchanged_margin;
-    std::uint8_t* __restrict from = scratch;
-    std::uint8_t* __restrict to = scratch + size;
-    std::fill_n(from, size, std::uint8_t{0});
-    std::fill_n(to, size, std::uint8_t{0});
+    // that no window reaches past them, and room for the last vector's
+    // reach past its end.
+    const std::size_t size = unchanged_scratch_size(width) / 2;
+    std::uint8_t* from = scratch;
+    std::uint8_t* to = scratch + size;
+    std::fill_n(scratch, 2 * size, std::uint8_t{0});
     std::uint8_t* unchanged = from + unchanged_margin;
-    for (int x = 0; x < width; ++x)
-        unchanged[x] = row[x] == before[x] ? 1 : 0;
-    // from[i]: whether the `span` pixels from i on are all unchanged, for
-    // the largest power of two span up to shortest_run.
-    std::size_t span = 1;
-    for (; span * 2 <= std::size_t(shortest_run); span *= 2) {
-        for (std::size_t i = 0; i + span < size; ++i)
-            to[i] = from[i] & from[i + span];
+    std::size_t x = 0;
+    for (; x + lanes <= count; x += lanes)
+        store16(unchanged + x, (Bytes16)(load16(row + x) == load16(before + x)));
+    for (; x < count; ++x)
+        unchanged[x] = row[x] == before[x] ? 0xFF : 0;
+    // Over the whole of both rows but the last vector's reach: what lies
+    // past the row's margin stays zero, an AND or OR of zeros.
+    const auto each = [&](std::size_t shift, bool all) {
+        for (std::size_t i = 0; i + lanes + lanes <= size; i += lanes)
+            store16(to + i, all ? load16(from + i) & load16(from + i + shift) : load16(from + i) | load16(from + i + shift));
         std::swap(from, to);
-    }
-    // Windows of shortest_run: two of span, overlapping.
-    const std::size_t rest = std::size_t(shortest_run) - span;
-    for (std::size_t i = 0; i + rest < size; ++i)
-        to[i] = from[i] & from[i + rest];
-    std::fill(to + (size - rest), to + size, std::uint8_t{0});
-    std::swap(from, to);
+    };
+    // from[i]: whether the `span` pixels from i on are all unchanged, for
+    // the largest power of two span up to shortest_run; then windows of
+    // shortest_run, two of span overlapping.
+    std::size_t span = 1;
+    for (; span * 2 <= shortest_run; span *= 2)
+        each(span, true);
+    each(shortest_run - span, true);
     // Whether a window starts within the `covered` pixels from i on.
     std::size_t covered = 1;
-    for (; covered * 2 <= std::size_t(shortest_run); covered *= 2) {
-        for (std::size_t i = 0; i + covered < size; ++i)
-            to[i] = from[i] | from[i + covered];
-        std::swap(from, to);
-    }
+    for (; covered * 2 <= shortest_run; covered *= 2)
+        each(covered, false);
     // A pixel is covered by a window starting up to shortest_run - 1
     // pixels before it.
-    const std::uint8_t* starts = from + unchanged_margin - (std::size_t(shortest_run) - 1);
-    const std::size_t other = std::size_t(shortest_run) - covered;
-    for (int x = 0; x < width; ++x)
-        line[x] = (starts[x] | starts[std::size_t(x) + other]) != 0 ? transparent : row[x];
+    const std::uint8_t* starts = from + unchanged_margin - (shortest_run - 1);
+    const std::size_t other = shortest_run - covered;
+    for (x = 0; x + lanes <= count; x += lanes) {
+        const Bytes16 in_run = load16(starts + x) | load16(starts + x + other);
+        store16(line + x, (load16(row + x) & ~in_run) | (transparent16 & in_run));
+    }
+    for (; x < count; ++x)
+        line[x] = (starts[x] | starts[x + other]) != 0 ? transparent : row[x];
 }
 
 // The frame's graphic control extension, image descriptor and image data.

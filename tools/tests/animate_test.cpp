@@ -193,7 +193,7 @@ TEST_F(AnimationRun, OneJobAndSixMakeTheSameFileOfTheSameFrames)
 
 // Writing each frame as it comes changed no byte of the files: their
 // digests, for maps, patterns and options that take every path of the
-// writers (palettes of 2, 5, 200 and 255 colours, changed rectangles,
+// writers (palettes of 2, 3, 5, 200 and 255 colours, changed rectangles,
 // repeated frames, a still WebP of one frame, fitted and symmetric
 // pictures), are those of the files the converter wrote before.
 TEST_F(AnimationRun, TheFilesAreTheBytesTheyWereBeforeFramesWereStreamed)
@@ -203,6 +203,10 @@ TEST_F(AnimationRun, TheFilesAreTheBytesTheyWereBeforeFramesWereStreamed)
         for (int x = 0; x < 60; ++x)
             five.set_pixel(x, y, 0xFF000000u | std::uint32_t((x * 3 + y * 7) % 5) * 0x332211u);
     const std::string five_colours = folder_.write("five.bmp", picture::encode_bmp(five));
+    picture::Raster three = five;
+    for (std::size_t i = 0; i < three.pixel_count(); ++i)
+        three.data()[i] = 0xFF000000u | std::uint32_t(i * 7 % 11 % 3) * 0x405060u;
+    const std::string three_colours = folder_.write("three.bmp", picture::encode_bmp(three));
     const std::string many_colours = folder_.write("many.bmp", picture::encode_bmp(testing_support::dotted_pattern(60, 40, 5)));
     const std::vector<std::string> repeats{maps_[0], maps_[1], maps_[1], maps_[1], maps_[2], maps_[7], maps_[0], maps_[11]};
     struct Case {
@@ -217,6 +221,7 @@ TEST_F(AnimationRun, TheFilesAreTheBytesTheyWereBeforeFramesWereStreamed)
         {"dots.gif", {"--random-dot=3"}, {}, "24cedc663149f497f58039bb36cca7cd"},
         {"dots.webp", {"--random-dot=3"}, {}, "5312e5c64d5e39dc62df7e2086fe703e"},
         {"five.gif", {"-p", five_colours, "-j", "3"}, {}, "845d4b41532deb7fb1583b5cbbf7ea75"},
+        {"three.gif", {"-p", three_colours, "--size", "777x333"}, {}, "b4d2af81b6413071dd4fa7519dfb3813"},
         {"many.gif", {"-p", many_colours}, {}, "d7a50c3420d45d7021d3deacdd9c5e04"},
         {"repeats.gif", {"-p", pattern_, "--fps", "12", "--loop", "3"}, repeats, "c7055a40c769df2f585dbf9d565ae660"},
         {"repeats.webp", {"-p", pattern_, "--fps", "12", "--loop", "3"}, repeats, "69e61666d8f5732a1d61cbf64e8e7571"},
