@@ -9,8 +9,31 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace kovrel::convert {
 namespace {
+
+// Each worker renders, prepares and encodes one frame after the other, the
+// same buffers every time. glibc would give a worker's freed memory back
+// to the system after each frame and fault it in again for the next (about
+// a quarter of a WebP's time): with fixed thresholds, buffers up to a large
+// frame's come from the heap and stay there, so that the process keeps the
+// peak of a few frames, no more. Set once for the process.
+void keep_freed_memory()
+{
+#if defined(__GLIBC__)
+    static std::once_flag set;
+    std::call_once(set, [] {
+        constexpr int largest_kept_buffer = 32 << 20;  // glibc's greatest mmap threshold
+        constexpr int kept_free_memory = 512 << 20;
+        mallopt(M_MMAP_THRESHOLD, largest_kept_buffer);
+        mallopt(M_TRIM_THRESHOLD, kept_free_memory);
+    });
+#endif
+}
 
 // The frames between the threads that make them and the one who takes
 // them: a ring of `window` slots, frame i in slot i % window. Frame i is
@@ -202,12 +225,12 @@ private:
     std::vector<Slot> slots_;
 };
 
-std::unique_ptr<picture::AnimationWriter> make_writer(const AnimationSettings& settings)
+std::unique_ptr<picture::AnimationWriter> make_writer(picture::FileSink& out, const AnimationSettings& settings)
 {
     if (settings.format == Format::gif)
-        return picture::make_gif_writer(settings.width, settings.height, settings.gif_palette, settings.timing);
+        return picture::make_gif_writer(out, settings.width, settings.height, settings.gif_palette, settings.timing);
     if (settings.format == Format::webp)
-        return picture::make_webp_writer(settings.width, settings.height, settings.timing);
+        return picture::make_webp_writer(out, settings.width, settings.height, settings.timing);
     throw picture::EAnimationError("an animation is a GIF or a WebP");
 }
 
@@ -220,10 +243,11 @@ std::optional<FrameFailure> render_in_order(std::size_t count, int threads, cons
                                           render, take);
 }
 
-Animation make_animation(std::size_t count, const AnimationSettings& settings, const RenderFrame& make_frame,
-                         const std::function<void()>& frame_done)
+Animation make_animation(picture::FileSink& out, std::size_t count, const AnimationSettings& settings,
+                         const RenderFrame& make_frame, const std::function<void()>& frame_done)
 {
-    const std::unique_ptr<picture::AnimationWriter> writer = make_writer(settings);
+    const std::unique_ptr<picture::AnimationWriter> writer = make_writer(out, settings);
+    keep_freed_memory();
     const int threads = std::max(1, settings.threads);
     PreparedFrames prepared(count);
     // A frame is rendered, prepared and encoded on one thread: its raster
@@ -267,7 +291,7 @@ Animation make_animation(std::size_t count, const AnimationSettings& settings, c
             frame_done();
         });
     if (!animation.failure)
-        animation.bytes = writer->finish();
+        writer->finish();
     return animation;
 }
 

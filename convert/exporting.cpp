@@ -107,11 +107,19 @@ ExportOutcome export_animation(const std::string& name, const StereogramMaker& m
         if (cancelled(cancel))
             throw Cancelled();
     };
+    // Saved as the frames come into the temporary file that becomes the
+    // file once all are in. Standard output takes the file once it is
+    // whole: a WebP's size is written over its header at the end, which a
+    // pipe cannot take.
     Animation animation;
+    std::optional<picture::StreamedSave> saved;
+    std::optional<picture::MemorySink> kept;
     try {
-        animation = make_animation(job.depth_maps.size(), settings, make_frame, encoded);
+        picture::FileSink& out = name == standard_stream ? static_cast<picture::FileSink&>(kept.emplace())
+                                                         : saved.emplace(name);
+        animation = make_animation(out, job.depth_maps.size(), settings, make_frame, encoded);
     } catch (const std::exception& error) {
-        return fail(failure_message(shown, error));  // settings the format cannot hold
+        return fail(failure_message(shown, error));  // settings the format cannot hold, or no file
     }
     if (animation.failure) {
         const FrameFailure& failure = *animation.failure;
@@ -131,11 +139,12 @@ ExportOutcome export_animation(const std::string& name, const StereogramMaker& m
         return outcome;
     }
     try {
-        const std::span<const std::uint8_t> piece(animation.bytes);
-        if (name == standard_stream)
+        if (kept) {
+            const std::span<const std::uint8_t> piece(kept->bytes());
             write_standard_output(std::span(&piece, 1));
-        else
-            picture::save_file(name, std::span(&piece, 1));
+        } else {
+            saved->commit();
+        }
     } catch (const std::exception& error) {
         return fail(failure_message(shown, error));
     }

@@ -4,8 +4,6 @@
 
 #include "picture/gif_lzw.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -23,6 +21,22 @@ constexpr int colour_resolution = 8;
 constexpr std::size_t max_sub_block = 255;  // bytes of image data in one sub-block
 constexpr std::uint8_t extension_introducer = 0x21;
 constexpr std::uint8_t image_separator = 0x2C;
+constexpr std::uint8_t trailer = 0x3B;
+constexpr std::uint8_t graphic_control_label = 0xF9;
+constexpr std::uint8_t application_label = 0xFF;
+constexpr std::uint8_t global_palette_flag = 0x80;
+constexpr std::uint8_t keep_in_place = 1 << 2;  // disposal 1: the frame stays under the next
+constexpr std::uint8_t transparent_flag = 1;
+
+// The longest run of unchanged pixels that may count as chance is 8 (two
+// colours); mark_unchanged's rows have margins longer than that on each
+// side, and are a whole number of 16-byte vectors with one more after.
+constexpr std::size_t unchanged_margin = 16;
+std::size_t unchanged_scratch_size(int width)
+{
+    const std::size_t row = (std::size_t(width) + 2 * unchanged_margin + 15) / 16 * 16 + 16;
+    return 2 * row;
+}
 
 // Looks a colour's palette index up: open addressing in a table sixteen times
 // the largest palette, so probes stay short.
@@ -148,54 +162,32 @@ Rectangle changed_indices(const std::vector<std::uint8_t>& before, const std::ve
     return changed_rectangle(before.data(), after.data(), width, height).value_or(Rectangle{0, 0, 1, 1});
 }
 
-int append_bytes(GifFileType* gif, const GifByteType* data, int length)
-{
-    auto* bytes = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
-    try {
-        bytes->insert(bytes->end(), data, data + length);
-    } catch (const std::bad_alloc&) {
-        return 0;  // giflib takes a short write for a failed one
-    }
-    return length;
-}
-
-std::string gif_error(int code)
-{
-    const char* text = GifErrorString(code);
-    return std::string("GIF encoder: ") + (text != nullptr ? text : "unknown error " + std::to_string(code));
-}
-
 void put_u16(std::vector<std::uint8_t>& out, int value)
 {
     out.push_back(static_cast<std::uint8_t>(value & 0xFF));
     out.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
-// The header, the loop count and the trailer go through giflib; the frames
-// between them are made apart (each block depends only on its own indices
-// and the frame before's), so several can be encoded at once, and their
-// bytes are put in the same file in order. giflib writes straight through
-// append_bytes, holding nothing back, so the file is in order.
+// The header, with the palette and the loop count, is written when the
+// writer is made, and each frame's block as it is appended; the blocks are
+// made apart (each depends only on its own indices and the frame before's),
+// so several can be encoded at once.
 class GifWriter : public AnimationWriter {
 public:
-    GifWriter(int width, int height, std::span<const std::uint32_t> palette, AnimationTiming timing,
+    GifWriter(FileSink& out, int width, int height, std::span<const std::uint32_t> palette, AnimationTiming timing,
               GifSettings settings);
-    ~GifWriter() override { close(); }
-    GifWriter(const GifWriter&) = delete;
-    GifWriter& operator=(const GifWriter&) = delete;
 
     PreparedFrame prepare(std::size_t frame, Raster picture) const override;
     EncodedFrame encode(std::size_t frame, const PreparedFrame* before, const PreparedFrame& current) const override;
     void append(EncodedFrame frame) override;
-    std::vector<std::uint8_t> finish() override;
+    void finish() override;
     int frame_count() const override { return frames_; }
 
 private:
-    void check(int result);
-    void close();
-    void write_loop_count(int loop_count);
-    void mark_unchanged(const std::uint8_t* row, const std::uint8_t* before, int width, std::uint8_t* line) const;
+    void mark_unchanged(const std::uint8_t* row, const std::uint8_t* before, int width, std::uint8_t* line,
+                        std::uint8_t* scratch) const;
 
+    FileSink& out_;
     int width_;
     int height_;
     int delay_ = 0;
@@ -205,12 +197,8 @@ private:
     GifSettings settings_;
     PaletteIndex index_;
     std::optional<DirectPaletteIndex> direct_;
-    std::vector<std::uint8_t> bytes_;
-    // The frames' bytes as they come, joined after the header once all are
-    // in, so that the file is copied once instead of at every growth.
-    std::vector<std::vector<std::uint8_t>> frame_bytes_;
-    GifFileType* gif_ = nullptr;
-    bool failed_ = false;
+    bool failed_ = false;  // the sink refused bytes: the file is not whole
+    bool finished_ = false;
     int frames_ = 0;
 };
 
@@ -227,9 +215,10 @@ std::span<const std::uint32_t> checked(int width, int height, std::span<const st
     return palette;
 }
 
-GifWriter::GifWriter(int width, int height, std::span<const std::uint32_t> palette, AnimationTiming timing,
-                     GifSettings settings)
-    : width_(width),
+GifWriter::GifWriter(FileSink& out, int width, int height, std::span<const std::uint32_t> palette,
+                     AnimationTiming timing, GifSettings settings)
+    : out_(out),
+      width_(width),
       height_(height),
       settings_(settings),
       index_(checked(width, height, palette, timing)),
@@ -243,9 +232,9 @@ GifWriter::GifWriter(int width, int height, std::span<const std::uint32_t> palet
         transparent_ = static_cast<int>(palette.size());
     for (std::size_t chance = palette.size(); palette.size() > 1 && chance < 250; chance *= palette.size())
         ++shortest_run_;
-    // giflib takes palettes of a power of two colours, two at least; LZW
-    // codes start a bit wider than the palette's indices, which take two
-    // bits at least.
+    // The stored palette has a power of two colours, two at least (the rest
+    // black); LZW codes start a bit wider than the palette's indices, which
+    // take two bits at least.
     const int used = static_cast<int>(palette.size()) + (transparent_ >= 0 ? 1 : 0);
     int size = 2;
     int bits = 1;
@@ -254,62 +243,31 @@ GifWriter::GifWriter(int width, int height, std::span<const std::uint32_t> palet
         ++bits;
     }
     minimum_code_bits_ = std::max(2, bits);
-    std::vector<GifColorType> colours(std::size_t(size), GifColorType{0, 0, 0});
-    for (std::size_t i = 0; i < palette.size(); ++i)
-        colours[i] = {static_cast<GifByteType>(palette[i] >> 16), static_cast<GifByteType>(palette[i] >> 8),
-                      static_cast<GifByteType>(palette[i])};
 
-    int error = 0;
-    gif_ = EGifOpen(&bytes_, append_bytes, &error);
-    if (gif_ == nullptr)
-        throw EAnimationError(gif_error(error));
-    EGifSetGifVersion(gif_, true);
-    ColorMapObject* map = GifMakeMapObject(size, colours.data());
-    if (map == nullptr) {
-        close();
-        throw EAnimationError(gif_error(E_GIF_ERR_NOT_ENOUGH_MEM));
+    // The header and the logical screen: the size, a global palette of
+    // 2^bits colours at 8 bits of resolution, background 0, square pixels.
+    std::vector<std::uint8_t> header = {'G', 'I', 'F', '8', '9', 'a'};
+    header.reserve(13 + 3 * std::size_t(size) + 19);
+    put_u16(header, width);
+    put_u16(header, height);
+    header.push_back(static_cast<std::uint8_t>(global_palette_flag | ((colour_resolution - 1) << 4) | (bits - 1)));
+    header.push_back(0);
+    header.push_back(0);
+    for (int i = 0; i < size; ++i) {
+        const std::uint32_t colour = std::size_t(i) < palette.size() ? palette[std::size_t(i)] : 0;
+        header.insert(header.end(), {static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
+                                     static_cast<std::uint8_t>(colour)});
     }
-    const int written = EGifPutScreenDesc(gif_, width, height, colour_resolution, 0, map);
-    GifFreeMapObject(map);  // the file keeps a copy
-    try {
-        check(written);
-        write_loop_count(timing.loop_count);
-    } catch (...) {
-        close();
-        throw;
-    }
-}
-
-void GifWriter::check(int result)
-{
-    if (result == GIF_OK)
-        return;
-    failed_ = true;
-    throw EAnimationError(gif_error(gif_->Error));
-}
-
-void GifWriter::close()
-{
-    if (gif_ != nullptr) {
-        int error = 0;
-        EGifCloseFile(gif_, &error);
-        gif_ = nullptr;
-    }
-}
-
-// The NETSCAPE2.0 application extension: sub-block 1 holds the loop count,
-// little-endian.
-void GifWriter::write_loop_count(int loop_count)
-{
+    // The NETSCAPE2.0 application extension: sub-block 1 holds the loop
+    // count, little-endian.
     static constexpr char application[] = "NETSCAPE2.0";
-    const GifByteType loop[3] = {1, static_cast<GifByteType>(loop_count & 0xFF),
-                                 static_cast<GifByteType>(loop_count >> 8)};
-    check(EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE));
-    check(EGifPutExtensionBlock(gif_, sizeof application - 1, application));
-    check(EGifPutExtensionBlock(gif_, sizeof loop, loop));
-    check(EGifPutExtensionTrailer(gif_));
+    header.insert(header.end(), {extension_introducer, application_label, sizeof application - 1});
+    header.insert(header.end(), application, application + sizeof application - 1);
+    header.insert(header.end(), {3, 1});
+    put_u16(header, timing.loop_count);
+    header.push_back(0);  // the extension's end
+    out_.append(header);
 }
-
 PreparedFrame GifWriter::prepare(std::size_t frame, Raster picture) const
 {
     if (picture.width() != width_ || picture.height() != height_)
@@ -345,36 +303,95 @@ PreparedFrame GifWriter::prepare(std::size_t frame, Raster picture) const
     return prepared;  // the indices are all that is needed from here on
 }
 
+// Sixteen bytes at a time, in whatever vector registers the processor has
+// (GCC's and Clang's vector extensions), so that the steps below need no
+// help from the optimiser.
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+constexpr std::size_t lanes = sizeof(Bytes16);
+
+Bytes16 load16(const std::uint8_t* at)
+{
+    Bytes16 bytes;
+    std::memcpy(&bytes, at, lanes);
+    return bytes;
+}
+
+void store16(std::uint8_t* at, Bytes16 bytes)
+{
+    std::memcpy(at, &bytes, lanes);
+}
+
 // The row into line, its runs of pixels as they were made transparent. In
 // a pattern of few colours a short run is mostly chance, and breaking the
 // pattern's repeats for it costs LZW more than it saves: only runs that
 // chance makes less than once in 250 count (8 pixels for 2 colours, 1 for
 // 250 colours or more).
-void GifWriter::mark_unchanged(const std::uint8_t* row, const std::uint8_t* before, int width,
-                               std::uint8_t* line) const
+//
+// Every step is one operation on all the row's bytes, sixteen at a time:
+// which pixels are unchanged (0xFF); where a window of shortest_run
+// unchanged pixels starts (the AND of the window, from ANDs of windows
+// doubling in length); and which pixels such a window covers (an OR, the
+// same way) — exactly the pixels of runs at least that long. `scratch`
+// holds two rows with their margins (unchanged_scratch_size).
+void GifWriter::mark_unchanged(const std::uint8_t* row, const std::uint8_t* before, int width, std::uint8_t* line,
+                               std::uint8_t* scratch) const
 {
-    const int shortest_run = shortest_run_;
+    const std::size_t count = std::size_t(width);
     const auto transparent = static_cast<std::uint8_t>(transparent_);
+    const Bytes16 transparent16 = Bytes16{} + transparent;
+    const auto shortest_run = std::size_t(shortest_run_);
     if (shortest_run == 1) {
-        // Every unchanged pixel: a choice the compiler makes on many at once.
-        for (int x = 0; x < width; ++x)
+        std::size_t x = 0;
+        for (; x + lanes <= count; x += lanes) {
+            const Bytes16 is = load16(row + x);
+            const auto same = (Bytes16)(is == load16(before + x));
+            store16(line + x, (is & ~same) | (transparent16 & same));
+        }
+        for (; x < count; ++x)
             line[x] = row[x] == before[x] ? transparent : row[x];
         return;
     }
-    // Without a branch a pixel either: forwards, how long the run of
-    // unchanged pixels is so far (up to shortest_run), kept in line; then
-    // backwards, the longest of that within the pixel's whole run, carried
-    // from the run's end.
-    int so_far = 0;
-    for (int x = 0; x < width; ++x) {
-        so_far = row[x] == before[x] ? std::min(so_far + 1, shortest_run) : 0;
-        line[x] = static_cast<std::uint8_t>(so_far);
+    // Each row with margins of zeros (changed pixels) on both sides, so
+    // that no window reaches past them, and room for the last vector's
+    // reach past its end.
+    const std::size_t size = unchanged_scratch_size(width) / 2;
+    std::uint8_t* from = scratch;
+    std::uint8_t* to = scratch + size;
+    std::fill_n(scratch, 2 * size, std::uint8_t{0});
+    std::uint8_t* unchanged = from + unchanged_margin;
+    std::size_t x = 0;
+    for (; x + lanes <= count; x += lanes)
+        store16(unchanged + x, (Bytes16)(load16(row + x) == load16(before + x)));
+    for (; x < count; ++x)
+        unchanged[x] = row[x] == before[x] ? 0xFF : 0;
+    // Over the whole of both rows but the last vector's reach: what lies
+    // past the row's margin stays zero, an AND or OR of zeros.
+    const auto each = [&](std::size_t shift, bool all) {
+        for (std::size_t i = 0; i + lanes + lanes <= size; i += lanes)
+            store16(to + i, all ? load16(from + i) & load16(from + i + shift) : load16(from + i) | load16(from + i + shift));
+        std::swap(from, to);
+    };
+    // from[i]: whether the `span` pixels from i on are all unchanged, for
+    // the largest power of two span up to shortest_run; then windows of
+    // shortest_run, two of span overlapping.
+    std::size_t span = 1;
+    for (; span * 2 <= shortest_run; span *= 2)
+        each(span, true);
+    each(shortest_run - span, true);
+    // Whether a window starts within the `covered` pixels from i on.
+    std::size_t covered = 1;
+    for (; covered * 2 <= shortest_run; covered *= 2)
+        each(covered, false);
+    // A pixel is covered by a window starting up to shortest_run - 1
+    // pixels before it.
+    const std::uint8_t* starts = from + unchanged_margin - (shortest_run - 1);
+    const std::size_t other = shortest_run - covered;
+    for (x = 0; x + lanes <= count; x += lanes) {
+        const Bytes16 in_run = load16(starts + x) | load16(starts + x + other);
+        store16(line + x, (load16(row + x) & ~in_run) | (transparent16 & in_run));
     }
-    int reached = 0;
-    for (int x = width - 1; x >= 0; --x) {
-        reached = row[x] == before[x] ? std::max(reached, int{line[x]}) : 0;
-        line[x] = reached >= shortest_run ? transparent : row[x];
-    }
+    for (; x < count; ++x)
+        line[x] = (starts[x] | starts[x + other]) != 0 ? transparent : row[x];
 }
 
 // The frame's graphic control extension, image descriptor and image data.
@@ -386,10 +403,11 @@ EncodedFrame GifWriter::encode(std::size_t, const PreparedFrame* before, const P
     // Inside the rectangle, pixels that stay as they were may be stored as
     // transparent: long runs of one index, which LZW packs tightly.
     const bool transparent = changes_only && transparent_ >= 0;
-    // Each frame stays in place, so the next one's rectangle lands on it.
-    const GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_, transparent ? transparent_ : NO_TRANSPARENT_COLOR};
-    GifByteType extension[4];
-    EGifGCBToExtension(&control, extension);
+    // Each frame stays in place, so the next one's rectangle lands on it;
+    // no transparent index is stored as 255.
+    const std::uint8_t extension[4] = {static_cast<std::uint8_t>(keep_in_place | (transparent ? transparent_flag : 0)),
+                                       static_cast<std::uint8_t>(delay_ & 0xFF), static_cast<std::uint8_t>(delay_ >> 8),
+                                       static_cast<std::uint8_t>(transparent ? transparent_ : 0xFF)};
 
     // The rectangle's indices as stored, one row after the other: the
     // frame's own when they lie so already.
@@ -400,11 +418,13 @@ EncodedFrame GifWriter::encode(std::size_t, const PreparedFrame* before, const P
         stored = {current.indices.data() + first, std::size_t(rect.width) * std::size_t(rect.height)};
     } else {
         rows.resize(std::size_t(rect.width) * std::size_t(rect.height));
+        std::vector<std::uint8_t> scratch(transparent ? unchanged_scratch_size(rect.width) : 0);
         for (int y = 0; y < rect.height; ++y) {
             const std::size_t start = first + std::size_t(y) * std::size_t(width_);
             std::uint8_t* line = rows.data() + std::size_t(y) * std::size_t(rect.width);
             if (transparent)
-                mark_unchanged(current.indices.data() + start, before->indices.data() + start, rect.width, line);
+                mark_unchanged(current.indices.data() + start, before->indices.data() + start, rect.width, line,
+                               scratch.data());
             else
                 std::copy_n(current.indices.data() + start, rect.width, line);
         }
@@ -415,7 +435,7 @@ EncodedFrame GifWriter::encode(std::size_t, const PreparedFrame* before, const P
     EncodedFrame encoded;
     std::vector<std::uint8_t>& out = encoded.bytes;
     out.reserve(data.size() + data.size() / 255 + 32);
-    out.insert(out.end(), {extension_introducer, GRAPHICS_EXT_FUNC_CODE, sizeof extension});
+    out.insert(out.end(), {extension_introducer, graphic_control_label, sizeof extension});
     out.insert(out.end(), extension, extension + sizeof extension);
     out.push_back(0);  // the extension's end
     out.push_back(image_separator);
@@ -436,38 +456,26 @@ EncodedFrame GifWriter::encode(std::size_t, const PreparedFrame* before, const P
 
 void GifWriter::append(EncodedFrame frame)
 {
-    if (gif_ == nullptr || failed_ || refused())
+    if (failed_ || finished_ || refused())
         throw EAnimationError("the GIF takes no more frames");
-    frame_bytes_.push_back(std::move(frame.bytes));
+    try {
+        out_.append(frame.bytes);
+    } catch (...) {
+        failed_ = true;
+        throw;
+    }
     ++frames_;
 }
 
-std::vector<std::uint8_t> GifWriter::finish()
+void GifWriter::finish()
 {
-    if (gif_ == nullptr || failed_ || refused())
+    if (failed_ || finished_ || refused())
         throw EAnimationError("the GIF cannot be finished after an error or twice");
     if (frames_ == 0)
         throw EAnimationError("an animation needs one frame at least");
-    std::size_t size = bytes_.size() + 1;  // the trailer's byte
-    for (const std::vector<std::uint8_t>& frame : frame_bytes_)
-        size += frame.size();
-    try {
-        bytes_.reserve(size);
-    } catch (const std::bad_alloc&) {
-        failed_ = true;
-        throw EAnimationError(gif_error(E_GIF_ERR_NOT_ENOUGH_MEM));
-    }
-    for (std::vector<std::uint8_t>& frame : frame_bytes_) {
-        bytes_.insert(bytes_.end(), frame.begin(), frame.end());
-        frame = {};
-    }
-    frame_bytes_ = {};
-    int error = 0;
-    const int closed = EGifCloseFile(gif_, &error);  // writes the trailer and frees the state either way
-    gif_ = nullptr;
-    if (closed != GIF_OK)
-        throw EAnimationError(gif_error(error));
-    return std::move(bytes_);
+    finished_ = true;
+    const std::uint8_t end[] = {trailer};
+    out_.append(end);
 }
 
 } // namespace
@@ -480,10 +488,11 @@ ReducedColours gif_colours(std::span<const std::uint32_t> tile)
     return reduce_colours(tile, distinct <= gif_palette_size ? gif_palette_size : gif_palette_size - 1);
 }
 
-std::unique_ptr<AnimationWriter> make_gif_writer(int width, int height, std::span<const std::uint32_t> palette,
-                                                 AnimationTiming timing, GifSettings settings)
+std::unique_ptr<AnimationWriter> make_gif_writer(FileSink& out, int width, int height,
+                                                 std::span<const std::uint32_t> palette, AnimationTiming timing,
+                                                 GifSettings settings)
 {
-    return std::make_unique<GifWriter>(width, height, palette, timing, settings);
+    return std::make_unique<GifWriter>(out, width, height, palette, timing, settings);
 }
 
 } // namespace picture

@@ -24,33 +24,14 @@ namespace {
 // libwebp's decoder and libwebpdemux's, for animations, from the libraries
 // loaded on the first WebP.
 struct WebpDecoder {
-    decltype(&WebPGetFeaturesInternal) get_features;
-    decltype(&WebPDecodeBGRAInto) decode_bgra_into;
-    decltype(&WebPDecodeRGBInto) decode_rgb_into;
-    decltype(&WebPInitDecoderConfigInternal) init_config;
-    decltype(&WebPDecode) decode;
-    decltype(&WebPDemuxInternal) demux;
-    decltype(&WebPDemuxGetI) demux_get;
-    decltype(&WebPDemuxGetFrame) get_frame;
-    decltype(&WebPDemuxReleaseIterator) release_iterator;
-    decltype(&WebPDemuxDelete) demux_delete;
+    ReaderLibrary& library;
+#include "picture/libraries/webp.def"
 };
 
 const WebpDecoder& webp()
 {
     static ReaderLibrary library("WebP", "libkovrel-webp.so", KOVREL_WEBP_LIBRARY);
-    static const WebpDecoder functions{
-        library.function_as<std::remove_pointer_t<decltype(&WebPGetFeaturesInternal)>>("WebPGetFeaturesInternal"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPDecodeBGRAInto)>>("WebPDecodeBGRAInto"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPDecodeRGBInto)>>("WebPDecodeRGBInto"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPInitDecoderConfigInternal)>>("WebPInitDecoderConfigInternal"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPDecode)>>("WebPDecode"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPDemuxInternal)>>("WebPDemuxInternal"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPDemuxGetI)>>("WebPDemuxGetI"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPDemuxGetFrame)>>("WebPDemuxGetFrame"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPDemuxReleaseIterator)>>("WebPDemuxReleaseIterator"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPDemuxDelete)>>("WebPDemuxDelete"),
-    };
+    static const WebpDecoder functions{library};
     return functions;
 }
 

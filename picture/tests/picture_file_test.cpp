@@ -21,6 +21,9 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <memory>
+#include <optional>
+#include <span>
 #include <thread>
 #include <unistd.h>
 
@@ -410,6 +413,98 @@ TEST_F(PictureFileTest, SaveFailingPartWayKeepsTheOldFileAndLeavesNoTemporaryFil
         EXPECT_EQ(save_with_file_size_limit(gradient(c.side, c.side), path("new.bmp"), c.limit), "Stream write error");
         EXPECT_EQ(folder_entries(), std::vector<std::string>{"out.bmp"}) << c.side;
     }
+}
+
+// A file saved as its bytes come: written in pieces, a header written over
+// at the end, whole once committed and through the same care as a save.
+void stream_into(StreamedSave& save, const Bytes& bytes)
+{
+    const std::size_t half = bytes.size() / 2;
+    save.append(std::span(bytes).first(half));
+    save.append(std::span(bytes).subspan(half));
+    save.overwrite(0, std::span(bytes).first(2));  // what a format fills in at the end
+    save.commit();
+}
+
+TEST_F(PictureFileTest, AStreamedSaveIsAsSafeAsASave)
+{
+    const Bytes bytes = encode_bmp(gradient(40, 30));
+    // A new file, a replaced one (a new file renamed over it, keeping its
+    // mode), one through a link, and a pipe, which is written into.
+    stream_into(*std::make_unique<StreamedSave>(path("new.bmp")), bytes);
+    EXPECT_EQ(read_file(path("new.bmp")), bytes);
+    const std::string replaced = write_file("old.bmp", small_bmp(0x123456));
+    ASSERT_EQ(chmod(replaced.c_str(), 0640), 0);
+    const struct stat before = status_of(replaced);
+    stream_into(*std::make_unique<StreamedSave>(replaced), bytes);
+    EXPECT_EQ(read_file(replaced), bytes);
+    EXPECT_EQ(status_of(replaced).st_mode, before.st_mode);
+    EXPECT_NE(status_of(replaced).st_ino, before.st_ino);
+    ASSERT_EQ(symlink("old.bmp", path("link.bmp").c_str()), 0);
+    stream_into(*std::make_unique<StreamedSave>(path("link.bmp")), small_bmp(0xABCDEF));
+    EXPECT_EQ(read_file(replaced), small_bmp(0xABCDEF));
+    EXPECT_TRUE(S_ISLNK(status_of(path("link.bmp")).st_mode));
+    const std::string fifo = path("out.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Bytes received;
+    std::thread reader([&] { received = read_file(fifo); });
+    stream_into(*std::make_unique<StreamedSave>(fifo), bytes);
+    reader.join();
+    EXPECT_EQ(received, bytes);
+    EXPECT_EQ(folder_entries(), (std::vector<std::string>{"link.bmp", "new.bmp", "old.bmp", "out.fifo"}));
+
+    // Bytes appended but never committed, an overwrite past the end, a
+    // folder that is not there: the old file stays, no temporary file.
+    {
+        StreamedSave dropped(replaced);
+        dropped.append(bytes);
+        EXPECT_EQ(folder_entries().size(), 5u);  // the temporary file, while it is written
+        EXPECT_EQ(error_of([&] { dropped.overwrite(bytes.size() - 1, std::span(bytes).first(2)); }),
+                  "Stream write error");
+    }
+    EXPECT_EQ(read_file(replaced), small_bmp(0xABCDEF));
+    EXPECT_EQ(folder_entries().size(), 4u);
+    EXPECT_EQ(error_of([&] { StreamedSave nowhere(path("missing/out.bmp")); }),
+              "Cannot create file " + path("missing/out.bmp"));
+    // A write failing part way (the file-size limit), and a full device.
+    EXPECT_EQ(in_child(
+                  [] {
+                      static std::optional<testing_support::FullDisk> full;
+                      full.emplace(16 * 1024);
+                      std::signal(SIGXFSZ, SIG_IGN);
+                  },
+                  [&] {
+                      StreamedSave save(replaced);
+                      save.append(encode_bmp(gradient(200, 200)));
+                  }),
+              "Stream write error");
+    EXPECT_EQ(read_file(replaced), small_bmp(0xABCDEF));
+    EXPECT_EQ(folder_entries().size(), 4u);
+    EXPECT_EQ(error_of([&] { stream_into(*std::make_unique<StreamedSave>("/dev/full"), bytes); }), "Stream write error");
+}
+
+// As a save does, a streamed save of a file that a replacement could not
+// give back to its owner rewrites it in place, once all of it is there.
+TEST_F(PictureFileTest, AStreamedFileThatCannotChangeHandsIsRewrittenInPlace)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    ASSERT_EQ(chmod(folder_.path().c_str(), 0777), 0);
+    const std::string file_path = write_file("shared.bmp", encode_bmp(gradient(50, 50)));
+    ASSERT_EQ(chown(file_path.c_str(), 0, 65534), 0);
+    ASSERT_EQ(chmod(file_path.c_str(), 0664), 0);
+    const struct stat before = status_of(file_path);
+    const auto as_nobody = [] {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(3);
+    };
+    const Bytes bytes = encode_bmp(gradient(4, 3));
+    EXPECT_EQ(in_child(as_nobody, [&] { stream_into(*std::make_unique<StreamedSave>(file_path), bytes); }),
+              "(no error)");
+    EXPECT_EQ(status_of(file_path).st_ino, before.st_ino);
+    EXPECT_EQ(status_of(file_path).st_uid, 0u);
+    EXPECT_EQ(read_file(file_path), bytes);
+    EXPECT_EQ(folder_entries(), std::vector<std::string>{"shared.bmp"});
 }
 
 TEST_F(PictureFileTest, SaveWithinTheFileSizeLimitSucceeds)

@@ -5,6 +5,7 @@
 #include "encoded_pictures.h"
 #include "picture_writers.h"
 #include "pixels.h"
+#include "png_bytes.h"
 
 #include "picture/picture_file.h"
 #include "picture/stereo_view.h"
@@ -26,6 +27,7 @@
 #include "qt_temp_folder.h"
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -126,9 +128,12 @@ TEST_F(InstallTest, PutsExactlyItsFilesInThePrefix)
         "bin/kovrel",
         "bin/kovrel-convert",
         KOVREL_READER_MODULE_DIR "/libkovrel-gif.so",
+        KOVREL_READER_MODULE_DIR "/libkovrel-isal.so",
         KOVREL_READER_MODULE_DIR "/libkovrel-jpeg.so",
+        KOVREL_READER_MODULE_DIR "/libkovrel-spng.so",
         KOVREL_READER_MODULE_DIR "/libkovrel-tiff.so",
         KOVREL_READER_MODULE_DIR "/libkovrel-webp.so",
+        KOVREL_READER_MODULE_DIR "/libkovrel-webp_encoder.so",
         "bin/kovrel-studio",
         "share/applications/" + app_id + ".desktop",
         "share/applications/" + studio_id + ".desktop",
@@ -284,6 +289,66 @@ TEST_F(InstallTest, TheInstalledConverterTurnsTheInstalledSamplesIntoTheReferenc
     EXPECT_EQ(picture::load_bmp_file(QFile::encodeName(output).toStdString()), reference.output());
     // Qt's reader, apart from ours, sees the same pixels.
     EXPECT_EQ(QImage(output).convertToFormat(QImage::Format_RGB32), qt_view(reference.output()));
+}
+
+// The libraries a run of the installed converter loads, by their names as
+// LD_DEBUG=files tells them, and its output.
+struct Loaded {
+    Outcome outcome;
+    std::set<QString> libraries;
+};
+
+Loaded libraries_loaded(const QString& program, const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_DEBUG", "files");
+    Loaded loaded{run(program, arguments, environment), {}};
+    static const QRegularExpression loading(R"(file=(\S+) \[0\];  (needed|dynamically loaded) by)");
+    for (auto found = loading.globalMatch(loaded.outcome.output); found.hasNext();)
+        loaded.libraries.insert(found.next().captured(1));
+    return loaded;
+}
+
+// Every codec's library comes on first use: a BMP-to-BMP conversion loads
+// the C library and libm alone, and a PNG read or written, or a WebP
+// animation, brings the one module it needs, and no other.
+TEST_F(InstallTest, TheInstalledConverterLoadsEachCodecLibraryOnlyForAPictureThatNeedsIt)
+{
+    testing_support::QtTempFolder work;
+    const std::string depth_png = QFile::encodeName(work.filePath("hloubka.png")).toStdString();
+    const testing_support::GrayMap map = testing_support::gray_map(640, 480, [](int x, int y) { return std::uint8_t((x ^ y) / 3); });
+    testing_support::write_bytes(depth_png, testing_support::gray_png(map.levels, 640, 480, 8));
+    const QString torus = installed("share/kovrel/torus.bmp");
+    const QString pattern = installed("share/kovrel/vzor.bmp");
+    const QString modules = installed(KOVREL_READER_MODULE_DIR "/");
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        QStringList modules;  // loaded, and no other
+    };
+    const Case cases[] = {
+        {"BMP to BMP", {torus, pattern, work.filePath("out.bmp")}, {}},
+        {"PNG to BMP", {work.filePath("hloubka.png"), pattern, work.filePath("out2.bmp")}, {"libkovrel-spng.so"}},
+        {"BMP to PNG", {torus, pattern, work.filePath("out.png")}, {"libkovrel-isal.so"}},
+        {"GIF animation", {"--animate", work.filePath("out.gif"), "-p", pattern, torus, torus}, {}},
+        {"WebP animation", {"--animate", work.filePath("out.webp"), "-p", pattern, torus, torus},
+         {"libkovrel-webp_encoder.so"}},
+    };
+    for (const Case& c : cases) {
+        const Loaded loaded = libraries_loaded(installed("bin/kovrel-convert"), c.arguments);
+        ASSERT_EQ(loaded.outcome.status, 0) << c.what << "\n" << loaded.outcome.output.toStdString();
+        QStringList found_modules;
+        for (const QString& library : loaded.libraries) {
+            if (library.startsWith(modules))
+                found_modules.push_back(library.mid(modules.size()));
+            else if (!c.modules.isEmpty())
+                continue;  // what a module brings with it
+            else
+                EXPECT_TRUE(library == "libc.so.6" || library == "libm.so.6" || library == "libstdc++.so.6")
+                    << c.what << ": " << library.toStdString();
+        }
+        EXPECT_EQ(found_modules, c.modules) << c.what;
+    }
 }
 
 // A JPEG pattern and an animated WebP depth map: their libraries come

@@ -3,6 +3,7 @@
 #include "animations.h"
 #include "converter_run.h"
 #include "depth_maps.h"
+#include "md5.h"
 #include "pixels.h"
 #include "png_bytes.h"
 #include "temp_folder.h"
@@ -17,8 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 
 namespace {
 
@@ -182,6 +188,108 @@ TEST_F(AnimationRun, OneJobAndSixMakeTheSameFileOfTheSameFrames)
         for (std::size_t i = 0; i < expected.size(); ++i)
             EXPECT_TRUE(*shown[i] == expected[i]) << "frame " << i;
         EXPECT_EQ(decoded.frames.size(), gif ? maps.size() : maps.size() - 2);
+    }
+}
+
+// Writing each frame as it comes changed no byte of the files: their
+// digests, for maps, patterns and options that take every path of the
+// writers (palettes of 2, 3, 5, 200 and 255 colours, changed rectangles,
+// repeated frames, a still WebP of one frame, fitted and symmetric
+// pictures), are those of the files the converter wrote before.
+TEST_F(AnimationRun, TheFilesAreTheBytesTheyWereBeforeFramesWereStreamed)
+{
+    picture::Raster five = picture::Raster::unset(60, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            five.set_pixel(x, y, 0xFF000000u | std::uint32_t((x * 3 + y * 7) % 5) * 0x332211u);
+    const std::string five_colours = folder_.write("five.bmp", picture::encode_bmp(five));
+    picture::Raster three = five;
+    for (std::size_t i = 0; i < three.pixel_count(); ++i)
+        three.data()[i] = 0xFF000000u | std::uint32_t(i * 7 % 11 % 3) * 0x405060u;
+    const std::string three_colours = folder_.write("three.bmp", picture::encode_bmp(three));
+    const std::string many_colours = folder_.write("many.bmp", picture::encode_bmp(testing_support::dotted_pattern(60, 40, 5)));
+    const std::vector<std::string> repeats{maps_[0], maps_[1], maps_[1], maps_[1], maps_[2], maps_[7], maps_[0], maps_[11]};
+    struct Case {
+        std::string name;
+        std::vector<std::string> options;  // the pattern's and the output's with them
+        std::vector<std::string> maps;     // none: the whole sequence
+        const char* md5;
+    };
+    const Case cases[] = {
+        {"pattern.gif", {"-p", pattern_}, {}, "930f92f2a0dc71a9f8cc5273f056198d"},
+        {"pattern.webp", {"-p", pattern_}, {}, "48cbf9a869feacba77f693bf81b2d62f"},
+        {"dots.gif", {"--random-dot=3"}, {}, "24cedc663149f497f58039bb36cca7cd"},
+        {"dots.webp", {"--random-dot=3"}, {}, "5312e5c64d5e39dc62df7e2086fe703e"},
+        {"five.gif", {"-p", five_colours, "-j", "3"}, {}, "845d4b41532deb7fb1583b5cbbf7ea75"},
+        {"three.gif", {"-p", three_colours, "--size", "777x333"}, {}, "b4d2af81b6413071dd4fa7519dfb3813"},
+        {"many.gif", {"-p", many_colours}, {}, "d7a50c3420d45d7021d3deacdd9c5e04"},
+        {"repeats.gif", {"-p", pattern_, "--fps", "12", "--loop", "3"}, repeats, "c7055a40c769df2f585dbf9d565ae660"},
+        {"repeats.webp", {"-p", pattern_, "--fps", "12", "--loop", "3"}, repeats, "69e61666d8f5732a1d61cbf64e8e7571"},
+        {"one.webp", {"-p", pattern_}, {maps_[4]}, "cd6e0752cfcc58789a0a467a22b6d998"},
+        {"same.webp", {"--random-dot=7"}, {maps_[4], maps_[4], maps_[4]}, "43e55c200d77990c42dbf799c968cac7"},
+        {"fitted.gif", {"--random-dot=5", "--size", "901x301", "-j", "2"}, {}, "5aa20c385c89d5267a3dfdb224278014"},
+        {"fitted.webp", {"-p", pattern_, "--size", "901x301", "-j", "2"}, {}, "4a0e4f13194054a76a2ce25fe64d0abd"},
+        {"symmetric.webp", {"-p", pattern_, "--symmetric", "--oversample", "2"}, {maps_[0], maps_[5], maps_[9]},
+         "a79dc8d8658dab1601880cbc91dd7330"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"-q", "--animate", folder_.file(c.name), "--"});
+        const std::vector<std::string>& maps = c.maps.empty() ? maps_ : c.maps;
+        arguments.insert(arguments.end(), maps.begin(), maps.end());
+        const Outcome outcome = run_converter(arguments);
+        ASSERT_EQ(outcome.status, 0) << c.name << ": " << outcome.err;
+        EXPECT_EQ(testing_support::md5_hex(read_bytes(folder_.file(c.name))), c.md5) << c.name;
+    }
+}
+
+// The frames go into the temporary file as they are made: with a map in
+// the middle that never comes (a pipe no one writes into), the file holds
+// the frames before it, byte for byte the start of the whole animation of
+// those frames, and an interrupt then removes it, leaving the old output
+// as it was.
+TEST_F(AnimationRun, FramesGoIntoTheTemporaryFileAsTheyAreMadeAndAnInterruptRemovesIt)
+{
+    const std::string waiting = folder_.file("waiting.bmp");
+    ASSERT_EQ(::mkfifo(waiting.c_str(), 0600), 0);
+    for (const bool gif : {true, false}) {
+        const std::string name = gif ? "streamed.gif" : "streamed.webp";
+        SCOPED_TRACE(name);
+        const auto arguments = [&](const std::string& output, std::size_t maps) {
+            std::vector<std::string> arguments{"-q", "-j", "2", "--animate", output, "-p", pattern_, "--"};
+            arguments.insert(arguments.end(), maps_.begin(), maps_.begin() + std::ptrdiff_t(maps));
+            return arguments;
+        };
+        // What six frames are followed by: a GIF's trailer, one byte; a
+        // WebP holds the last frame back until it knows how long it shows,
+        // and writes its size at the end.
+        const std::string whole_name = folder_.file(gif ? "whole.gif" : "whole.webp");
+        ASSERT_EQ(run_converter(arguments(whole_name, gif ? 6 : 5)).status, 0);
+        Bytes whole = read_bytes(whole_name);
+        if (gif)
+            whole.pop_back();
+        else
+            std::fill(whole.begin() + 4, whole.begin() + 8, std::uint8_t{0});
+
+        const std::string output = folder_.write(name, Bytes{'o', 'l', 'd'});
+        std::vector<std::string> streamed = arguments(output, 6);
+        streamed.push_back(waiting);
+        const pid_t child = start_converter(streamed);
+        Bytes so_far;
+        int status = 0;
+        for (int waited = 0; so_far.size() < whole.size() && waited < 2000 && ::waitpid(child, &status, WNOHANG) == 0;
+             ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const std::vector<std::string> temporary = temporary_files(folder_.file(""));
+            if (temporary.size() == 1)
+                so_far = read_bytes(folder_.file(temporary[0]));
+        }
+        EXPECT_EQ(so_far, whole);
+        ::kill(child, SIGTERM);
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        EXPECT_EQ(temporary_files(folder_.file("")), std::vector<std::string>{});
+        EXPECT_EQ(read_bytes(output), (Bytes{'o', 'l', 'd'}));
     }
 }
 

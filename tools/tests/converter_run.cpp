@@ -284,4 +284,15 @@ picture::Raster expected_output(const std::string& pattern, const std::string& d
     return expected.output();
 }
 
+std::vector<std::string> temporary_files(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".kovrel-") != std::string::npos)
+            found.push_back(name);
+    }
+    return found;
+}
+
 } // namespace converter_testing

@@ -60,6 +60,9 @@ Outcome run_converter(const std::vector<std::string>& arguments);
 // own are. The caller waits for the process.
 pid_t start_converter(const std::vector<std::string>& arguments);
 
+// The hidden temporary files of the saves under way in a folder.
+std::vector<std::string> temporary_files(const std::string& folder);
+
 // A pattern of distinct colours.
 picture::Raster colourful_pattern(int width, int height);
 

@@ -474,18 +474,6 @@ TEST(RunAsNobody, AProgramInAFolderNobodyCannotReachStillRuns)
     EXPECT_EQ(status_of(work.file("out/depth.bmp")).st_uid, 65534u);
 }
 
-// The hidden temporary files of the saves under way in a folder.
-std::vector<std::string> temporary_files(const fs::path& folder)
-{
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find(".kovrel-") != std::string::npos)
-            found.push_back(name);
-    }
-    return found;
-}
-
 // Starts the converter, waits until a save of it has its temporary file
 // and interrupts it then. The converter's status as waitpid gives it; -1
 // when it ended before any temporary file was seen.
