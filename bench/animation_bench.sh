@@ -100,7 +100,7 @@ times = {name: [] for name, _ in commands}
 for round in range(runs + 1):  # the first round warms up
     for name, command in commands:
         start = time.perf_counter()
-        subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if round > 0:
             times[name].append(time.perf_counter() - start)
 t = {name: statistics.median(values) for name, values in times.items()}
