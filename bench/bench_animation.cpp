@@ -84,7 +84,8 @@ void encode_animation(benchmark::State& state, const std::vector<picture::Raster
     std::size_t kept = 0;
     for (auto _ : state) {
         const std::size_t before = heap_in_use();
-        const std::unique_ptr<picture::AnimationWriter> writer = make_writer();
+        picture::MemorySink sink;
+        const std::unique_ptr<picture::AnimationWriter> writer = make_writer(sink);
         for (const picture::Raster& frame : all) {
             state.PauseTiming();
             picture::Raster copy = frame;
@@ -94,9 +95,9 @@ void encode_animation(benchmark::State& state, const std::vector<picture::Raster
         state.PauseTiming();
         kept = heap_in_use() - before;
         state.ResumeTiming();
-        const auto bytes = writer->finish();
-        size = bytes.size();
-        benchmark::DoNotOptimize(bytes.data());
+        writer->finish();
+        size = sink.bytes().size();
+        benchmark::DoNotOptimize(sink.bytes().data());
     }
     state.SetItemsProcessed(state.iterations() * frame_count);
     state.counters["bytes"] = double(size);
@@ -110,8 +111,8 @@ void BM_EncodeAnimationGif(benchmark::State& state)
     const Frames& made = frames(static_cast<int>(state.range(0)));
     const picture::GifSettings settings{.changed_rectangles = state.range(1) != 0,
                                         .transparent_unchanged = state.range(2) != 0};
-    encode_animation(state, made.frames, [&] {
-        return picture::make_gif_writer(stereo::picture_width, stereo::picture_height, made.colours.palette, {},
+    encode_animation(state, made.frames, [&](picture::FileSink& sink) {
+        return picture::make_gif_writer(sink, stereo::picture_width, stereo::picture_height, made.colours.palette, {},
                                         settings);
     });
 }
@@ -130,8 +131,8 @@ void BM_EncodeAnimationWebp(benchmark::State& state)
 {
     const Frames& made = frames(static_cast<int>(state.range(0)));
     const picture::WebpSettings settings{.effort = static_cast<int>(state.range(1))};
-    encode_animation(state, made.frames, [&] {
-        return picture::make_webp_writer(stereo::picture_width, stereo::picture_height, {}, settings);
+    encode_animation(state, made.frames, [&](picture::FileSink& sink) {
+        return picture::make_webp_writer(sink, stereo::picture_width, stereo::picture_height, {}, settings);
     });
 }
 BENCHMARK(BM_EncodeAnimationWebp)

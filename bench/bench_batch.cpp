@@ -192,8 +192,9 @@ void animate(benchmark::State& state, kovrel::convert::Format format)
         }
         const std::size_t before = heap_in_use();
         std::size_t done = 0;
+        picture::StreamedSave saved(output);
         const auto animation = kovrel::convert::make_animation(
-            depth_maps.size(), settings,
+            saved, depth_maps.size(), settings,
             [&](std::size_t i) { return kovrel::convert::convert_depth_map(depth_maps[i], tile).picture; },
             [&] {
                 if (++done == depth_maps.size())
@@ -203,9 +204,8 @@ void animate(benchmark::State& state, kovrel::convert::Format format)
             failed = true;
             break;
         }
-        const std::span<const std::uint8_t> piece(animation.bytes);
-        picture::save_file(output, std::span(&piece, 1));
-        size = animation.bytes.size();
+        size = saved.size();
+        saved.commit();
     }
     if (failed)
         state.SkipWithError("a frame failed");

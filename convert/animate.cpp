@@ -202,12 +202,12 @@ private:
     std::vector<Slot> slots_;
 };
 
-std::unique_ptr<picture::AnimationWriter> make_writer(const AnimationSettings& settings)
+std::unique_ptr<picture::AnimationWriter> make_writer(picture::FileSink& out, const AnimationSettings& settings)
 {
     if (settings.format == Format::gif)
-        return picture::make_gif_writer(settings.width, settings.height, settings.gif_palette, settings.timing);
+        return picture::make_gif_writer(out, settings.width, settings.height, settings.gif_palette, settings.timing);
     if (settings.format == Format::webp)
-        return picture::make_webp_writer(settings.width, settings.height, settings.timing);
+        return picture::make_webp_writer(out, settings.width, settings.height, settings.timing);
     throw picture::EAnimationError("an animation is a GIF or a WebP");
 }
 
@@ -220,10 +220,10 @@ std::optional<FrameFailure> render_in_order(std::size_t count, int threads, cons
                                           render, take);
 }
 
-Animation make_animation(std::size_t count, const AnimationSettings& settings, const RenderFrame& make_frame,
-                         const std::function<void()>& frame_done)
+Animation make_animation(picture::FileSink& out, std::size_t count, const AnimationSettings& settings,
+                         const RenderFrame& make_frame, const std::function<void()>& frame_done)
 {
-    const std::unique_ptr<picture::AnimationWriter> writer = make_writer(settings);
+    const std::unique_ptr<picture::AnimationWriter> writer = make_writer(out, settings);
     const int threads = std::max(1, settings.threads);
     PreparedFrames prepared(count);
     // A frame is rendered, prepared and encoded on one thread: its raster
@@ -267,7 +267,7 @@ Animation make_animation(std::size_t count, const AnimationSettings& settings, c
             frame_done();
         });
     if (!animation.failure)
-        animation.bytes = writer->finish();
+        writer->finish();
     return animation;
 }
 

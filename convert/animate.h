@@ -1,10 +1,11 @@
 // An animated picture from a sequence of depth maps: each frame rendered and
 // encoded on one of several threads, the frames joined in order through a
-// window of a few, and the file's bytes made only once every frame is in.
+// window of a few, and each frame's part of the file written as it comes.
 #pragma once
 
 #include "convert/settings.h"
 #include "picture/animation.h"
+#include "picture/file_sink.h"
 #include "picture/raster.h"
 
 #include <cstddef>
@@ -57,21 +58,22 @@ struct AnimationSettings {
 };
 
 struct Animation {
-    std::vector<std::uint8_t> bytes;  // the whole file, when no frame failed
-    std::optional<FrameFailure> failure;
+    std::optional<FrameFailure> failure;  // none when the file is whole
 };
 
-// Makes the animation of `count` frames, each made by make_frame from its
+// Makes the animation of `count` frames into `out`, each made by make_frame from its
 // index, then prepared and encoded by the writer on the same thread (once
 // the frame before is prepared), and appended in order on the calling
-// thread, which calls frame_done after each. At most frame_window(threads)
+// thread, which writes it into `out` and calls frame_done after each; once
+// no frame failed, the file is finished into `out`. At most frame_window(threads)
 // frames are held: frame_window - 1 begun and not yet appended, and the last
 // one appended, kept for the next one's encoding. Encoding failures are of
 // the take stage.
 // The writer is made before any frame is rendered, so that a size or a
 // timing the format cannot hold is refused first: that throws
-// picture::EAnimationError.
-Animation make_animation(std::size_t count, const AnimationSettings& settings, const RenderFrame& make_frame,
-                         const std::function<void()>& frame_done);
+// picture::EAnimationError (and writing the header into `out` throws its
+// errors). Finishing the file throws the writer's and out's errors.
+Animation make_animation(picture::FileSink& out, std::size_t count, const AnimationSettings& settings,
+                         const RenderFrame& make_frame, const std::function<void()>& frame_done);
 
 } // namespace kovrel::convert

@@ -99,10 +99,12 @@ ExportOutcome export_animation(const std::string& name, const StereogramMaker& m
             throw Cancelled();
     };
     Animation animation;
+    std::optional<picture::StreamedSave> saved;
     try {
-        animation = make_animation(job.depth_maps.size(), settings, make_frame, encoded);
+        saved.emplace(name);
+        animation = make_animation(*saved, job.depth_maps.size(), settings, make_frame, encoded);
     } catch (const std::exception& error) {
-        return fail(failure_message(name, error));  // settings the format cannot hold
+        return fail(failure_message(name, error));  // settings the format cannot hold, or no file
     }
     if (animation.failure) {
         const FrameFailure& failure = *animation.failure;
@@ -122,8 +124,7 @@ ExportOutcome export_animation(const std::string& name, const StereogramMaker& m
         return outcome;
     }
     try {
-        const std::span<const std::uint8_t> piece(animation.bytes);
-        picture::save_file(name, std::span(&piece, 1));
+        saved->commit();
     } catch (const std::exception& error) {
         return fail(failure_message(name, error));
     }

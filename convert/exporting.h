@@ -48,9 +48,10 @@ struct ExportOutcome {
 
 // Writes the animation of the maps under the name, byte for byte what
 // kovrel-convert --animate writes with the maker's settings and pattern:
-// frames made on `threads` threads, encoded in order, and the file saved
-// only once all are in. `frame_done` is called on the calling thread after
-// each frame is encoded, with the number done. `cancel` is asked before
+// frames made on `threads` threads, encoded in order, and saved as they
+// come into the temporary file that becomes it once all are in.
+// `frame_done` is called on the calling thread after each frame is
+// encoded, with the number done. `cancel` is asked before
 // each frame is begun and after each is encoded; once it says so nothing
 // is written, an existing file is left as it was, and no temporary file is
 // left behind. Refused settings, a failing map or a failing save give

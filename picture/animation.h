@@ -60,14 +60,21 @@ struct EncodedFrame {
     bool same_as_before = false;
 };
 
-// Takes the frames of one animation in order and finishes into the file's
-// bytes, so that nothing is written anywhere until every frame is made.
+// Takes the frames of one animation in order and writes each frame's part
+// of the file into its sink (file_sink.h) as soon as it is appended, after
+// the header written when the writer is made: a file's memory stays that
+// of a few frames however many there are. finish writes the end, and
+// anything the header holds that is known only then over it.
 //
 // A frame goes in in three steps, so that the first two can run on other
 // threads, for several frames at once: prepare it, encode it against the
 // frame before it as prepared, and append the encoded frames in order.
 // prepare and encode may be called from several threads at once; append,
 // add_frame and finish from one at a time. add_frame does all three.
+//
+// Any format that takes frames as they come can be one more writer: it is
+// made with its sink, keeps what it needs of a frame in PreparedFrame and
+// EncodedFrame, and writes through the sink only.
 class AnimationWriter {
 public:
     virtual ~AnimationWriter() = default;
@@ -79,16 +86,19 @@ public:
     // Frame `frame` encoded, `before` the frame before it (none for the
     // first). Throws EAnimationError when the encoder fails.
     virtual EncodedFrame encode(std::size_t frame, const PreparedFrame* before, const PreparedFrame& current) const = 0;
-    // The next frame in order. Throws EAnimationError once the writer takes
-    // no more.
+    // The next frame in order, written into the sink (a writer may hold
+    // the last one back until it knows how long it shows). Throws
+    // EAnimationError once the writer takes no more, and the sink's
+    // EWriteError.
     virtual void append(EncodedFrame frame) = 0;
 
     // Prepares, encodes and appends the next frame, keeping it prepared for
     // the one after. Throws EAnimationError, and the writer then takes
     // nothing more.
     void add_frame(Raster frame);
-    // The whole file, once at least one frame is in; no frame may follow.
-    virtual std::vector<std::uint8_t> finish() = 0;
+    // The rest of the file written, once at least one frame is in; no frame
+    // may follow. Throws EAnimationError and the sink's EWriteError.
+    virtual void finish() = 0;
     virtual int frame_count() const = 0;
 
 protected:

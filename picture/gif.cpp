@@ -12,7 +12,6 @@
 #include <array>
 #include <exception>
 #include <string_view>
-#include <type_traits>
 
 namespace picture {
 namespace {
@@ -20,37 +19,14 @@ namespace {
 // giflib's functions, from the library loaded on the first GIF read, so
 // that what never reads one (the classic window) does not load it.
 struct Giflib {
-    decltype(&::DGifOpen) DGifOpen;
-    decltype(&::DGifCloseFile) DGifCloseFile;
-    decltype(&::DGifGetRecordType) DGifGetRecordType;
-    decltype(&::DGifGetExtension) DGifGetExtension;
-    decltype(&::DGifGetExtensionNext) DGifGetExtensionNext;
-    decltype(&::DGifGetImageDesc) DGifGetImageDesc;
-    decltype(&::DGifGetLine) DGifGetLine;
-    decltype(&::DGifGetCode) DGifGetCode;
-    decltype(&::DGifGetCodeNext) DGifGetCodeNext;
-    decltype(&::DGifExtensionToGCB) DGifExtensionToGCB;
-    decltype(&::GifErrorString) GifErrorString;
-    decltype(&::GifFreeSavedImages) GifFreeSavedImages;
+    ReaderLibrary& library;
+#include "picture/libraries/gif.def"
 };
 
 const Giflib& giflib()
 {
     static ReaderLibrary library("GIF", "libkovrel-gif.so", KOVREL_GIF_LIBRARY);
-    static const Giflib functions{
-        library.function_as<std::remove_pointer_t<decltype(&::DGifOpen)>>("DGifOpen"),
-        library.function_as<std::remove_pointer_t<decltype(&::DGifCloseFile)>>("DGifCloseFile"),
-        library.function_as<std::remove_pointer_t<decltype(&::DGifGetRecordType)>>("DGifGetRecordType"),
-        library.function_as<std::remove_pointer_t<decltype(&::DGifGetExtension)>>("DGifGetExtension"),
-        library.function_as<std::remove_pointer_t<decltype(&::DGifGetExtensionNext)>>("DGifGetExtensionNext"),
-        library.function_as<std::remove_pointer_t<decltype(&::DGifGetImageDesc)>>("DGifGetImageDesc"),
-        library.function_as<std::remove_pointer_t<decltype(&::DGifGetLine)>>("DGifGetLine"),
-        library.function_as<std::remove_pointer_t<decltype(&::DGifGetCode)>>("DGifGetCode"),
-        library.function_as<std::remove_pointer_t<decltype(&::DGifGetCodeNext)>>("DGifGetCodeNext"),
-        library.function_as<std::remove_pointer_t<decltype(&::DGifExtensionToGCB)>>("DGifExtensionToGCB"),
-        library.function_as<std::remove_pointer_t<decltype(&::GifErrorString)>>("GifErrorString"),
-        library.function_as<std::remove_pointer_t<decltype(&::GifFreeSavedImages)>>("GifFreeSavedImages"),
-    };
+    static const Giflib functions{library};
     return functions;
 }
 

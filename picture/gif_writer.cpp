@@ -4,8 +4,6 @@
 
 #include "picture/gif_lzw.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -23,6 +21,12 @@ constexpr int colour_resolution = 8;
 constexpr std::size_t max_sub_block = 255;  // bytes of image data in one sub-block
 constexpr std::uint8_t extension_introducer = 0x21;
 constexpr std::uint8_t image_separator = 0x2C;
+constexpr std::uint8_t trailer = 0x3B;
+constexpr std::uint8_t graphic_control_label = 0xF9;
+constexpr std::uint8_t application_label = 0xFF;
+constexpr std::uint8_t global_palette_flag = 0x80;
+constexpr std::uint8_t keep_in_place = 1 << 2;  // disposal 1: the frame stays under the next
+constexpr std::uint8_t transparent_flag = 1;
 
 // Looks a colour's palette index up: open addressing in a table sixteen times
 // the largest palette, so probes stay short.
@@ -148,54 +152,31 @@ Rectangle changed_indices(const std::vector<std::uint8_t>& before, const std::ve
     return changed_rectangle(before.data(), after.data(), width, height).value_or(Rectangle{0, 0, 1, 1});
 }
 
-int append_bytes(GifFileType* gif, const GifByteType* data, int length)
-{
-    auto* bytes = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
-    try {
-        bytes->insert(bytes->end(), data, data + length);
-    } catch (const std::bad_alloc&) {
-        return 0;  // giflib takes a short write for a failed one
-    }
-    return length;
-}
-
-std::string gif_error(int code)
-{
-    const char* text = GifErrorString(code);
-    return std::string("GIF encoder: ") + (text != nullptr ? text : "unknown error " + std::to_string(code));
-}
-
 void put_u16(std::vector<std::uint8_t>& out, int value)
 {
     out.push_back(static_cast<std::uint8_t>(value & 0xFF));
     out.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
-// The header, the loop count and the trailer go through giflib; the frames
-// between them are made apart (each block depends only on its own indices
-// and the frame before's), so several can be encoded at once, and their
-// bytes are put in the same file in order. giflib writes straight through
-// append_bytes, holding nothing back, so the file is in order.
+// The header, with the palette and the loop count, is written when the
+// writer is made, and each frame's block as it is appended; the blocks are
+// made apart (each depends only on its own indices and the frame before's),
+// so several can be encoded at once.
 class GifWriter : public AnimationWriter {
 public:
-    GifWriter(int width, int height, std::span<const std::uint32_t> palette, AnimationTiming timing,
+    GifWriter(FileSink& out, int width, int height, std::span<const std::uint32_t> palette, AnimationTiming timing,
               GifSettings settings);
-    ~GifWriter() override { close(); }
-    GifWriter(const GifWriter&) = delete;
-    GifWriter& operator=(const GifWriter&) = delete;
 
     PreparedFrame prepare(std::size_t frame, Raster picture) const override;
     EncodedFrame encode(std::size_t frame, const PreparedFrame* before, const PreparedFrame& current) const override;
     void append(EncodedFrame frame) override;
-    std::vector<std::uint8_t> finish() override;
+    void finish() override;
     int frame_count() const override { return frames_; }
 
 private:
-    void check(int result);
-    void close();
-    void write_loop_count(int loop_count);
     void mark_unchanged(const std::uint8_t* row, const std::uint8_t* before, int width, std::uint8_t* line) const;
 
+    FileSink& out_;
     int width_;
     int height_;
     int delay_ = 0;
@@ -205,12 +186,8 @@ private:
     GifSettings settings_;
     PaletteIndex index_;
     std::optional<DirectPaletteIndex> direct_;
-    std::vector<std::uint8_t> bytes_;
-    // The frames' bytes as they come, joined after the header once all are
-    // in, so that the file is copied once instead of at every growth.
-    std::vector<std::vector<std::uint8_t>> frame_bytes_;
-    GifFileType* gif_ = nullptr;
-    bool failed_ = false;
+    bool failed_ = false;  // the sink refused bytes: the file is not whole
+    bool finished_ = false;
     int frames_ = 0;
 };
 
@@ -227,9 +204,10 @@ std::span<const std::uint32_t> checked(int width, int height, std::span<const st
     return palette;
 }
 
-GifWriter::GifWriter(int width, int height, std::span<const std::uint32_t> palette, AnimationTiming timing,
-                     GifSettings settings)
-    : width_(width),
+GifWriter::GifWriter(FileSink& out, int width, int height, std::span<const std::uint32_t> palette,
+                     AnimationTiming timing, GifSettings settings)
+    : out_(out),
+      width_(width),
       height_(height),
       settings_(settings),
       index_(checked(width, height, palette, timing)),
@@ -243,9 +221,9 @@ GifWriter::GifWriter(int width, int height, std::span<const std::uint32_t> palet
         transparent_ = static_cast<int>(palette.size());
     for (std::size_t chance = palette.size(); palette.size() > 1 && chance < 250; chance *= palette.size())
         ++shortest_run_;
-    // giflib takes palettes of a power of two colours, two at least; LZW
-    // codes start a bit wider than the palette's indices, which take two
-    // bits at least.
+    // The stored palette has a power of two colours, two at least (the rest
+    // black); LZW codes start a bit wider than the palette's indices, which
+    // take two bits at least.
     const int used = static_cast<int>(palette.size()) + (transparent_ >= 0 ? 1 : 0);
     int size = 2;
     int bits = 1;
@@ -254,62 +232,31 @@ GifWriter::GifWriter(int width, int height, std::span<const std::uint32_t> palet
         ++bits;
     }
     minimum_code_bits_ = std::max(2, bits);
-    std::vector<GifColorType> colours(std::size_t(size), GifColorType{0, 0, 0});
-    for (std::size_t i = 0; i < palette.size(); ++i)
-        colours[i] = {static_cast<GifByteType>(palette[i] >> 16), static_cast<GifByteType>(palette[i] >> 8),
-                      static_cast<GifByteType>(palette[i])};
 
-    int error = 0;
-    gif_ = EGifOpen(&bytes_, append_bytes, &error);
-    if (gif_ == nullptr)
-        throw EAnimationError(gif_error(error));
-    EGifSetGifVersion(gif_, true);
-    ColorMapObject* map = GifMakeMapObject(size, colours.data());
-    if (map == nullptr) {
-        close();
-        throw EAnimationError(gif_error(E_GIF_ERR_NOT_ENOUGH_MEM));
+    // The header and the logical screen: the size, a global palette of
+    // 2^bits colours at 8 bits of resolution, background 0, square pixels.
+    std::vector<std::uint8_t> header = {'G', 'I', 'F', '8', '9', 'a'};
+    header.reserve(13 + 3 * std::size_t(size) + 19);
+    put_u16(header, width);
+    put_u16(header, height);
+    header.push_back(static_cast<std::uint8_t>(global_palette_flag | ((colour_resolution - 1) << 4) | (bits - 1)));
+    header.push_back(0);
+    header.push_back(0);
+    for (int i = 0; i < size; ++i) {
+        const std::uint32_t colour = std::size_t(i) < palette.size() ? palette[std::size_t(i)] : 0;
+        header.insert(header.end(), {static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
+                                     static_cast<std::uint8_t>(colour)});
     }
-    const int written = EGifPutScreenDesc(gif_, width, height, colour_resolution, 0, map);
-    GifFreeMapObject(map);  // the file keeps a copy
-    try {
-        check(written);
-        write_loop_count(timing.loop_count);
-    } catch (...) {
-        close();
-        throw;
-    }
-}
-
-void GifWriter::check(int result)
-{
-    if (result == GIF_OK)
-        return;
-    failed_ = true;
-    throw EAnimationError(gif_error(gif_->Error));
-}
-
-void GifWriter::close()
-{
-    if (gif_ != nullptr) {
-        int error = 0;
-        EGifCloseFile(gif_, &error);
-        gif_ = nullptr;
-    }
-}
-
-// The NETSCAPE2.0 application extension: sub-block 1 holds the loop count,
-// little-endian.
-void GifWriter::write_loop_count(int loop_count)
-{
+    // The NETSCAPE2.0 application extension: sub-block 1 holds the loop
+    // count, little-endian.
     static constexpr char application[] = "NETSCAPE2.0";
-    const GifByteType loop[3] = {1, static_cast<GifByteType>(loop_count & 0xFF),
-                                 static_cast<GifByteType>(loop_count >> 8)};
-    check(EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE));
-    check(EGifPutExtensionBlock(gif_, sizeof application - 1, application));
-    check(EGifPutExtensionBlock(gif_, sizeof loop, loop));
-    check(EGifPutExtensionTrailer(gif_));
+    header.insert(header.end(), {extension_introducer, application_label, sizeof application - 1});
+    header.insert(header.end(), application, application + sizeof application - 1);
+    header.insert(header.end(), {3, 1});
+    put_u16(header, timing.loop_count);
+    header.push_back(0);  // the extension's end
+    out_.append(header);
 }
-
 PreparedFrame GifWriter::prepare(std::size_t frame, Raster picture) const
 {
     if (picture.width() != width_ || picture.height() != height_)
@@ -386,10 +333,11 @@ EncodedFrame GifWriter::encode(std::size_t, const PreparedFrame* before, const P
     // Inside the rectangle, pixels that stay as they were may be stored as
     // transparent: long runs of one index, which LZW packs tightly.
     const bool transparent = changes_only && transparent_ >= 0;
-    // Each frame stays in place, so the next one's rectangle lands on it.
-    const GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_, transparent ? transparent_ : NO_TRANSPARENT_COLOR};
-    GifByteType extension[4];
-    EGifGCBToExtension(&control, extension);
+    // Each frame stays in place, so the next one's rectangle lands on it;
+    // no transparent index is stored as 255.
+    const std::uint8_t extension[4] = {static_cast<std::uint8_t>(keep_in_place | (transparent ? transparent_flag : 0)),
+                                       static_cast<std::uint8_t>(delay_ & 0xFF), static_cast<std::uint8_t>(delay_ >> 8),
+                                       static_cast<std::uint8_t>(transparent ? transparent_ : 0xFF)};
 
     // The rectangle's indices as stored, one row after the other: the
     // frame's own when they lie so already.
@@ -415,7 +363,7 @@ EncodedFrame GifWriter::encode(std::size_t, const PreparedFrame* before, const P
     EncodedFrame encoded;
     std::vector<std::uint8_t>& out = encoded.bytes;
     out.reserve(data.size() + data.size() / 255 + 32);
-    out.insert(out.end(), {extension_introducer, GRAPHICS_EXT_FUNC_CODE, sizeof extension});
+    out.insert(out.end(), {extension_introducer, graphic_control_label, sizeof extension});
     out.insert(out.end(), extension, extension + sizeof extension);
     out.push_back(0);  // the extension's end
     out.push_back(image_separator);
@@ -436,38 +384,26 @@ EncodedFrame GifWriter::encode(std::size_t, const PreparedFrame* before, const P
 
 void GifWriter::append(EncodedFrame frame)
 {
-    if (gif_ == nullptr || failed_ || refused())
+    if (failed_ || finished_ || refused())
         throw EAnimationError("the GIF takes no more frames");
-    frame_bytes_.push_back(std::move(frame.bytes));
+    try {
+        out_.append(frame.bytes);
+    } catch (...) {
+        failed_ = true;
+        throw;
+    }
     ++frames_;
 }
 
-std::vector<std::uint8_t> GifWriter::finish()
+void GifWriter::finish()
 {
-    if (gif_ == nullptr || failed_ || refused())
+    if (failed_ || finished_ || refused())
         throw EAnimationError("the GIF cannot be finished after an error or twice");
     if (frames_ == 0)
         throw EAnimationError("an animation needs one frame at least");
-    std::size_t size = bytes_.size() + 1;  // the trailer's byte
-    for (const std::vector<std::uint8_t>& frame : frame_bytes_)
-        size += frame.size();
-    try {
-        bytes_.reserve(size);
-    } catch (const std::bad_alloc&) {
-        failed_ = true;
-        throw EAnimationError(gif_error(E_GIF_ERR_NOT_ENOUGH_MEM));
-    }
-    for (std::vector<std::uint8_t>& frame : frame_bytes_) {
-        bytes_.insert(bytes_.end(), frame.begin(), frame.end());
-        frame = {};
-    }
-    frame_bytes_ = {};
-    int error = 0;
-    const int closed = EGifCloseFile(gif_, &error);  // writes the trailer and frees the state either way
-    gif_ = nullptr;
-    if (closed != GIF_OK)
-        throw EAnimationError(gif_error(error));
-    return std::move(bytes_);
+    finished_ = true;
+    const std::uint8_t end[] = {trailer};
+    out_.append(end);
 }
 
 } // namespace
@@ -480,10 +416,11 @@ ReducedColours gif_colours(std::span<const std::uint32_t> tile)
     return reduce_colours(tile, distinct <= gif_palette_size ? gif_palette_size : gif_palette_size - 1);
 }
 
-std::unique_ptr<AnimationWriter> make_gif_writer(int width, int height, std::span<const std::uint32_t> palette,
-                                                 AnimationTiming timing, GifSettings settings)
+std::unique_ptr<AnimationWriter> make_gif_writer(FileSink& out, int width, int height,
+                                                 std::span<const std::uint32_t> palette, AnimationTiming timing,
+                                                 GifSettings settings)
 {
-    return std::make_unique<GifWriter>(width, height, palette, timing, settings);
+    return std::make_unique<GifWriter>(out, width, height, palette, timing, settings);
 }
 
 } // namespace picture

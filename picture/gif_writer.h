@@ -1,11 +1,12 @@
 // Animated GIFs: one global palette for every frame, given up front, so a
-// frame is stored exactly when all of its colours are in it. giflib writes
-// the file around the frames; each frame's block (the rectangle that
-// changed, LZW-compressed) is made on its own, on any thread.
+// frame is stored exactly when all of its colours are in it. Each frame's
+// block (the rectangle that changed, LZW-compressed) is made on its own, on
+// any thread, and follows the header in the sink as it is appended.
 #pragma once
 
 #include "picture/animation.h"
 #include "picture/colour_reduction.h"
+#include "picture/file_sink.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,14 +33,17 @@ struct GifSettings {
 // pixels, and tell the user when `reduced` is set.
 ReducedColours gif_colours(std::span<const std::uint32_t> tile);
 
-// A width x height animated GIF whose frames hold only colours of the
+// A width x height animated GIF, written into `out`, whose frames hold only colours of the
 // palette (1 to 256 of them, 0xFFRRGGBB; gif_colours makes one). Each
 // frame shows for frame_centiseconds(fps), and the loop count goes into a
 // NETSCAPE2.0 extension. Throws EAnimationError for a size that is not
 // positive or above 65535, an empty or too large palette, a timing out of
 // range; add_frame throws it for a frame of another size or with a colour
 // the palette lacks.
-std::unique_ptr<AnimationWriter> make_gif_writer(int width, int height, std::span<const std::uint32_t> palette,
-                                                 AnimationTiming timing, GifSettings settings = {});
+// The writer writes the header into `out` at once (its EWriteError comes
+// through) and must not outlive it.
+std::unique_ptr<AnimationWriter> make_gif_writer(FileSink& out, int width, int height,
+                                                 std::span<const std::uint32_t> palette, AnimationTiming timing,
+                                                 GifSettings settings = {});
 
 } // namespace picture

@@ -9,30 +9,20 @@
 
 #include <memory>
 #include <new>
-#include <type_traits>
 
 namespace picture {
 namespace {
 
 // TurboJPEG's functions, from the library loaded on the first JPEG.
 struct TurboJpeg {
-    decltype(&tjInitDecompress) init_decompress;
-    decltype(&tjDecompressHeader3) decompress_header;
-    decltype(&tjDecompress2) decompress;
-    decltype(&tjGetErrorStr2) error_text;
-    decltype(&tjDestroy) destroy;
+    ReaderLibrary& library;
+#include "picture/libraries/jpeg.def"
 };
 
 const TurboJpeg& turbojpeg()
 {
     static ReaderLibrary library("JPEG", "libkovrel-jpeg.so", KOVREL_JPEG_LIBRARY);
-    static const TurboJpeg functions{
-        library.function_as<std::remove_pointer_t<decltype(&tjInitDecompress)>>("tjInitDecompress"),
-        library.function_as<std::remove_pointer_t<decltype(&tjDecompressHeader3)>>("tjDecompressHeader3"),
-        library.function_as<std::remove_pointer_t<decltype(&tjDecompress2)>>("tjDecompress2"),
-        library.function_as<std::remove_pointer_t<decltype(&tjGetErrorStr2)>>("tjGetErrorStr2"),
-        library.function_as<std::remove_pointer_t<decltype(&tjDestroy)>>("tjDestroy"),
-    };
+    static const TurboJpeg functions{library};
     return functions;
 }
 

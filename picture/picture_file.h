@@ -2,10 +2,12 @@
 // system unchanged and shown unchanged in the errors.
 #pragma once
 
+#include "picture/file_sink.h"
 #include "picture/raster.h"
 #include "rtl/file_descriptor.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -64,6 +66,35 @@ using FilePieces = std::span<const std::span<const std::uint8_t>>;
 // Saves the bytes under the name as save_bmp_file saves a picture's, with
 // the same care and the same errors.
 void save_file(const std::string& file_name, FilePieces pieces);
+
+// A file saved as its bytes come, with the care of save_file: a regular
+// file's bytes go into the temporary file beside it in order as they are
+// appended, and only commit puts it in the file's place, so that the old
+// file stays as it was until then, and whatever ends the save before (an
+// error, an interrupt, the object going) leaves no temporary file behind.
+// Where save_file would rewrite the file in place (the replacement could
+// not keep the old owner, or the folder takes no new file), and for a
+// device, a pipe or a socket, which cannot be written over, the bytes are
+// kept in memory and written by commit. Throws as save_file does: the
+// constructor EFCreateError, append, overwrite and commit EWriteError (and
+// commit EFCreateError when the rename fails).
+class StreamedSave final : public FileSink {
+public:
+    explicit StreamedSave(const std::string& file_name);
+    ~StreamedSave() override;
+    StreamedSave(const StreamedSave&) = delete;
+    StreamedSave& operator=(const StreamedSave&) = delete;
+
+    void append(std::span<const std::uint8_t> bytes) override;
+    void overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
+    std::uint64_t size() const override;
+    // The file in its place; nothing may be written afterwards.
+    void commit();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Writes the bytes to an open descriptor (standard output, say) from its
 // current position, going on after short writes. Throws EWriteError when a

@@ -35,6 +35,17 @@ const char* colour_type_name(int colour_type)
 
 } // namespace
 
+namespace png_reading {
+
+const Libspng& libspng()
+{
+    static ReaderLibrary library("PNG", "libkovrel-spng.so", KOVREL_SPNG_LIBRARY);
+    static const Libspng functions{library};
+    return functions;
+}
+
+} // namespace png_reading
+
 bool has_png_signature(std::span<const std::uint8_t> bytes)
 {
     return bytes.size() >= png_signature.size() && std::equal(png_signature.begin(), png_signature.end(), bytes.begin());

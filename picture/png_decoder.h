@@ -9,6 +9,7 @@
 #include "picture/errors.h"
 #include "picture/input.h"
 #include "picture/png.h"
+#include "picture/reader_library.h"
 
 #include <spng.h>
 
@@ -23,14 +24,21 @@
 
 namespace picture::png_reading {
 
+// libspng's functions, from the library loaded on the first PNG read.
+struct Libspng {
+    ReaderLibrary& library;
+#include "picture/libraries/spng.def"
+};
+const Libspng& libspng();
+
 struct ContextDeleter {
-    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
+    void operator()(spng_ctx* context) const { libspng().spng_ctx_free(context); }
 };
 using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
 
 inline Context new_context(int flags)
 {
-    Context context(spng_ctx_new(flags));
+    Context context(libspng().spng_ctx_new(flags));
     if (!context)
         throw std::bad_alloc();
     return context;
@@ -146,15 +154,15 @@ class Decoder {
 public:
     explicit Decoder(Input& input) : input_(input), context_(new_context(0))
     {
-        check(spng_set_png_stream(context_.get(), read, this));
-        check(spng_set_chunk_limits(context_.get(), chunk_size_limit, chunk_cache_limit));
+        check(libspng().spng_set_png_stream(context_.get(), read, this));
+        check(libspng().spng_set_chunk_limits(context_.get(), chunk_size_limit, chunk_cache_limit));
     }
 
     // The header, read and checked against the pixel limit.
     spng_ihdr header()
     {
         spng_ihdr header{};
-        check(spng_get_ihdr(context_.get(), &header));
+        check(libspng().spng_get_ihdr(context_.get(), &header));
         if (!bmp::fits_pixel_limit(header.width, header.height, bmp::max_pixels))
             throw EUnsuitablePicture("PNG image of " + std::to_string(header.width) + " x "
                                      + std::to_string(header.height) + " pixels is larger than the "
@@ -165,7 +173,7 @@ public:
     std::size_t decoded_size(int format)
     {
         std::size_t size = 0;
-        check(spng_decoded_image_size(context_.get(), format, &size));
+        check(libspng().spng_decoded_image_size(context_.get(), format, &size));
         return size;
     }
 
@@ -173,7 +181,7 @@ public:
     // out) the start of a decoding row by row.
     void decode(void* out, std::size_t size, int format, int flags = 0)
     {
-        check(spng_decode_image(context_.get(), out, size, format, flags));
+        check(libspng().spng_decode_image(context_.get(), out, size, format, flags));
     }
 
     // The next row of a progressive decoding; false when it was the last.
@@ -181,7 +189,7 @@ public:
     // put in their places in out and the others left as they are.
     bool decode_row(void* out, std::size_t size)
     {
-        const int status = spng_decode_row(context_.get(), out, size);
+        const int status = libspng().spng_decode_row(context_.get(), out, size);
         if (status == SPNG_EOI)  // the last row
             return false;
         check(status);
@@ -195,7 +203,7 @@ public:
     std::optional<spng_row_info> next_row_info()
     {
         spng_row_info info{};
-        const int status = spng_get_row_info(context_.get(), &info);
+        const int status = libspng().spng_get_row_info(context_.get(), &info);
         if (status == SPNG_EOI)
             return std::nullopt;
         check(status);
@@ -205,7 +213,7 @@ public:
     spng_plte palette()
     {
         spng_plte palette{};
-        check(spng_get_plte(context_.get(), &palette));
+        check(libspng().spng_get_plte(context_.get(), &palette));
         return palette;
     }
 
@@ -235,7 +243,7 @@ private:
             throw EReadError("the file ends in its PNG data");
         if (status == SPNG_ECHUNK_LIMITS)
             throw EUnsuitablePicture("PNG metadata is over a limit", limit_reached());
-        throw EUnsuitablePicture(std::string("PNG image is not valid (") + spng_strerror(status) + ")");
+        throw EUnsuitablePicture(std::string("PNG image is not valid (") + libspng().spng_strerror(status) + ")");
     }
 
     // Which of the limits set above a picture met: its own data is never

@@ -3,6 +3,7 @@
 #include "picture/bmp_format.h"
 #include "picture/errors.h"
 #include "picture/png.h"
+#include "picture/reader_library.h"
 
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
@@ -19,6 +20,19 @@
 
 namespace picture {
 namespace {
+
+// ISA-L's functions, from the library loaded on the first PNG written.
+struct Isal {
+    ReaderLibrary& library;
+#include "picture/libraries/isal.def"
+};
+
+const Isal& isal()
+{
+    static ReaderLibrary library("PNG", "libkovrel-isal.so", KOVREL_ISAL_LIBRARY);
+    static const Isal functions{library};
+    return functions;
+}
 
 // The format's facts as the writer uses them.
 constexpr std::size_t chunk_frame_size = 4 + 4 + 4;  // length, type, CRC
@@ -84,7 +98,7 @@ void clear_upper_registers() {}
 
 std::uint32_t chunk_crc(const std::uint8_t* bytes, std::size_t size)
 {
-    const std::uint32_t crc = crc32_gzip_refl(0, bytes, size);
+    const std::uint32_t crc = isal().crc32_gzip_refl(0, bytes, size);
     clear_upper_registers();
     return crc;
 }
@@ -181,7 +195,7 @@ public:
         : file_(file), deflater_(*scratch().deflater), start_(start)
     {
         isal_zstream& stream = deflater_.stream;
-        isal_deflate_init(&stream);
+        isal().isal_deflate_init(&stream);
         stream.level = 1;
         stream.level_buf = deflater_.level_buffer;
         stream.level_buf_size = sizeof deflater_.level_buffer;
@@ -201,7 +215,7 @@ public:
         for (;;) {
             make_room();
             const std::uint32_t room = stream.avail_out;
-            const int status = isal_deflate(&stream);
+            const int status = isal().isal_deflate(&stream);
             clear_upper_registers();
             used_ += room - stream.avail_out;
             if (status != COMP_OK)

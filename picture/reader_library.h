@@ -1,6 +1,7 @@
-// A reader's library loaded on the first picture of its format, not when the
-// program starts: every process (a BMP-to-BMP conversion among them) would
-// otherwise pay for mapping and relocating libraries it does not use.
+// A codec's library (a reader's or a writer's) loaded on the first picture
+// that needs it, not when the program starts: every process (a BMP-to-BMP
+// conversion among them) would otherwise pay for mapping and relocating
+// libraries it does not use.
 //
 // Each library comes with a module of ours, installed beside the programs in
 // lib/kovrel/readers/, that is linked against it, so that the package's dependencies
@@ -10,6 +11,7 @@
 
 #include <mutex>
 #include <string>
+#include <type_traits>
 
 namespace picture {
 
@@ -46,3 +48,15 @@ private:
 };
 
 } // namespace picture
+
+// The functions a codec calls are listed once, in picture/libraries/NAME.def,
+// one KOVREL_LIBRARY_FUNCTION(member, symbol) a line: the build links the
+// module against them, and the code takes them as the members of a struct
+// whose first member is the library:
+//   struct TurboJpeg {
+//       picture::ReaderLibrary& library;
+//   #include "picture/libraries/jpeg.def"
+//   };
+//   static const TurboJpeg functions{library};  // loads, or throws
+#define KOVREL_LIBRARY_FUNCTION(member, symbol) \
+    decltype(&::symbol) member = library.function_as<std::remove_pointer_t<decltype(&::symbol)>>(#symbol);

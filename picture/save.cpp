@@ -473,6 +473,107 @@ void save_png_file(const std::string& file_name, const Raster& picture)
     save_file(file_name, std::span(&piece, 1));
 }
 
+void MemorySink::append(std::span<const std::uint8_t> bytes)
+{
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+}
+
+void MemorySink::overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes)
+{
+    if (offset > bytes_.size() || bytes.size() > bytes_.size() - offset)
+        throw EWriteError();
+    std::copy(bytes.begin(), bytes.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+// Streamed into the temporary file, or kept in memory where the file
+// cannot be replaced through one (see StreamedSave).
+struct StreamedSave::State {
+    std::string file_name;
+    Target target;
+    std::optional<TemporaryFile> temporary;
+    MemorySink kept;
+    std::uint64_t size = 0;
+    bool done = false;
+};
+
+StreamedSave::StreamedSave(const std::string& file_name) : state_(std::make_unique<State>())
+{
+    State& state = *state_;
+    state.file_name = file_name;
+    state.target = find_target(file_name);
+    if (state.target.kind == TargetKind::special)
+        return;
+    const bool replacing = state.target.kind == TargetKind::regular;
+    state.temporary.emplace(state.target.path);
+    if (!state.temporary->is_open()) {
+        state.temporary.reset();
+        if (replacing && (errno == EACCES || errno == EPERM))
+            return;  // rewritten in place by commit
+        throw EFCreateError(file_name);
+    }
+    if (replacing && !take_over_ownership(state.temporary->fd(), state.target.status))
+        state.temporary.reset();  // the same
+}
+
+StreamedSave::~StreamedSave() = default;  // an uncommitted temporary file goes with it
+
+void StreamedSave::append(std::span<const std::uint8_t> bytes)
+{
+    State& state = *state_;
+    if (state.done)
+        throw EWriteError();
+    if (!state.temporary) {
+        state.kept.append(bytes);
+    } else {
+        const std::span<const std::uint8_t> pieces[] = {bytes};
+        if (!write_pieces(state.temporary->fd(), pieces, std::nullopt))
+            throw EWriteError();
+    }
+    state.size += bytes.size();
+}
+
+void StreamedSave::overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes)
+{
+    State& state = *state_;
+    if (state.done || offset > state.size || bytes.size() > state.size - offset)
+        throw EWriteError();
+    if (!state.temporary)
+        return state.kept.overwrite(offset, bytes);
+    const std::span<const std::uint8_t> pieces[] = {bytes};
+    if (!write_pieces(state.temporary->fd(), pieces, static_cast<off_t>(offset)))
+        throw EWriteError();
+}
+
+std::uint64_t StreamedSave::size() const
+{
+    return state_->size;
+}
+
+void StreamedSave::commit()
+{
+    State& state = *state_;
+    if (state.done)
+        throw EWriteError();
+    state.done = true;
+    if (!state.temporary) {
+        const std::span<const std::uint8_t> pieces[] = {state.kept.bytes()};
+        if (state.target.kind == TargetKind::special)
+            write_into(state.file_name, pieces);
+        else if (state.target.kind == TargetKind::regular)
+            rewrite_in_place(state.file_name, state.target, pieces);
+        else
+            throw EFCreateError(state.file_name);
+        return;
+    }
+    TemporaryFile& temporary = *state.temporary;
+    if (state.target.kind == TargetKind::regular && fdatasync(temporary.fd()) != 0)
+        throw EWriteError();
+    if (!temporary.close())
+        throw EWriteError();
+    if (!temporary.rename_to(state.target.path))
+        throw EFCreateError(state.file_name);
+}
+
 void write_all(int fd, FilePieces pieces)
 {
     if (!write_pieces(fd, pieces, std::nullopt))

@@ -15,7 +15,6 @@
 #include <cstring>
 #include <new>
 #include <optional>
-#include <type_traits>
 
 namespace picture {
 namespace {
@@ -24,45 +23,14 @@ namespace {
 // the libraries it brings (JPEG, deflate, LZMA, zstd, WebP...) would
 // otherwise cost every process their loading.
 struct LibTiff {
-    decltype(&::TIFFOpenOptionsAlloc) TIFFOpenOptionsAlloc;
-    decltype(&::TIFFOpenOptionsFree) TIFFOpenOptionsFree;
-    decltype(&::TIFFOpenOptionsSetMaxSingleMemAlloc) TIFFOpenOptionsSetMaxSingleMemAlloc;
-    decltype(&::TIFFOpenOptionsSetErrorHandlerExtR) TIFFOpenOptionsSetErrorHandlerExtR;
-    decltype(&::TIFFOpenOptionsSetWarningHandlerExtR) TIFFOpenOptionsSetWarningHandlerExtR;
-    decltype(&::TIFFClientOpenExt) TIFFClientOpenExt;
-    decltype(&::TIFFClose) TIFFClose;
-    decltype(&::TIFFNumberOfDirectories) TIFFNumberOfDirectories;
-    decltype(&::TIFFGetFieldDefaulted) TIFFGetFieldDefaulted;
-    decltype(&::TIFFGetField) TIFFGetField;
-    decltype(&::TIFFSetField) TIFFSetField;
-    decltype(&::TIFFIsTiled) TIFFIsTiled;
-    decltype(&::TIFFComputeStrip) TIFFComputeStrip;
-    decltype(&::TIFFReadEncodedStrip) TIFFReadEncodedStrip;
-    decltype(&::TIFFComputeTile) TIFFComputeTile;
-    decltype(&::TIFFReadEncodedTile) TIFFReadEncodedTile;
+    ReaderLibrary& library;
+#include "picture/libraries/tiff.def"
 };
 
 const LibTiff& libtiff()
 {
     static ReaderLibrary library("TIFF", "libkovrel-tiff.so", KOVREL_TIFF_LIBRARY);
-    static const LibTiff functions{
-        library.function_as<std::remove_pointer_t<decltype(&::TIFFOpenOptionsAlloc)>>("TIFFOpenOptionsAlloc"),
-        library.function_as<std::remove_pointer_t<decltype(&::TIFFOpenOptionsFree)>>("TIFFOpenOptionsFree"),
-        library.function_as<std::remove_pointer_t<decltype(&::TIFFOpenOptionsSetMaxSingleMemAlloc)>>("TIFFOpenOptionsSetMaxSingleMemAlloc"),
-        library.function_as<std::remove_pointer_t<decltype(&::TIFFOpenOptionsSetErrorHandlerExtR)>>("TIFFOpenOptionsSetErrorHandlerExtR"),
-        library.function_as<std::remove_pointer_t<decltype(&::TIFFOpenOptionsSetWarningHandlerExtR)>>("TIFFOpenOptionsSetWarningHandlerExtR"),
-        library.function_as<std::remove_pointer_t<decltype(&::TIFFClientOpenExt)>>("TIFFClientOpenExt"),
-        library.function_as<std::remove_pointer_t<decltype(&::TIFFClose)>>("TIFFClose"),
-        library.function_as<std::remove_pointer_t<decltype(&::TIFFNumberOfDirectories)>>("TIFFNumberOfDirectories"),
-        library.function_as<std::remove_pointer_t<decltype(&::TIFFGetFieldDefaulted)>>("TIFFGetFieldDefaulted"),
-        library.function_as<std::remove_pointer_t<decltype(&::TIFFGetField)>>("TIFFGetField"),
-        library.function_as<std::remove_pointer_t<decltype(&::TIFFSetField)>>("TIFFSetField"),
-        library.function_as<std::remove_pointer_t<decltype(&::TIFFIsTiled)>>("TIFFIsTiled"),
-        library.function_as<std::remove_pointer_t<decltype(&::TIFFComputeStrip)>>("TIFFComputeStrip"),
-        library.function_as<std::remove_pointer_t<decltype(&::TIFFReadEncodedStrip)>>("TIFFReadEncodedStrip"),
-        library.function_as<std::remove_pointer_t<decltype(&::TIFFComputeTile)>>("TIFFComputeTile"),
-        library.function_as<std::remove_pointer_t<decltype(&::TIFFReadEncodedTile)>>("TIFFReadEncodedTile"),
-    };
+    static const LibTiff functions{library};
     return functions;
 }
 

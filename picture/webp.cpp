@@ -12,7 +12,6 @@
 #include <cstring>
 #include <new>
 #include <string_view>
-#include <type_traits>
 
 namespace picture {
 namespace {
@@ -20,29 +19,14 @@ namespace {
 // libwebp's decoder and libwebpdemux's, for animations, from the libraries
 // loaded on the first WebP.
 struct WebpDecoder {
-    decltype(&WebPGetFeaturesInternal) get_features;
-    decltype(&WebPDecodeBGRAInto) decode_bgra_into;
-    decltype(&WebPDecodeRGBInto) decode_rgb_into;
-    decltype(&WebPAnimDecoderOptionsInitInternal) options_init;
-    decltype(&WebPAnimDecoderNewInternal) decoder_new;
-    decltype(&WebPAnimDecoderGetInfo) get_info;
-    decltype(&WebPAnimDecoderGetNext) get_next;
-    decltype(&WebPAnimDecoderDelete) decoder_delete;
+    ReaderLibrary& library;
+#include "picture/libraries/webp.def"
 };
 
 const WebpDecoder& webp()
 {
     static ReaderLibrary library("WebP", "libkovrel-webp.so", KOVREL_WEBP_LIBRARY);
-    static const WebpDecoder functions{
-        library.function_as<std::remove_pointer_t<decltype(&WebPGetFeaturesInternal)>>("WebPGetFeaturesInternal"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPDecodeBGRAInto)>>("WebPDecodeBGRAInto"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPDecodeRGBInto)>>("WebPDecodeRGBInto"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderOptionsInitInternal)>>("WebPAnimDecoderOptionsInitInternal"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderNewInternal)>>("WebPAnimDecoderNewInternal"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderGetInfo)>>("WebPAnimDecoderGetInfo"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderGetNext)>>("WebPAnimDecoderGetNext"),
-        library.function_as<std::remove_pointer_t<decltype(&WebPAnimDecoderDelete)>>("WebPAnimDecoderDelete"),
-    };
+    static const WebpDecoder functions{library};
     return functions;
 }
 

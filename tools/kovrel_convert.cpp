@@ -18,6 +18,8 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <span>
 #include <string>
 #include <unistd.h>
 
@@ -142,15 +144,6 @@ int convert_batch(const Options& options)
     return progress.failures() + unreported > 0 ? exit_failure : 0;
 }
 
-void write_bytes(const std::string& output, const std::vector<std::uint8_t>& bytes)
-{
-    const std::span<const std::uint8_t> piece(bytes);
-    if (output == standard_stream)
-        write_standard_output(std::span(&piece, 1));
-    else
-        picture::save_file(output, std::span(&piece, 1));
-}
-
 int convert_animation(const Options& options)
 {
     const std::string& output = *options.animation;
@@ -193,8 +186,14 @@ int convert_animation(const Options& options)
         return std::move(result.picture);
     };
     try {
+        // Standard output takes the file once it is whole: a WebP's size is
+        // written over its header at the end, which a pipe cannot take.
+        std::optional<picture::MemorySink> kept;
+        std::optional<picture::StreamedSave> saved;
+        picture::FileSink& out = output == standard_stream ? static_cast<picture::FileSink&>(kept.emplace())
+                                                           : saved.emplace(output);
         const Animation animation =
-            make_animation(depth_maps.size(), settings, make_frame, [&] { progress.picture_done(false); });
+            make_animation(out, depth_maps.size(), settings, make_frame, [&] { progress.picture_done(false); });
         if (animation.failure) {
             const FrameFailure& failure = *animation.failure;
             const std::string& concerned =
@@ -210,7 +209,12 @@ int convert_animation(const Options& options)
             return exit_failure;
         }
         progress.finish();
-        write_bytes(output, animation.bytes);
+        if (kept) {
+            const std::span<const std::uint8_t> piece(kept->bytes());
+            write_standard_output(std::span(&piece, 1));
+        } else {
+            saved->commit();
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error_line(shown_output, error).c_str());
         return exit_failure;

@@ -74,27 +74,30 @@ std::size_t colour_count(std::span<const std::uint32_t> pixels)
 }
 
 // Encodes copies of the frames, so the originals stay to compare with.
-std::vector<std::uint8_t> encode(AnimationWriter& writer, const std::vector<Raster>& frames)
+std::vector<std::uint8_t> encode(AnimationWriter& writer, MemorySink& sink, const std::vector<Raster>& frames)
 {
     for (const Raster& frame : frames)
         writer.add_frame(frame);
     EXPECT_EQ(writer.frame_count(), static_cast<int>(frames.size()));
-    return writer.finish();
+    writer.finish();
+    return sink.take();
 }
 
 std::vector<std::uint8_t> gif_of(const stereo::Tile& tile, const std::vector<Raster>& frames,
                                  AnimationTiming timing = {}, GifSettings settings = {})
 {
+    MemorySink sink;
     const ReducedColours colours = gif_colours(tile);
     EXPECT_FALSE(colours.reduced);
-    const auto writer = make_gif_writer(width, height, colours.palette, timing, settings);
-    return encode(*writer, frames);
+    const auto writer = make_gif_writer(sink, width, height, colours.palette, timing, settings);
+    return encode(*writer, sink, frames);
 }
 
 std::vector<std::uint8_t> webp_of(const std::vector<Raster>& frames, AnimationTiming timing = {})
 {
-    const auto writer = make_webp_writer(width, height, timing);
-    return encode(*writer, frames);
+    MemorySink sink;
+    const auto writer = make_webp_writer(sink, width, height, timing);
+    return encode(*writer, sink, frames);
 }
 
 void expect_same(const std::vector<Raster>& decoded, const std::vector<Raster>& frames, const char* what)
@@ -278,6 +281,7 @@ TEST(AnimationFormats, RandomDotFramesKeepOneTwoColourPalette)
 // sizes, and frames that change in part, wholly or not at all.
 TEST(AnimationFormats, GifFramesOfEveryPaletteSizeDecodeExactly)
 {
+    MemorySink sink;
     struct Case {
         std::size_t colours;
         int width;
@@ -301,8 +305,8 @@ TEST(AnimationFormats, GifFramesOfEveryPaletteSizeDecodeExactly)
             for (int x = c.width / 4; x < c.width; ++x)
                 changed.set_pixel(x, y, palette[random() % c.colours]);
         const std::vector<Raster> frames{plain, noise, changed, changed, plain};
-        const auto writer = make_gif_writer(c.width, c.height, palette, {});
-        const DecodedAnimation decoded = decode_gif(encode(*writer, frames));
+        const auto writer = make_gif_writer(sink, c.width, c.height, palette, {});
+        const DecodedAnimation decoded = decode_gif(encode(*writer, sink, frames));
         EXPECT_EQ(decoded.width, c.width);
         EXPECT_EQ(decoded.height, c.height);
         expect_same(decoded.frames, frames, "decoded");
@@ -313,6 +317,7 @@ TEST(AnimationFormats, GifFramesOfEveryPaletteSizeDecodeExactly)
 // and decode to it all the same, next to a colour that is there once.
 TEST(AnimationFormats, APaletteWithAColourTwiceStillIndexesEveryPixel)
 {
+    MemorySink sink;
     const std::vector<std::uint32_t> palette{0xFFFF0000u, 0xFF00FF00u, 0xFFFF0000u, 0xFF0000FFu};
     std::mt19937 random(7);
     std::vector<Raster> frames;
@@ -322,8 +327,8 @@ TEST(AnimationFormats, APaletteWithAColourTwiceStillIndexesEveryPixel)
             frame.data()[i] = palette[random() % palette.size()];
         frames.push_back(std::move(frame));
     }
-    const auto writer = make_gif_writer(90, 70, palette, {});
-    expect_same(decode_gif(encode(*writer, frames)).frames, frames, "decoded");
+    const auto writer = make_gif_writer(sink, 90, 70, palette, {});
+    expect_same(decode_gif(encode(*writer, sink, frames)).frames, frames, "decoded");
 }
 
 TEST(ColourReduction, AtMostTheLimitStaysAsItIs)
@@ -402,6 +407,7 @@ TEST(ColourReduction, ReducedColoursStayNearTheirOriginals)
 
 TEST(AnimationFormats, ATileOfTooManyColoursIsReducedOnceAndItsFramesDecodeExactly)
 {
+    MemorySink sink;
     const stereo::Tile original = pattern_tile(testing_support::dotted_pattern(60, 40, 9), background);
     ASSERT_GT(colour_count(original), 256u);
     const ReducedColours colours = gif_colours(original);
@@ -411,12 +417,12 @@ TEST(AnimationFormats, ATileOfTooManyColoursIsReducedOnceAndItsFramesDecodeExact
     std::copy(colours.pixels.begin(), colours.pixels.end(), reduced.begin());
 
     const std::vector<Raster> frames = moving_dome(reduced, 5);
-    const auto writer = make_gif_writer(width, height, colours.palette, {});
-    const DecodedAnimation decoded = decode_gif(encode(*writer, frames));
+    const auto writer = make_gif_writer(sink, width, height, colours.palette, {});
+    const DecodedAnimation decoded = decode_gif(encode(*writer, sink, frames));
     expect_frames(decoded, frames);
     EXPECT_EQ(decoded.local_palettes, 0);
     // The frames of the original tile have colours the palette lacks.
-    const auto refusing = make_gif_writer(width, height, colours.palette, {});
+    const auto refusing = make_gif_writer(sink, width, height, colours.palette, {});
     EXPECT_THROW(refusing->add_frame(moving_dome(original, 1).front()), EAnimationError);
 }
 
@@ -433,14 +439,15 @@ std::string error_of(const std::function<void()>& action)
 
 TEST(AnimationErrors, WritersRefuseWhatTheyCannotMake)
 {
+    MemorySink sink;
     const std::vector<std::uint32_t> two{0xFF000000u, white};
     const Raster black = [] {
         Raster r = Raster::unset(8, 4);
         r.fill(0xFF000000u);
         return r;
     }();
-    const auto gif = [&](AnimationTiming timing = {}) { return make_gif_writer(8, 4, two, timing); };
-    const auto webp = [&](AnimationTiming timing = {}) { return make_webp_writer(8, 4, timing); };
+    const auto gif = [&](AnimationTiming timing = {}) { return make_gif_writer(sink, 8, 4, two, timing); };
+    const auto webp = [&](AnimationTiming timing = {}) { return make_webp_writer(sink, 8, 4, timing); };
     struct Case {
         const char* what;
         std::function<void()> action;
@@ -451,13 +458,13 @@ TEST(AnimationErrors, WritersRefuseWhatTheyCannotMake)
         {"WebP at 101 fps", [&] { webp({101, 0}); }, "the frame rate must be from 1 to 100 frames a second, not 101"},
         {"GIF looping -1 times", [&] { gif({25, -1}); }, "the loop count must be from 0 to 65535, not -1"},
         {"WebP looping 65536 times", [&] { webp({25, 65536}); }, "the loop count must be from 0 to 65535, not 65536"},
-        {"GIF of no width", [&] { make_gif_writer(0, 4, two, {}); }, "a GIF is 1 to 65535 pixels a side, not 0 x 4"},
-        {"WebP too wide", [&] { make_webp_writer(16384, 1, {}); },
+        {"GIF of no width", [&] { make_gif_writer(sink, 0, 4, two, {}); }, "a GIF is 1 to 65535 pixels a side, not 0 x 4"},
+        {"WebP too wide", [&] { make_webp_writer(sink, 16384, 1, {}); },
          "a WebP picture is 1 to 16383 pixels a side, not 16384 x 1"},
-        {"WebP effort 10", [&] { make_webp_writer(8, 4, {}, {.effort = 10}); },
+        {"WebP effort 10", [&] { make_webp_writer(sink, 8, 4, {}, {.effort = 10}); },
          "the WebP effort must be from 0 to 9, not 10"},
-        {"GIF of no colours", [&] { make_gif_writer(8, 4, {}, {}); }, "a GIF palette holds 1 to 256 colours, not 0"},
-        {"GIF of 257 colours", [&] { make_gif_writer(8, 4, std::vector<std::uint32_t>(257, white), {}); },
+        {"GIF of no colours", [&] { make_gif_writer(sink, 8, 4, {}, {}); }, "a GIF palette holds 1 to 256 colours, not 0"},
+        {"GIF of 257 colours", [&] { make_gif_writer(sink, 8, 4, std::vector<std::uint32_t>(257, white), {}); },
          "a GIF palette holds 1 to 256 colours, not 257"},
         {"GIF frame too small", [&] { gif()->add_frame(Raster::unset(8, 3)); },
          "frame 1 is 8 x 3, the animation 8 x 4"},

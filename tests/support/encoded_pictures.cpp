@@ -102,10 +102,12 @@ Bytes webp_with_alpha(int width, int height, const std::vector<std::uint32_t>& a
 
 Bytes animated_webp(const std::vector<picture::Raster>& frames)
 {
-    const auto writer = picture::make_webp_writer(frames.front().width(), frames.front().height(), {10, 0});
+    picture::MemorySink sink;
+    const auto writer = picture::make_webp_writer(sink, frames.front().width(), frames.front().height(), {10, 0});
     for (const picture::Raster& frame : frames)
         writer->add_frame(frame);
-    return writer->finish();
+    writer->finish();
+    return sink.take();
 }
 
 picture::Raster gray_picture(const GrayMap& map)
