@@ -292,8 +292,13 @@ void VideoEncoder::add_frame(const picture::Raster& frame)
         throw picture::EAnimationError("every frame must be " + std::to_string(settings_.width) + " x "
                                        + std::to_string(settings_.height) + " pixels, not "
                                        + std::to_string(frame.width()) + " x " + std::to_string(frame.height()));
+    add_pixels(frame.data());
+}
+
+void VideoEncoder::add_pixels(const std::uint32_t* pixels)
+{
     kovrel_video_error error{};
-    if (module_->encode_frame(encoder_, frame.data(), &error) != 0)
+    if (module_->encode_frame(encoder_, pixels, &error) != 0)
         throw_writing(error);
     ++frames_;
 }

@@ -166,6 +166,8 @@ public:
 
     // A frame of the settings' size. Throws as the constructor does.
     void add_frame(const picture::Raster& frame);
+    // The same from the frame's pixels, width x height of them.
+    void add_pixels(const std::uint32_t* pixels);
     // Drains the encoder and ends the file.
     void finish();
     int frame_count() const { return frames_; }
