@@ -196,6 +196,16 @@ bool DepthVideo::next(std::vector<std::uint16_t>& levels)
     return read == 1;
 }
 
+std::int64_t DepthVideo::count_frames(const std::string& file_name, std::int64_t max_pixels)
+{
+    DepthVideo video(file_name, max_pixels);
+    kovrel_video_error error{};
+    const std::int64_t count = video.module_->count_frames(video.reader_, &error);
+    if (count < 0)
+        throw_reading(error);
+    return count;
+}
+
 void FrameLumaRows::read(std::span<std::uint32_t> row)
 {
     next_row();

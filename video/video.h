@@ -86,6 +86,10 @@ public:
     // when the file cannot be read.
     bool next(std::vector<std::uint16_t>& levels);
 
+    // The frames of the file, counted from its packets without decoding
+    // them. Throws as the constructor does.
+    static std::int64_t count_frames(const std::string& file_name, std::int64_t max_pixels);
+
 private:
     rtl::FileDescriptor file_;
     const kovrel_video_functions* module_;

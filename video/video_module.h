@@ -81,6 +81,9 @@ struct kovrel_video_functions {
        (an 8-bit level v as 257 v): 1, or 0 after the last frame, or -1. */
     int (*read_frame)(struct kovrel_video_reader* reader, uint16_t* levels, struct kovrel_video_error* error);
     void (*close_reader)(struct kovrel_video_reader* reader);
+    /* The packets of the reader's video stream, counted from where it is
+       without decoding them: one for each frame. -1 on failure. */
+    int64_t (*count_frames)(struct kovrel_video_reader* reader, struct kovrel_video_error* error);
 
     struct kovrel_video_encoder* (*open_encoder)(const struct kovrel_video_settings* settings,
                                                  struct kovrel_video_output output,

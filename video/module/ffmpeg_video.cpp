@@ -351,6 +351,26 @@ void close_reader(kovrel_video_reader* reader)
     delete reader;
 }
 
+int64_t count_frames(kovrel_video_reader* reader, kovrel_video_error* error)
+{
+    int64_t count = 0;
+    for (;;) {
+        const int read = av_read_frame(reader->container, reader->packet);
+        if (read == AVERROR_EOF)
+            break;
+        if (read < 0 || reader->error) {
+            const bool io = reader->container->pb != nullptr && reader->container->pb->error < 0;
+            return fail(error, io ? kovrel_video_read_failed : kovrel_video_damaged,
+                        io ? "the file could not be read" : "a packet that does not read"),
+                   -1;
+        }
+        count += reader->packet->stream_index == reader->stream ? 1 : 0;
+        av_packet_unref(reader->packet);
+    }
+    reader->ended = true;
+    return count;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- writing
@@ -642,6 +662,7 @@ constexpr kovrel_video_functions functions{
     reader_info,
     read_frame,
     close_reader,
+    count_frames,
     open_encoder,
     encode_frame,
     finish_encoder,
