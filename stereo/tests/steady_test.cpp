@@ -1,7 +1,7 @@
 // Steady animations: pixels whose depth does not change keep their colour
 // far more often than the plain rendering's, while the pictures carry their
 // depth as well and show no trace of the frame before.
-#include "separation_decoder.h"
+#include "flicker.h"
 
 #include "stereo/symmetric.h"
 
@@ -57,10 +57,7 @@ stereo::TilePicture colourful_tile(int tile_width, int tile_height)
     return tile;
 }
 
-struct Animation {
-    std::vector<stereo::DepthLevels> depth;
-    std::vector<std::vector<std::uint32_t>> pictures;
-};
+using Animation = testing_support::AnimationFrames;
 
 Animation render(const Depth& depth, bool steady)
 {
@@ -84,49 +81,6 @@ Animation render(const Depth& depth, bool steady)
     return animation;
 }
 
-// The share of pixels whose level is the last frame's but whose colour is not.
-double flicker(const Animation& animation)
-{
-    long still = 0, changed = 0;
-    for (std::size_t frame = 1; frame < animation.pictures.size(); ++frame) {
-        for (std::size_t i = 0; i < animation.pictures[frame].size(); ++i) {
-            if (animation.depth[frame].samples[i] != animation.depth[frame - 1].samples[i])
-                continue;
-            ++still;
-            changed += animation.pictures[frame][i] != animation.pictures[frame - 1][i];
-        }
-    }
-    return double(changed) / double(still);
-}
-
-struct Decoding {
-    double within = 0;  // decoded within a pixel of the law
-    double ghost = 0;   // decoded at the last frame's separation where it is another
-};
-
-Decoding decoding(const Animation& animation)
-{
-    const double f = width / 640.0;
-    auto law = [&](std::size_t frame, int x, int y) { return f * (68 - animation.depth[frame].row(y)[x] / 16.0); };
-    long judged = 0, within = 0, ghost = 0;
-    for (std::size_t frame = 1; frame < animation.pictures.size(); ++frame) {
-        const auto decoded = testing_support::decode_separations({animation.pictures[frame].data(), width, height},
-                                                                 int(std::floor(50 * f)), int(std::ceil(70 * f)), 2);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const int found = decoded.at(x, y);
-                if (found == 0)
-                    continue;
-                ++judged;
-                const double now = law(frame, x, y), before = law(frame - 1, x, y);
-                within += std::abs(found - now) <= 1.0;
-                ghost += std::abs(found - before) <= 1.0 && std::abs(found - now) > 1.0 && std::abs(now - before) > 1.0;
-            }
-        }
-    }
-    return {double(within) / double(judged), double(ghost) / double(judged)};
-}
-
 struct Scene {
     const char* name;
     Depth depth;
@@ -138,13 +92,13 @@ TEST_P(SteadyAnimation, KeepsStillPixelsColoursAndCarriesTheDepthAsWell)
 {
     const Animation plain = render(GetParam().depth, false);
     const Animation steady = render(GetParam().depth, true);
-    const double plain_flicker = flicker(plain);
-    const double steady_flicker = flicker(steady);
+    const double plain_flicker = testing_support::flicker(plain);
+    const double steady_flicker = testing_support::flicker(steady);
     EXPECT_GT(plain_flicker, 0.02);  // the scene moves enough to show it
     EXPECT_LE(steady_flicker, 0.85 * plain_flicker) << plain_flicker << " plain, " << steady_flicker << " steady";
 
-    const Decoding plain_decoding = decoding(plain);
-    const Decoding steady_decoding = decoding(steady);
+    const testing_support::FrameDecoding plain_decoding = testing_support::frame_decoding(plain);
+    const testing_support::FrameDecoding steady_decoding = testing_support::frame_decoding(steady);
     EXPECT_GE(steady_decoding.within, plain_decoding.within - 0.01)
         << plain_decoding.within << " plain, " << steady_decoding.within << " steady";
     EXPECT_LE(steady_decoding.ghost, plain_decoding.ghost + 0.005)
