@@ -128,6 +128,7 @@ TEST_F(InstallTest, PutsExactlyItsFilesInThePrefix)
         KOVREL_READER_MODULE_DIR "/libkovrel-gif.so",
         KOVREL_READER_MODULE_DIR "/libkovrel-jpeg.so",
         KOVREL_READER_MODULE_DIR "/libkovrel-tiff.so",
+        KOVREL_READER_MODULE_DIR "/libkovrel-video.so",
         KOVREL_READER_MODULE_DIR "/libkovrel-webp.so",
         "bin/kovrel-studio",
         "share/applications/" + app_id + ".desktop",
