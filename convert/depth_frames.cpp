@@ -84,16 +84,19 @@ DepthFrames::DepthFrames(const std::vector<std::string>& files)
         }
         auto opened = std::make_shared<Video>();
         opened->file = file;
-        {
+        try {
             const video::DepthVideo probe(file, max_video_pixels);
-            if (!rate_)
-                rate_ = probe.rate();
             opened->width = probe.width();
             opened->height = probe.height();
+            opened->count = video::DepthVideo::count_frames(file, max_video_pixels);
+            if (opened->count == 0)
+                throw picture::EUnsuitablePicture("Video is not valid", "it has no frames");
+            if (!rate_)
+                rate_ = probe.rate();
+        } catch (...) {
+            frames_.push_back({file, std::nullopt, 0, std::current_exception()});
+            continue;
         }
-        opened->count = video::DepthVideo::count_frames(file, max_video_pixels);
-        if (opened->count == 0)
-            throw picture::EUnsuitablePicture("Video is not valid", "it has no frames");
         for (std::int64_t frame = 0; frame < opened->count; ++frame)
             frames_.push_back({file, frame, videos_.size()});
         videos_.push_back(std::move(opened));
@@ -103,6 +106,8 @@ DepthFrames::DepthFrames(const std::vector<std::string>& files)
 stereo::DepthLevels DepthFrames::levels(std::size_t i, const StereogramMaker& maker, std::vector<std::string>& notes) const
 {
     const DepthFrame& frame = frames_.at(i);
+    if (frame.failure)
+        std::rethrow_exception(frame.failure);
     if (!frame.video_frame)
         return maker.read_fitted(frame.file, notes);
     Video& video = *videos_[frame.video];
@@ -111,17 +116,6 @@ stereo::DepthLevels DepthFrames::levels(std::size_t i, const StereogramMaker& ma
         throw std::logic_error("a video frame of the wrong size");
     video::FrameLumaRows rows(levels, video.width, video.height);
     return maker.fit_levels(rows, "video");
-}
-
-std::string DepthFrames::output_name(std::size_t i) const
-{
-    const DepthFrame& frame = frames_.at(i);
-    const std::string base = std::filesystem::path(frame.file).stem().string();
-    if (!frame.video_frame)
-        return base;
-    char number[24];
-    std::snprintf(number, sizeof number, "_%06lld", static_cast<long long>(*frame.video_frame + 1));
-    return base + number;
 }
 
 std::vector<int> SteadyChain::anchors(std::size_t frame, const stereo::DepthLevels& depth)
@@ -143,6 +137,34 @@ void SteadyChain::fail(std::size_t)
     const std::lock_guard lock(guard_);
     failed_ = true;
     done_.notify_all();
+}
+
+FrameMaker::FrameMaker(const StereogramMaker& maker, const DepthFrames& frames) : maker_(maker), frames_(frames)
+{
+    if (maker.settings().steady && maker.symmetric_geometry() != nullptr)
+        steady_ = std::make_unique<SteadyChain>(*maker.symmetric_geometry());
+}
+
+Stereogram FrameMaker::make(std::size_t i) const
+{
+    const DepthFrame& frame = frames_.frames().at(i);
+    if (!steady_ && !frame.video_frame && !frame.failure)
+        return maker_.make(frame.file);
+    Stereogram result;
+    try {
+        const stereo::DepthLevels depth = frames_.levels(i, maker_, result.notes);
+        if (!steady_) {
+            result.picture = maker_.draw(depth);
+            return result;
+        }
+        const std::vector<int> anchors = steady_->anchors(i, depth);
+        result.picture = maker_.draw(depth, &anchors);
+    } catch (...) {
+        if (steady_)
+            steady_->fail(i);
+        throw;
+    }
+    return result;
 }
 
 } // namespace kovrel::convert

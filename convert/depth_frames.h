@@ -8,6 +8,7 @@
 #include "video/video.h"
 
 #include <condition_variable>
+#include <exception>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -26,6 +27,9 @@ struct DepthFrame {
     // The frame's number in its video, from 0; none for a picture file.
     std::optional<std::int64_t> video_frame;
     std::size_t video = 0;  // which of the videos, when it is one
+    // Why a video could not be opened or counted: its one frame then fails
+    // with it.
+    std::exception_ptr failure = {};
 };
 
 // Whether the file starts as a depth video does. A file that cannot be
@@ -35,9 +39,9 @@ bool is_depth_video(const std::string& file_name);
 class DepthFrames {
 public:
     // Each file's frames, in order. A video is opened and its frames
-    // counted by decoding it once: a broken one throws here, naming
-    // nothing (the caller names the file) — picture::EFOpenError or
-    // picture::EUnsuitablePicture. "-" is a picture.
+    // counted from its packets; one that cannot be is one frame that fails
+    // with the video's error (picture::EUnsuitablePicture, say) when it is
+    // asked for. "-" is a picture.
     explicit DepthFrames(const std::vector<std::string>& files);
 
     const std::vector<DepthFrame>& frames() const { return frames_; }
@@ -51,10 +55,6 @@ public:
     // ahead wait for those before, which are kept until asked for). Throws
     // the video's errors, and every later frame of it then throws too.
     stereo::DepthLevels levels(std::size_t i, const StereogramMaker& maker, std::vector<std::string>& notes) const;
-
-    // The name a batch gives frame i's stereogram, without its ending:
-    // a picture's base name, a video's with "_000001" from 1.
-    std::string output_name(std::size_t i) const;
 
 private:
     struct Video;
@@ -84,6 +84,22 @@ private:
     bool failed_ = false;
     stereo::DepthLevels last_depth_;
     std::vector<int> last_anchors_;
+};
+
+// Each frame of an animation or a batch of depth frames, as the maker makes
+// a picture file's stereogram: a picture file through make() itself, a
+// video's frame from its levels, and under --steady every frame from the
+// anchors of the frames before. Frames may be made on several threads at
+// once, each once; under --steady they must be begun in order.
+class FrameMaker {
+public:
+    FrameMaker(const StereogramMaker& maker, const DepthFrames& frames);
+    Stereogram make(std::size_t i) const;
+
+private:
+    const StereogramMaker& maker_;
+    const DepthFrames& frames_;
+    std::unique_ptr<SteadyChain> steady_;
 };
 
 } // namespace kovrel::convert

@@ -4,6 +4,7 @@
 // DEPTHMAP...).
 #include "convert/animate.h"
 #include "convert/conversion_job.h"
+#include "convert/depth_frames.h"
 #include "convert/exporting.h"
 #include "convert/gif_palette.h"
 #include "convert/standard_output.h"
@@ -14,7 +15,10 @@
 #include "tools/batch.h"
 #include "tools/command_line.h"
 #include "tools/progress.h"
+#include "video/video_animation.h"
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -85,6 +89,9 @@ int convert_one(const Options& options)
         // One picture: its rows are drawn on every core it may use.
         maker.set_row_threads(options.jobs.value_or(usable_cores()));
         concerned = shown_name(depth_map, "standard input");
+        if (is_depth_video(depth_map))
+            throw picture::EUnsuitablePicture("a video is a sequence of depth maps: write its frames into a folder "
+                                              "(-o FOLDER) or an animation (--animate OUTPUT)");
         const Stereogram result = maker.make(depth_map);
         if (!options.quiet) {
             for (const std::string& note : result.notes)
@@ -104,7 +111,9 @@ int convert_one(const Options& options)
 int convert_batch(const Options& options)
 {
     const Format format = options.format.value_or(Format::bmp);
-    const OutputPlan plan = plan_outputs(options.operands, *options.folder, format);
+    // A video is its frames, each a picture of its own.
+    const DepthFrames frames(options.operands);
+    const OutputPlan plan = plan_outputs(frames.frames(), *options.folder, format);
     if (!plan.problem.empty()) {
         std::fprintf(stderr, "kovrel-convert: %s\n%s", plan.problem.c_str(), batch_usage);
         return exit_usage;
@@ -122,13 +131,14 @@ int convert_batch(const Options& options)
         std::fprintf(stderr, "%s\n", error_line(*options.folder, error).c_str());
         return exit_failure;
     }
-    const std::size_t count = options.operands.size();
+    const std::size_t count = frames.frames().size();
     Progress progress(stderr, Progress::mode_for(STDERR_FILENO, options.quiet), count);
+    const FrameMaker frame_maker(*maker, frames);
     const std::size_t unreported = run_parallel(count, options.jobs.value_or(usable_cores()), [&](std::size_t i) {
-        const std::string& depth_map = options.operands[i];
+        const std::string& depth_map = frames.frames()[i].file;
         bool failed = false;
         try {
-            const Stereogram result = maker->make(depth_map);
+            const Stereogram result = frame_maker.make(i);
             for (const std::string& note : result.notes)
                 progress.warning(note_warning(depth_map, note));
             if (result.header_problem)
@@ -150,7 +160,19 @@ int convert_animation(const Options& options)
     const std::string shown_output = shown_name(output, "standard output");
     AnimationSettings settings;
     settings.format = *animation_format(output, options.format);
-    settings.timing = {options.fps.value_or(picture::default_fps), options.loop_count.value_or(0)};
+    const DepthFrames frames(options.operands);
+    // A depth video's own rate unless --fps says otherwise; GIF and WebP
+    // take it in whole frames a second.
+    const std::optional<video::Rate> rate =
+        options.fps ? std::optional<video::Rate>(video::Rate{*options.fps, 1}) : frames.video_rate();
+    const int whole_rate =
+        rate ? std::clamp(int(std::lround(double(rate->numerator) / rate->denominator)), picture::min_fps, picture::max_fps)
+             : picture::default_fps;
+    settings.timing = {whole_rate, options.loop_count.value_or(0)};
+    settings.video_rate = rate;
+    if (const auto container = video_container(settings.format))
+        settings.crf = options.crf.value_or(video::video_format(*container).default_crf);
+    settings.streamed = output == standard_stream && is_video(settings.format);
     settings.threads = options.jobs.value_or(usable_cores());
     std::optional<StereogramMaker> maker;
     GifPalette gif_colours;
@@ -172,32 +194,37 @@ int convert_animation(const Options& options)
     settings.width = maker->width();
     settings.height = maker->height();
 
-    const std::vector<std::string>& depth_maps = options.operands;
-    Progress progress(stderr, Progress::mode_for(STDERR_FILENO, options.quiet), depth_maps.size());
+    const std::size_t count = frames.frames().size();
+    const auto depth_map = [&](std::size_t i) -> const std::string& { return frames.frames()[i].file; };
+    Progress progress(stderr, Progress::mode_for(STDERR_FILENO, options.quiet), count);
+    const FrameMaker frame_maker(*maker, frames);
     // One frame: the picture a single conversion of the depth map gives,
     // with every option that shapes it.
     const auto make_frame = [&](std::size_t i) {
-        Stereogram result = maker->make(depth_maps[i]);
+        Stereogram result = frame_maker.make(i);
         for (const std::string& note : result.notes)
-            progress.warning(note_warning(depth_maps[i], note));
+            progress.warning(note_warning(depth_map(i), note));
         if (result.header_problem)
-            progress.warning(header_warning(depth_maps[i], *result.header_problem));
+            progress.warning(header_warning(depth_map(i), *result.header_problem));
         map_frame(gif_colours, {result.picture.data(), result.picture.pixel_count()});
         return std::move(result.picture);
     };
     try {
         // Standard output takes the file once it is whole: a WebP's size is
-        // written over its header at the end, which a pipe cannot take.
+        // written over its header at the end, which a pipe cannot take. A
+        // video streams there as it is made.
         std::optional<picture::MemorySink> kept;
+        std::optional<video::DescriptorSink> streamed;
         std::optional<picture::StreamedSave> saved;
-        picture::FileSink& out = output == standard_stream ? static_cast<picture::FileSink&>(kept.emplace())
+        picture::FileSink& out = settings.streamed            ? static_cast<picture::FileSink&>(streamed.emplace(STDOUT_FILENO))
+                               : output == standard_stream ? static_cast<picture::FileSink&>(kept.emplace())
                                                            : saved.emplace(output);
         const Animation animation =
-            make_animation(out, depth_maps.size(), settings, make_frame, [&] { progress.picture_done(false); });
+            make_animation(out, count, settings, make_frame, [&] { progress.picture_done(false); });
         if (animation.failure) {
             const FrameFailure& failure = *animation.failure;
             const std::string& concerned =
-                failure.stage == FrameFailure::Stage::render ? depth_maps[failure.frame] : shown_output;
+                failure.stage == FrameFailure::Stage::render ? depth_map(failure.frame) : shown_output;
             try {
                 std::rethrow_exception(failure.error);
             } catch (const std::exception& error) {
@@ -212,7 +239,7 @@ int convert_animation(const Options& options)
         if (kept) {
             const std::span<const std::uint8_t> piece(kept->bytes());
             write_standard_output(std::span(&piece, 1));
-        } else {
+        } else if (saved) {
             saved->commit();
         }
     } catch (const std::exception& error) {

@@ -17,13 +17,7 @@
 namespace video {
 namespace {
 
-// A row a written format. The CRFs are the encoders' own scales: x264's 0
-// to 51 (18 looks lossless to most eyes), libvpx's 0 to 63.
-constexpr VideoFormat formats[]{
-    {Container::mkv, "mkv", ".mkv", "FFV1", false, 0, 0},
-    {Container::mp4, "mp4", ".mp4", "H.264", true, 51, 18},
-    {Container::webm, "webm", ".webm", "VP9", true, 63, 24},
-};
+constexpr const auto& formats = video_format_rows;
 
 // Where the module is installed, from the folder of the running program
 // (bin/), set by the build; and where the build makes it, for the build's

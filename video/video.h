@@ -44,6 +44,22 @@ struct VideoFormat {
     int default_crf;
 };
 
+// A row a written format. The CRFs are the encoders' own scales: x264's 0
+// to 51 (18 looks lossless to most eyes), libvpx's 0 to 63.
+inline constexpr VideoFormat video_format_rows[]{
+    {Container::mkv, "mkv", ".mkv", "FFV1", false, 0, 0},
+    {Container::mp4, "mp4", ".mp4", "H.264", true, 51, 18},
+    {Container::webm, "webm", ".webm", "VP9", true, 63, 24},
+};
+
+// The highest quality number of any format.
+inline constexpr int highest_crf = [] {
+    int highest = 0;
+    for (const VideoFormat& format : video_format_rows)
+        highest = format.max_crf > highest ? format.max_crf : highest;
+    return highest;
+}();
+
 std::span<const VideoFormat> video_formats();
 const VideoFormat* video_format_called(std::string_view name);
 // The format a name's ending stands for, in any case; none for others.

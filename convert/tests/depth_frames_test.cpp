@@ -58,9 +58,8 @@ TEST(DepthFrames, AVideoIsItsFramesBesidePictureFiles)
     ASSERT_EQ(frames.frames().size(), 5u);
     EXPECT_TRUE(frames.has_video());
     EXPECT_EQ(frames.video_rate(), (video::Rate{30000, 1001}));
-    const std::vector<std::string> names{"still", "clip_000001", "clip_000002", "clip_000003", "still"};
-    for (std::size_t i = 0; i < names.size(); ++i)
-        EXPECT_EQ(frames.output_name(i), names[i]);
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(frames.frames()[i].video_frame, i == 0 || i == 4 ? std::nullopt : std::optional<std::int64_t>(i - 1));
 
     // At its own size a frame's levels are its 16-bit levels rounded, as a
     // 16-bit PNG's are.
@@ -98,14 +97,18 @@ TEST(DepthFrames, FramesAskedForOutOfOrderOnThreadsAreEachTheirOwn)
         EXPECT_EQ(got[i].row(0)[0], (int(i) * 1000 + 128) / 257) << i;
 }
 
-TEST(DepthFrames, ABrokenVideoIsNamedWhenItIsCounted)
+TEST(DepthFrames, ABrokenVideoIsOneFrameThatFails)
 {
     TempFolder folder;
     const std::string clip = gray16_video(folder, "clip.mkv", 32, 16, 4);
     Bytes cut = testing_support::read_bytes(clip);
     cut.resize(40);  // the header alone, cut
     const std::string broken = folder.write("broken.mkv", cut);
-    EXPECT_THROW(DepthFrames({broken}), picture::EUnsuitablePicture);
+    const DepthFrames frames({broken});
+    ASSERT_EQ(frames.frames().size(), 1u);
+    const StereogramMaker maker(fitted(320, 16), std::nullopt);
+    std::vector<std::string> notes;
+    EXPECT_THROW(frames.levels(0, maker, notes), picture::EUnsuitablePicture);
     // A file that cannot be opened is no video: it fails as a picture does, later.
     const DepthFrames missing({folder.file("missing.mkv")});
     EXPECT_FALSE(missing.has_video());
