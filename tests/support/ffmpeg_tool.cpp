@@ -56,7 +56,7 @@ Bytes decode_raw_video(const std::string& video, const std::string& pixel_format
 {
     const std::string raw = video + ".decoded";
     const int status =
-        run_ffmpeg_tool("ffmpeg", {"-i", video, "-f", "rawvideo", "-pix_fmt", pixel_format, "-y", raw});
+        run_ffmpeg_tool("ffmpeg", {"-i", video, "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", pixel_format, "-y", raw});
     Bytes frames = status == 0 ? read_bytes(raw) : Bytes{};
     ::unlink(raw.c_str());
     return frames;

@@ -20,7 +20,8 @@ int run_ffmpeg_tool(const std::string& program, const std::vector<std::string>& 
 void encode_raw_video(const std::string& video, const Bytes& frames, const std::string& pixel_format, int width,
                       int height, const std::string& rate, const std::vector<std::string>& codec);
 
-// Every frame of the video decoded by ffmpeg into raw pixels of that format.
+// Every frame of the video decoded by ffmpeg into raw pixels of that format,
+// each once, whatever their timestamps.
 Bytes decode_raw_video(const std::string& video, const std::string& pixel_format);
 
 // What ffprobe says of the first video stream: "nb_frames", "r_frame_rate",
