@@ -194,6 +194,57 @@ std::string take_option(const PictureOption& option, std::optional<std::string_v
     return {};
 }
 
+std::optional<std::string> take_picture_argument(std::span<const char* const> arguments, std::size_t& next,
+                                                 PictureSettings& settings)
+{
+    const std::string_view argument = arguments[next];
+    if (!argument.starts_with("--"))
+        return std::nullopt;
+    const std::string_view text = argument.substr(2);
+    const auto equals = text.find('=');
+    const std::string_view name = text.substr(0, equals);
+    const PictureOption* option = picture_option(name);
+    if (option == nullptr)
+        return std::nullopt;
+    ++next;
+    std::optional<std::string_view> given;
+    const ValueTaken taken = value_taken(*option);
+    if (taken == ValueTaken::none && equals != std::string_view::npos)
+        return "option '--" + std::string(name) + "' takes no value";
+    if (equals != std::string_view::npos) {
+        given = text.substr(equals + 1);
+    } else if (taken == ValueTaken::needed) {
+        if (next >= arguments.size())
+            return "option '--" + std::string(name) + "' needs a value";
+        given = arguments[next++];
+    }
+    return take_option(*option, given, settings);
+}
+
+std::string picture_options_problem(const PictureSettings& settings, bool animation)
+{
+    for (const PictureOption& option : options) {
+        if (option.belongs == Belongs::symmetric && option_given(option, settings) && !settings.symmetric)
+            return "--" + std::string(option.name) + " belongs to the symmetric rendering: give --symmetric with it";
+    }
+    if (animation)
+        return {};
+    std::vector<std::string> names;
+    bool given = false;
+    for (const PictureOption& option : options) {
+        if (option.belongs == Belongs::animation) {
+            names.push_back("--" + std::string(option.name));
+            given = given || option_given(option, settings);
+        }
+    }
+    if (!given)
+        return {};
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text + (names.size() == 1 ? " belongs" : " belong") + " to an animation (--animate OUTPUT)";
+}
+
 bool option_given(const PictureOption& option, const PictureSettings& settings)
 {
     return std::visit(
@@ -250,6 +301,23 @@ std::vector<std::string> option_arguments(const PictureOption& option, const Pic
             arguments.push_back(name + "=" + value);
     }
     return arguments;
+}
+
+std::string take_option_value(const PictureOption& option, std::string_view value, PictureSettings& settings)
+{
+    if (option.kind == OptionKind::flag && value == "false")
+        return {};
+    if (option.kind == OptionKind::flag && value != "true")
+        return "--" + std::string(option.name) + " is true or false, not '" + std::string(value) + "'";
+    const bool alone = option.kind == OptionKind::flag || (option.kind == OptionKind::fit && value == "true");
+    return take_option(option, alone ? std::nullopt : std::optional<std::string_view>(value), settings);
+}
+
+void copy_option(const PictureOption& option, const PictureSettings& from, PictureSettings& to)
+{
+    std::visit([&](auto member) { to.*member = from.*member; }, option.member);
+    if (option.kind == OptionKind::fit || (option.implies_fit && option_given(option, from)))
+        to.fit = to.fit || from.fit;
 }
 
 bool same_option(const PictureOption& option, const PictureSettings& a, const PictureSettings& b)

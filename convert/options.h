@@ -47,9 +47,9 @@ using OptionMember = std::variant<bool PictureSettings::*, std::optional<int> Pi
                                   std::vector<std::string> PictureSettings::*>;
 
 struct PictureOption {
-    std::string_view name;        // the long name, without "--"; also the studio's settings key
-    OptionKind kind;
-    std::string_view value_name;  // as --help shows the value: "Q", "WxH"; empty for none
+    std::string_view name = {};        // the long name, without "--"; also the studio's settings key
+    OptionKind kind = OptionKind::flag;
+    std::string_view value_name = {};  // as --help shows the value: "Q", "WxH"; empty for none
     // A whole number's or a seed's bounds and default, from the rules' own
     // constants; a whole number with no default is none unless given.
     std::int64_t min = 0;
@@ -58,7 +58,7 @@ struct PictureOption {
     Belongs belongs = Belongs::every;
     Affects affects = Affects::drawing;
     bool implies_fit = false;     // the map read as a picture of any size, as --fit
-    OptionMember member;
+    OptionMember member = {};
     // What a wrong value should have been: "a whole number of frames a
     // second", completed by " from MIN to MAX, not 'VALUE'".
     std::string_view wanted = {};
@@ -85,6 +85,17 @@ ValueTaken value_taken(const PictureOption& option);
 std::string take_option(const PictureOption& option, std::optional<std::string_view> value,
                         PictureSettings& settings);
 
+// Reads the picture option at arguments[next], given as "--name",
+// "--name=value" or "--name value", and moves `next` past what it took.
+// None when the argument is no picture option; otherwise what is wrong with
+// it, without the program's name, empty when it was taken.
+std::optional<std::string> take_picture_argument(std::span<const char* const> arguments, std::size_t& next,
+                                                 PictureSettings& settings);
+// What is wrong with the options given together: one that belongs to the
+// symmetric rendering without it, or to an animation when none is made.
+// Empty when nothing is.
+std::string picture_options_problem(const PictureSettings& settings, bool animation);
+
 // Whether the settings give the option: a flag on, a value set.
 bool option_given(const PictureOption& option, const PictureSettings& settings);
 // Whether the option counts with these settings: a symmetric option only
@@ -96,6 +107,11 @@ std::vector<std::string> option_values(const PictureOption& option, const Pictur
 // The arguments that give the option as the settings have it: "--dpi=92",
 // "--fit=stretch", "--smooth"; none when not given.
 std::vector<std::string> option_arguments(const PictureOption& option, const PictureSettings& settings);
+// Sets the option from a value as option_values writes it ("true" for a
+// flag on, "false" for off); returns what take_option says of it.
+std::string take_option_value(const PictureOption& option, std::string_view value, PictureSettings& settings);
+// The option as `from` has it, put into `to`.
+void copy_option(const PictureOption& option, const PictureSettings& from, PictureSettings& to);
 // Whether both settings have the option alike.
 bool same_option(const PictureOption& option, const PictureSettings& a, const PictureSettings& b);
 // Whether both settings have alike every option that affects that part.

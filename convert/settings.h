@@ -54,6 +54,8 @@ struct PictureSettings {
     std::optional<int> loop_count = {};  // --loop, 0 for ever
     std::optional<int> crf = {};         // --crf, a lossy video's quality: 0 lossless
     bool steady = false;                 // --steady: a symmetric animation's still pixels keep their colours
+
+    friend bool operator==(const PictureSettings&, const PictureSettings&) = default;
 };
 
 } // namespace kovrel::convert

@@ -93,20 +93,6 @@ std::optional<int> whole_number(std::string_view value, int low, int high)
     return number;
 }
 
-// The options of an animation, as a complaint names them: "--fps and --loop".
-std::string animation_options()
-{
-    std::vector<std::string> names;
-    for (const PictureOption& option : picture_options()) {
-        if (option.belongs == Belongs::animation)
-            names.push_back("--" + std::string(option.name));
-    }
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-    return text;
-}
-
 class Parser {
 public:
     explicit Parser(std::span<const char* const> arguments) : arguments_(arguments) {}
@@ -140,29 +126,27 @@ public:
 private:
     void long_option(std::string_view text)
     {
+        std::size_t at = next_ - 1;
+        if (auto problem = take_picture_argument(arguments_, at, result_.options)) {
+            next_ = at;
+            if (!problem->empty())
+                complain(std::move(*problem));
+            return;
+        }
         const auto equals = text.find('=');
         const std::string_view name = text.substr(0, equals);
         const auto found = std::ranges::find(known_options, name, &KnownOption::long_name);
-        const PictureOption* picture = picture_option(name);
-        if (found == std::end(known_options) && picture == nullptr)
+        if (found == std::end(known_options))
             return complain("unknown option '--" + std::string(name) + "'");
-        const ValueTaken value = picture != nullptr ? value_taken(*picture) : found->value;
-        std::optional<std::string_view> given;
-        if (value == ValueTaken::none && equals != std::string_view::npos)
+        if (found->value == ValueTaken::none && equals != std::string_view::npos)
             return complain("option '--" + std::string(name) + "' takes no value");
-        if (equals != std::string_view::npos) {
-            given = text.substr(equals + 1);
-        } else if (value == ValueTaken::needed) {
-            if (next_ >= arguments_.size())
-                return complain("option '--" + std::string(name) + "' needs a value");
-            given = arguments_[next_++];
-        }
-        if (picture != nullptr) {
-            if (std::string problem = take_option(*picture, given, result_.options); !problem.empty())
-                complain(std::move(problem));
-            return;
-        }
-        take(*found, given);
+        if (equals != std::string_view::npos)
+            return take(*found, text.substr(equals + 1));
+        if (found->value != ValueTaken::needed)
+            return take(*found, std::nullopt);
+        if (next_ >= arguments_.size())
+            return complain("option '--" + std::string(name) + "' needs a value");
+        take(*found, arguments_[next_++]);
     }
 
     void short_options(std::string_view letters)
@@ -235,19 +219,15 @@ private:
         const auto& operands = options.operands;
         if (options.random_dot_seed && options.pattern)
             return wrong_usage("--random-dot takes the pattern's place: give no pattern (-p) with it");
-        for (const PictureOption& option : picture_options()) {
-            if (option.belongs == Belongs::symmetric && option_given(option, options) && !options.symmetric)
-                return wrong_usage("--" + std::string(option.name)
-                                   + " belongs to the symmetric rendering: give --symmetric with it");
-        }
+        // An animation's own options are checked with its operands.
+        if (std::string problem = picture_options_problem(options, true); !problem.empty())
+            return wrong_usage(problem);
         if (options.steady && !options.animate())
             return wrong_usage("--steady keeps an animation's colours: give --animate OUTPUT with it");
         if (options.animate())
             return check_animation();
-        if (std::ranges::any_of(picture_options(), [&](const PictureOption& option) {
-                return option.belongs == Belongs::animation && option_given(option, options);
-            }))
-            return wrong_usage(animation_options() + " belong to an animation (--animate OUTPUT)");
+        if (std::string problem = picture_options_problem(options, false); !problem.empty())
+            return wrong_usage(problem);
         if (options.format && *options.format != Format::bmp && *options.format != Format::png)
             return wrong_usage("GIF, WebP and videos are written as animations only (--animate OUTPUT)");
         if (options.folder && options.random_dot_seed) {

@@ -94,8 +94,9 @@ TEST(PictureOptionsTable, EveryRowParsedIsWrittenBackAsArgumentsThatGiveItAgain)
         EXPECT_TRUE(same_option(option, first.options, again.options)) << name;
         EXPECT_FALSE(same_option(option, first.options, PictureSettings{})) << name;
         EXPECT_TRUE(option_arguments(option, PictureSettings{}).empty()) << name;
-        if (option.implies_fit)
+        if (option.implies_fit) {
             EXPECT_TRUE(first.options.fit) << name;
+        }
     }
 }
 
