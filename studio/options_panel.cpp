@@ -70,12 +70,22 @@ const convert::PictureOption& row(std::string_view name)
 
 // A spin box's bounds for an option: the table's, within what a spin box
 // holds; an option with no default also has 0 for none below them.
+// What a number box shows for an option not given: its default, or, for
+// one without, a value below its bounds (0, or -1 below a least value of 0).
+int shown_when_not_given(const convert::PictureOption& option)
+{
+    if (option.fallback)
+        return int(*option.fallback);
+    return int(std::min<std::int64_t>(0, option.min - 1));
+}
+
 void set_bounds(QSpinBox* box, const convert::PictureOption& option)
 {
     constexpr std::int64_t most = std::numeric_limits<int>::max();
     const bool may_be_none = option.kind == convert::OptionKind::whole_number && !option.fallback;
-    box->setRange(may_be_none ? 0 : int(std::min(option.min, most)), int(std::min(option.max, most)));
-    box->setValue(int(option.fallback.value_or(0)));
+    box->setRange(may_be_none ? shown_when_not_given(option) : int(std::min(option.min, most)),
+                  int(std::min(option.max, most)));
+    box->setValue(shown_when_not_given(option));
 }
 
 constexpr std::pair<SizeChoice, stereo::OutputSize> preset_sizes[]{
@@ -206,8 +216,18 @@ QWidget* OptionsPanel::make_controls()
     loops_ = spin_box(0, 0, animation_group);
     loops_->setSpecialValueText(tr("for ever"));
     loops_label_ = label_for(tr("Loops"), loops_, animation_group);
+    crf_ = spin_box(0, 0, animation_group);
+    crf_->setSpecialValueText(tr("default"));
+    crf_->setToolTip(tr("A lossy video's quality: 0 is lossless, higher numbers make smaller files of lower "
+                        "quality. MP4 takes 0 to 51, WebM 0 to 63."));
+    crf_label_ = label_for(tr("Video quality"), crf_, animation_group);
+    steady_ = new QCheckBox(tr("Steady"), animation_group);
+    steady_->setToolTip(tr("With Symmetric rendering: pixels whose depth does not change keep their colours "
+                           "from frame to frame, as far as the separations allow."));
     animation->addRow(fps_label_, fps_);
     animation->addRow(loops_label_, loops_);
+    animation->addRow(crf_label_, crf_);
+    animation->addRow(steady_);
 
     for (QWidget* group : std::initializer_list<QWidget*>{files_group_, depth_group, pattern_group, size_group,
                                                            symmetric_group, animation_group})
@@ -220,7 +240,7 @@ QWidget* OptionsPanel::make_controls()
         {invert_, "invert"}, {smooth_, "smooth"}, {stretch_, "stretch"}, {random_dots_, "randomDots"},
         {seed_, "seed"}, {scale_pattern_, "scalePattern"}, {size_, "size"}, {width_, "width"},
         {height_, "height"}, {symmetric_, "symmetric"}, {oversampling_, "oversampling"},
-        {ppi_, "pixelsPerInch"}, {convergence_dots_, "convergenceDots"}, {fps_, "fps"}, {loops_, "loops"},
+        {ppi_, "pixelsPerInch"}, {convergence_dots_, "convergenceDots"}, {fps_, "fps"}, {loops_, "loops"}, {crf_, "videoQuality"}, {steady_, "steady"},
         {export_button_, "export"}, {export_animation_button_, "exportAnimation"}, {files_group_, "filesGroup"},
         {pattern_name_, "patternName"}};
     for (const auto& [widget, name] : names)
@@ -245,6 +265,8 @@ void OptionsPanel::bind()
         {&row("scale-pattern"), scale_pattern_, nullptr, nullptr},
         {&row("fps"), nullptr, fps_, fps_label_},
         {&row("loop"), nullptr, loops_, loops_label_},
+        {&row("crf"), nullptr, crf_, crf_label_},
+        {&row("steady"), steady_, nullptr, nullptr},
     };
     for (const Binding& binding : bindings_) {
         if (binding.number != nullptr)
@@ -350,7 +372,7 @@ void OptionsPanel::set_values(const convert::PictureSettings& values)
             break;
         case OptionKind::whole_number: {
             const std::vector<std::string> value = convert::option_values(option, values);
-            binding.number->setValue(value.empty() ? int(option.fallback.value_or(0)) : std::stoi(value.front()));
+            binding.number->setValue(value.empty() ? shown_when_not_given(option) : std::stoi(value.front()));
             break;
         }
         case OptionKind::seed:

@@ -337,11 +337,11 @@ TEST_F(AnimationRun, WrongUsageNamesWhatIsWrongAndWritesNothing)
     };
     const Case cases[]{
         {{"--fps", "0", "--animate", out, "-p", pattern_, map},
-         "kovrel-convert: --fps needs a whole number of frames a second from 1 to 100, not '0'\n" + usage},
+         "kovrel-convert: --fps needs a whole number of frames a second from 1 to 120, not '0'\n" + usage},
         {{"--animate", out, "--fps=1000", "-p", pattern_, map},
-         "kovrel-convert: --fps needs a whole number of frames a second from 1 to 100, not '1000'\n" + usage},
+         "kovrel-convert: --fps needs a whole number of frames a second from 1 to 120, not '1000'\n" + usage},
         {{"--animate", out, "--fps", "2x", "-p", pattern_, map},
-         "kovrel-convert: --fps needs a whole number of frames a second from 1 to 100, not '2x'\n" + usage},
+         "kovrel-convert: --fps needs a whole number of frames a second from 1 to 120, not '2x'\n" + usage},
         {{"--animate", out, "--loop", "-1", "-p", pattern_, map},
          "kovrel-convert: --loop needs a whole number from 0 (for ever) to 65535, not '-1'\n" + usage},
         {{"--animate", out, "--loop=65536", "-p", pattern_, map},
