@@ -350,17 +350,17 @@ TEST_F(AnimationRun, WrongUsageNamesWhatIsWrongAndWritesNothing)
         {{"--animate", out, "-p", pattern_, "-o", folder_.file("frames"), map},
          "kovrel-convert: --animate writes one file, and takes no output folder (-o)\n" + usage},
         {{"--animate", folder_.file("out.png"), "-p", pattern_, map},
-         "kovrel-convert: '" + folder_.file("out.png") + "' is no .gif or .webp name: rename it or give --format gif|webp\n"
+         "kovrel-convert: '" + folder_.file("out.png") + "' is no .gif, .webp, .mkv, .mp4 or .webm name: rename it or give --format gif|webp|mkv|mp4|webm\n"
              + usage},
         {{"--animate", folder_.file("out"), "-p", pattern_, map},
-         "kovrel-convert: '" + folder_.file("out") + "' is no .gif or .webp name: rename it or give --format gif|webp\n"
+         "kovrel-convert: '" + folder_.file("out") + "' is no .gif, .webp, .mkv, .mp4 or .webm name: rename it or give --format gif|webp|mkv|mp4|webm\n"
              + usage},
         {{"--animate", "-", "-p", pattern_, map},
-         "kovrel-convert: an animation to standard output (-) needs --format gif|webp\n" + usage},
+         "kovrel-convert: an animation to standard output (-) needs --format gif|webp|mkv|mp4|webm\n" + usage},
         {{"--animate", out, "--format", "png", "-p", pattern_, map},
-         "kovrel-convert: an animation is written as GIF or WebP (--format gif|webp), not as BMP or PNG\n" + usage},
+         "kovrel-convert: an animation is written as GIF, WebP or a video (--format gif|webp|mkv|mp4|webm), not as BMP or PNG\n" + usage},
         {{"--animate", out, "--format", "mng", "-p", pattern_, map},
-         "kovrel-convert: unknown format 'mng' (bmp, png, gif or webp)\n" + usage},
+         "kovrel-convert: unknown format 'mng' (bmp, png, gif, webp, mkv, mp4 or webm)\n" + usage},
         {{"--animate", out, map}, "kovrel-convert: an animation needs a pattern (-p PATTERN) or --random-dot\n" + usage},
         {{"--animate", out, "--random-dot", "-p", pattern_, map},
          "kovrel-convert: --random-dot takes the pattern's place: give no pattern (-p) with it\n" + usage},
