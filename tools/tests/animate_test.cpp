@@ -373,10 +373,10 @@ TEST_F(AnimationRun, WrongUsageNamesWhatIsWrongAndWritesNothing)
         {{"--animate", "", "-p", pattern_, map}, "kovrel-convert: an empty name\n" + usage},
         {{"--animate"}, "kovrel-convert: option '--animate' needs a value\n" + usage},
         {{"--fps", "10", map, pattern_, out},
-         "kovrel-convert: --fps and --loop belong to an animation (--animate OUTPUT)\n"
+         "kovrel-convert: --fps, --loop and --crf belong to an animation (--animate OUTPUT)\n"
              + std::string(kovrel::convert::single_usage)},
         {{"--loop", "1", "-p", pattern_, "-o", folder_.file("frames"), map},
-         "kovrel-convert: --fps and --loop belong to an animation (--animate OUTPUT)\n"
+         "kovrel-convert: --fps, --loop and --crf belong to an animation (--animate OUTPUT)\n"
              + std::string(kovrel::convert::batch_usage)},
     };
     for (const auto& c : cases) {
