@@ -1,6 +1,7 @@
 #include "convert/depth_frames.h"
 
 #include "convert/conversion_job.h"
+#include "convert/notes.h"
 #include "picture/depth_map.h"
 #include "picture/errors.h"
 #include "rtl/file_descriptor.h"
@@ -152,7 +153,9 @@ Stereogram FrameMaker::make(std::size_t i) const
         return maker_.make(frame.file);
     Stereogram result;
     try {
-        const stereo::DepthLevels depth = frames_.levels(i, maker_, result.notes);
+        std::vector<std::string> read;
+        const stereo::DepthLevels depth = frames_.levels(i, maker_, read);
+        result.notes = read_notes(frame.file, read);
         if (!steady_) {
             result.picture = maker_.draw(depth);
             return result;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "convert/cancel.h"
+#include "convert/depth_frames.h"
+#include "convert/notes.h"
 #include "convert/settings.h"
 #include "convert/stereogram.h"
 #include "picture/animation.h"
@@ -13,6 +15,7 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,17 +36,22 @@ std::string failure_message(const std::string& file, const std::exception& error
 void export_picture(const std::string& name, const picture::Raster& picture, Format format);
 
 struct AnimationExport {
-    std::vector<std::string> depth_maps;  // the frames' maps, in order
-    Format format = Format::gif;          // gif or webp
+    std::vector<std::string> depth_maps;  // the frames' maps, in order: pictures and depth videos
+    Format format = Format::gif;          // gif, webp or a video
+    // The timing, unless the maker's settings give no --fps and a depth
+    // video has a rate of its own.
     picture::AnimationTiming timing;
     int threads = 1;  // frames rendered at once
+    // The maps' frames, when the caller has them already; otherwise made
+    // from depth_maps.
+    std::shared_ptr<const DepthFrames> frames = {};
 };
 
 struct ExportOutcome {
     enum class Result { written, cancelled, failed };
     Result result = Result::written;
     std::string message;             // for failed: the failure_message of the map or the output
-    std::vector<std::string> notes;  // what kovrel-convert warns or notes about on the way
+    std::vector<Note> notes;  // what kovrel-convert warns or notes about on the way
 };
 
 // Writes the animation of the maps under the name, byte for byte what

@@ -92,8 +92,8 @@ AnimationOutcome export_animation(const AnimationRequest& request, const std::at
         outcome.error = QString::fromStdString(exported.message);
         break;
     }
-    for (const std::string& note : exported.notes)
-        outcome.note += (outcome.note.isEmpty() ? QString() : QStringLiteral(" ")) + QString::fromStdString(note);
+    for (const convert::Note& note : exported.notes)
+        outcome.note += (outcome.note.isEmpty() ? QString() : QStringLiteral(" ")) + note_text(note);
     return outcome;
 }
 

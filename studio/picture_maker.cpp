@@ -25,7 +25,7 @@ struct PictureMaker::KeptPattern {
     std::string file;
     std::uint64_t files_opened = 0;
     picture::Raster picture;
-    std::vector<std::string> notes;  // what its reader noted (an animation's first frame)
+    std::vector<convert::Note> notes;  // what its reader noted (an animation's first frame)
 };
 
 struct PictureMaker::KeptMaker {
@@ -98,7 +98,9 @@ const picture::Raster& PictureMaker::pattern(const Recipe& recipe)
     if (!kept) {
         pattern_.reset();
         auto read = std::make_unique<KeptPattern>();
-        read->picture = convert::load_pattern(*recipe.pattern, read->notes);
+        std::vector<std::string> notes;
+        read->picture = convert::load_pattern(*recipe.pattern, notes);
+        read->notes = convert::read_notes(*recipe.pattern, notes);
         read->file = *recipe.pattern;
         read->files_opened = recipe.files_opened;
         pattern_ = std::move(read);

@@ -7,6 +7,7 @@
 
 #include "convert/cancel.h"
 #include "convert/fitted_map.h"
+#include "convert/notes.h"
 #include "convert/stereogram.h"
 #include "picture/raster.h"
 #include "studio/recipe.h"
@@ -27,8 +28,8 @@ struct MadePicture {
     std::optional<std::string> pattern_warning;
     // What the readers noted of the depth map and of the pattern (an
     // animation's first frame), for the user.
-    std::vector<std::string> map_notes;
-    std::vector<std::string> pattern_notes;
+    std::vector<convert::Note> map_notes;
+    std::vector<convert::Note> pattern_notes;
 };
 
 // Why a picture could not be made: which part of the recipe, and what

@@ -17,6 +17,11 @@ QString shown_file_name(const std::string& name)
 
 } // namespace
 
+QString note_text(const convert::Note& note)
+{
+    return QString::fromStdString(convert::english(note));
+}
+
 QString file_error_message(const QString& file, const std::exception& error)
 {
     return QString::fromStdString(convert::failure_message(QFile::encodeName(file).toStdString(), error));
@@ -69,11 +74,9 @@ void RenderQueue::render(quint64 ticket, const Recipe& recipe)
         result.picture = std::move(picture);
         if (made->pattern_warning)
             result.pattern_warning = QString::fromStdString(*made->pattern_warning);
-        for (const std::string& note : made->map_notes)
-            result.notes.append(shown_file_name(recipe.depth_map) + QStringLiteral(": ") + QString::fromStdString(note));
+        result.notes = made->map_notes;
         if (recipe.pattern)
-            for (const std::string& note : made->pattern_notes)
-                result.notes.append(shown_file_name(*recipe.pattern) + QStringLiteral(": ") + QString::fromStdString(note));
+            result.notes.insert(result.notes.end(), made->pattern_notes.begin(), made->pattern_notes.end());
         QMetaObject::invokeMethod(this, [this, result] {
             if (result.ticket == latest_.load())
                 emit rendered(result);

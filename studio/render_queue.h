@@ -3,6 +3,7 @@
 // and only the latest request's picture or failure is ever reported.
 #pragma once
 
+#include "convert/notes.h"
 #include "picture/raster.h"
 #include "studio/recipe.h"
 
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace kovrel::studio {
 
@@ -27,8 +29,8 @@ struct Rendered {
     std::shared_ptr<const picture::Raster> picture;
     QImage image;
     QString pattern_warning;
-    // What the readers noted, each "NAME: NOTE": "map.gif: first frame of 12".
-    QStringList notes;
+    // What the readers noted of the depth map and the pattern.
+    std::vector<convert::Note> notes;
 };
 
 struct RenderFailure {
@@ -62,6 +64,9 @@ private:
     std::unique_ptr<PictureMaker> maker_;
     std::atomic<quint64> latest_{0};
 };
+
+// A note as the window says it: "map.gif: first frame of 12".
+QString note_text(const convert::Note& note);
 
 // The message for a file that could not be read, as the converter reports
 // it without its program name: "NAME: TEXT (reason).", or the error's own

@@ -1,5 +1,6 @@
 #include "studio/studio_window.h"
 
+#include "studio/converter_command.h"
 #include "studio/export_dialogs.h"
 #include "studio/picture_types.h"
 #include "studio/preview_view.h"
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -117,6 +119,9 @@ void StudioWindow::make_menus()
                                            &ExportDialogs::choose_export);
     export_animation_action_ = file_menu_->addAction(tr("Export &Animation…"), QKeySequence(QStringLiteral("Ctrl+Shift+S")),
                                                      exports_, &ExportDialogs::choose_animation_export);
+    copy_command_action_ = file_menu_->addAction(tr("Copy &Command Line"), QKeySequence(QStringLiteral("Ctrl+Shift+C")),
+                                                 this, &StudioWindow::copy_command_line);
+    copy_command_action_->setObjectName(QStringLiteral("copyCommandLine"));
     file_menu_->addSeparator();
     quit_action_ = file_menu_->addAction(tr("&Quit"), QKeySequence(QStringLiteral("Ctrl+Q")), this, &QWidget::close);
 
@@ -141,7 +146,7 @@ void StudioWindow::make_menus()
     connect(leave_full_screen_action_, &QAction::triggered, this, &StudioWindow::leave_full_screen);
     addAction(leave_full_screen_action_);
     for (QAction* action : {fit_action_, actual_size_action_, zoom_in_action_, zoom_out_action_, full_screen_action_,
-                            export_action_, export_animation_action_, open_map_action_, open_pattern_action_,
+                            export_action_, export_animation_action_, copy_command_action_, open_map_action_, open_pattern_action_,
                             quit_action_})
         addAction(action);  // their shortcuts work with the menu bar hidden too
 
@@ -201,6 +206,7 @@ void StudioWindow::update_enabled()
     panel_->set_export_enabled(can_export);
     export_action_->setEnabled(can_export);
     export_animation_action_->setEnabled(can_export);
+    copy_command_action_->setEnabled(session_->shown().has_value());
 }
 
 void StudioWindow::update_title()
@@ -237,6 +243,7 @@ void StudioWindow::update_recent_menu()
 
 void StudioWindow::show_nothing()
 {
+    update_enabled();
     preview_->set_image({});
     preview_->set_placeholder(session_->depth_maps().isEmpty() ? tr("Open a depth map, or drop one here.")
                                                                : tr("Open a pattern, or tick Random dots."));
@@ -250,8 +257,10 @@ void StudioWindow::show_rendered(const Rendered& result)
     QStringList said{size};
     if (!result.pattern_warning.isEmpty())
         said.append(result.pattern_warning);
-    said.append(result.notes);  // an animation's first frame, say
+    for (const convert::Note& note : result.notes)
+        said.append(note_text(note));  // an animation's first frame, say
     statusBar()->showMessage(said.join(QStringLiteral(" — ")));
+    update_enabled();
     emit picture_shown();
     exports_->picture_shown();
 }
@@ -289,6 +298,17 @@ void StudioWindow::open_pattern(const QByteArray& file)
     panel_->use_pattern();
     session_->open_pattern(file);
     update_files();
+}
+
+void StudioWindow::copy_command_line()
+{
+    const std::optional<Rendered>& shown = session_->shown();
+    if (!shown)
+        return;
+    const std::string command =
+        converter_command(shown->recipe, {shown->picture->width(), shown->picture->height()});
+    QGuiApplication::clipboard()->setText(QString::fromStdString(command));
+    statusBar()->showMessage(tr("Copied the kovrel-convert command that writes this picture"));
 }
 
 QString StudioWindow::picture_filter() const

@@ -78,6 +78,7 @@ private:
     void show_rendered(const Rendered& result);
     void show_failure(const RenderFailure& failure);
     void show_nothing();
+    void copy_command_line();
     void choose_depth_maps();
     void choose_pattern();
     void toggle_full_screen();
@@ -99,6 +100,7 @@ private:
     QAction* open_pattern_action_ = nullptr;
     QAction* export_action_ = nullptr;
     QAction* export_animation_action_ = nullptr;
+    QAction* copy_command_action_ = nullptr;
     QAction* quit_action_ = nullptr;
     QAction* fit_action_ = nullptr;
     QAction* actual_size_action_ = nullptr;

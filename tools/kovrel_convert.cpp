@@ -2,11 +2,9 @@
 // (DEPTHMAP PATTERN OUTPUT), a batch of them (-p PATTERN -o FOLDER
 // DEPTHMAP...) or one animated picture of them (--animate OUTPUT -p PATTERN
 // DEPTHMAP...).
-#include "convert/animate.h"
 #include "convert/conversion_job.h"
 #include "convert/depth_frames.h"
 #include "convert/exporting.h"
-#include "convert/gif_palette.h"
 #include "convert/standard_output.h"
 #include "convert/stereogram.h"
 #include "picture/errors.h"
@@ -47,17 +45,11 @@ std::string error_line(const std::string& file, const std::exception& error)
     return "kovrel-convert: " + failure_message(file, error);
 }
 
-// A reader's note on a picture ("an animated WebP of 12 frames: the first
-// is read").
-std::string note_warning(const std::string& file, const std::string& note)
+// A note as kovrel-convert prints it: a warning about a picture read, or a
+// plain note about what is written.
+std::string note_line(const Note& note)
 {
-    return "kovrel-convert: warning: " + file + ": " + note;
-}
-
-std::string header_warning(const std::string& depth_map, const std::string& problem)
-{
-    return "kovrel-convert: warning: " + depth_map + " is not a 640 x 480 8-bit gray BMP (" + problem
-        + "); converted from byte 1078 as it stands (--fit reads it as a picture)";
+    return std::string("kovrel-convert: ") + (is_warning(note) ? "warning: " : "note: ") + english(note);
 }
 
 std::string pattern_shown(const Options& options)
@@ -71,8 +63,8 @@ StereogramMaker maker_for(const Options& options)
 {
     StereogramMaker maker(options, options.pattern_name());
     if (!options.quiet) {
-        for (const std::string& note : maker.pattern_notes())
-            std::fprintf(stderr, "%s\n", note_warning(pattern_shown(options), note).c_str());
+        for (const Note& note : maker.pattern_notes())
+            std::fprintf(stderr, "%s\n", note_line(note).c_str());
         if (maker.pattern_warning())
             std::fprintf(stderr, "kovrel-convert: warning: %s\n", maker.pattern_warning()->c_str());
     }
@@ -94,10 +86,8 @@ int convert_one(const Options& options)
                                               "(-o FOLDER) or an animation (--animate OUTPUT)");
         const Stereogram result = maker.make(depth_map);
         if (!options.quiet) {
-            for (const std::string& note : result.notes)
-                std::fprintf(stderr, "%s\n", note_warning(concerned, note).c_str());
-            if (result.header_problem)
-                std::fprintf(stderr, "%s\n", header_warning(concerned, *result.header_problem).c_str());
+            for (const Note& note : result.notes)
+                std::fprintf(stderr, "%s\n", note_line(note).c_str());
         }
         concerned = shown_name(output, "standard output");
         write_output(output, result.picture, format_for(output, options.format));
@@ -139,10 +129,8 @@ int convert_batch(const Options& options)
         bool failed = false;
         try {
             const Stereogram result = frame_maker.make(i);
-            for (const std::string& note : result.notes)
-                progress.warning(note_warning(depth_map, note));
-            if (result.header_problem)
-                progress.warning(header_warning(depth_map, *result.header_problem));
+            for (const Note& note : result.notes)
+                progress.warning(note_line(note));
             write_output(plan.outputs[i], result.picture, format);
         } catch (const std::exception& error) {
             progress.error("kovrel-convert: " + depth_map + ": " + error_text(error));
@@ -154,99 +142,36 @@ int convert_batch(const Options& options)
     return progress.failures() + unreported > 0 ? exit_failure : 0;
 }
 
+// The animation as the studio exports it, through the same code: frames
+// counted as they are encoded, what was noted said once it is written.
 int convert_animation(const Options& options)
 {
     const std::string& output = *options.animation;
-    const std::string shown_output = shown_name(output, "standard output");
-    AnimationSettings settings;
-    settings.format = *animation_format(output, options.format);
-    const DepthFrames frames(options.operands);
-    // A depth video's own rate unless --fps says otherwise; GIF and WebP
-    // take it in whole frames a second.
-    const std::optional<video::Rate> rate =
-        options.fps ? std::optional<video::Rate>(video::Rate{*options.fps, 1}) : frames.video_rate();
-    const int whole_rate =
-        rate ? std::clamp(int(std::lround(double(rate->numerator) / rate->denominator)), picture::min_fps, picture::max_fps)
-             : picture::default_fps;
-    settings.timing = {whole_rate, options.loop_count.value_or(0)};
-    settings.video_rate = rate;
-    if (const auto container = video_container(settings.format))
-        settings.crf = options.crf.value_or(video::video_format(*container).default_crf);
-    settings.streamed = output == standard_stream && is_video(settings.format);
-    settings.threads = options.jobs.value_or(usable_cores());
     std::optional<StereogramMaker> maker;
-    GifPalette gif_colours;
     try {
         maker.emplace(maker_for(options));
-        if (settings.format == Format::gif)
-        {
-            gif_colours = gif_palette(*maker, pattern_shown(options));
-            if (!options.quiet) {
-                for (const std::string& note : gif_colours.notes)
-                    std::fprintf(stderr, "kovrel-convert: note: %s\n", note.c_str());
-            }
-            settings.gif_palette = gif_colours.colours;
-        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error_line(pattern_shown(options), error).c_str());
         return exit_failure;
     }
-    settings.width = maker->width();
-    settings.height = maker->height();
-
-    const std::size_t count = frames.frames().size();
-    const auto depth_map = [&](std::size_t i) -> const std::string& { return frames.frames()[i].file; };
-    Progress progress(stderr, Progress::mode_for(STDERR_FILENO, options.quiet), count);
-    const FrameMaker frame_maker(*maker, frames);
-    // One frame: the picture a single conversion of the depth map gives,
-    // with every option that shapes it.
-    const auto make_frame = [&](std::size_t i) {
-        Stereogram result = frame_maker.make(i);
-        for (const std::string& note : result.notes)
-            progress.warning(note_warning(depth_map(i), note));
-        if (result.header_problem)
-            progress.warning(header_warning(depth_map(i), *result.header_problem));
-        map_frame(gif_colours, {result.picture.data(), result.picture.pixel_count()});
-        return std::move(result.picture);
-    };
-    try {
-        // Standard output takes the file once it is whole: a WebP's size is
-        // written over its header at the end, which a pipe cannot take. A
-        // video streams there as it is made.
-        std::optional<picture::MemorySink> kept;
-        std::optional<video::DescriptorSink> streamed;
-        std::optional<picture::StreamedSave> saved;
-        picture::FileSink& out = settings.streamed            ? static_cast<picture::FileSink&>(streamed.emplace(STDOUT_FILENO))
-                               : output == standard_stream ? static_cast<picture::FileSink&>(kept.emplace())
-                                                           : saved.emplace(output);
-        const Animation animation =
-            make_animation(out, count, settings, make_frame, [&] { progress.picture_done(false); });
-        if (animation.failure) {
-            const FrameFailure& failure = *animation.failure;
-            const std::string& concerned =
-                failure.stage == FrameFailure::Stage::render ? depth_map(failure.frame) : shown_output;
-            try {
-                std::rethrow_exception(failure.error);
-            } catch (const std::exception& error) {
-                progress.error(error_line(concerned, error));
-            } catch (...) {
-                progress.error("kovrel-convert: " + concerned + ": an unknown error");
-            }
-            progress.finish();
-            return exit_failure;
-        }
-        progress.finish();
-        if (kept) {
-            const std::span<const std::uint8_t> piece(kept->bytes());
-            write_standard_output(std::span(&piece, 1));
-        } else if (saved) {
-            saved->commit();
-        }
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error_line(shown_output, error).c_str());
-        return exit_failure;
-    }
-    return 0;
+    AnimationExport job;
+    job.depth_maps = options.operands;
+    job.frames = std::make_shared<const DepthFrames>(options.operands);
+    job.format = *animation_format(output, options.format);
+    job.timing = {options.fps.value_or(picture::default_fps), options.loop_count.value_or(0)};
+    job.threads = options.jobs.value_or(usable_cores());
+    Progress progress(stderr, Progress::mode_for(STDERR_FILENO, options.quiet), job.frames->frames().size());
+    std::size_t counted = 0;
+    const ExportOutcome outcome = export_animation(output, *maker, job, [&](std::size_t done) {
+        for (; counted < done; ++counted)
+            progress.picture_done(false);
+    });
+    for (const Note& note : outcome.notes)
+        progress.warning(note_line(note));
+    if (outcome.result == ExportOutcome::Result::failed)
+        progress.error("kovrel-convert: " + outcome.message);
+    progress.finish();
+    return outcome.result == ExportOutcome::Result::written ? 0 : exit_failure;
 }
 
 // Whether the run's picture or animation goes to standard output (a batch's

@@ -47,6 +47,14 @@ Do you want to replace it?</source>
         <translation>Exportovat &amp;animaci…</translation>
     </message>
     <message>
+        <source>Copy &amp;Command Line</source>
+        <translation>Kopírovat &amp;příkazový řádek</translation>
+    </message>
+    <message>
+        <source>Copied the kovrel-convert command that writes this picture</source>
+        <translation>Zkopírován příkaz kovrel-convert, který zapíše tento obrázek</translation>
+    </message>
+    <message>
         <source>&amp;Quit</source>
         <translation>&amp;Konec</translation>
     </message>
