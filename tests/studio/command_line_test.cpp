@@ -174,7 +174,7 @@ TEST(StudioOptions, WrongPictureOptionsAreOneLineAndTheUsage)
     using Action = kovrel::studio::StudioCommandLine::Action;
     const std::vector<std::pair<std::vector<const char*>, std::string>> cases = {
         {{"--dpi", "96", "a.png"}, "--dpi belongs to the symmetric rendering: give --symmetric with it"},
-        {{"--fps=0"}, "--fps needs a whole number of frames a second from 1 to 100, not '0'"},
+        {{"--fps=0"}, "--fps needs a whole number of frames a second from 1 to 120, not '0'"},
         {{"--size", "10x10"}, "--size: "},
         {{"--random-dot", "-p", "p.bmp"}, "--random-dot takes the pattern's place: give no pattern (-p) with it"},
         {{"--smooth=yes"}, "option '--smooth' takes no value"},
