@@ -307,6 +307,26 @@ void VideoEncoder::add_pixels(const std::uint32_t* pixels)
     ++frames_;
 }
 
+std::size_t VideoEncoder::converted_size() const
+{
+    return module_->converted_size(encoder_);
+}
+
+void VideoEncoder::convert(const std::uint32_t* pixels, std::uint8_t* converted) const
+{
+    kovrel_video_error error{};
+    if (module_->convert_frame(encoder_, pixels, converted, &error) != 0)
+        throw_writing(error);
+}
+
+void VideoEncoder::add_converted(const std::uint8_t* converted)
+{
+    kovrel_video_error error{};
+    if (module_->encode_converted(encoder_, converted, &error) != 0)
+        throw_writing(error);
+    ++frames_;
+}
+
 void VideoEncoder::finish()
 {
     kovrel_video_error error{};

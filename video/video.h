@@ -188,6 +188,11 @@ public:
     void add_frame(const picture::Raster& frame);
     // The same from the frame's pixels, width x height of them.
     void add_pixels(const std::uint32_t* pixels);
+    // The frame as the encoder takes it, made on any thread (several frames
+    // at once), so that add_converted only encodes: converted_size() bytes.
+    std::size_t converted_size() const;
+    void convert(const std::uint32_t* pixels, std::uint8_t* converted) const;
+    void add_converted(const std::uint8_t* converted);
     // Drains the encoder and ends the file.
     void finish();
     int frame_count() const { return frames_; }

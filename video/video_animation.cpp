@@ -74,14 +74,15 @@ public:
         return {std::move(picture), {}};
     }
 
-    // The encoder takes frames in order, in append: here the frame's pixels
-    // are only handed on.
+    // The encoder takes frames in order, in append: here, on the frame's
+    // own thread, its pixels are turned into what the encoder takes (4:2:0
+    // or planes), so that the encoder's thread only encodes.
     picture::EncodedFrame encode(std::size_t, const picture::PreparedFrame*,
                                  const picture::PreparedFrame& current) const override
     {
         picture::EncodedFrame encoded;
-        const auto* first = reinterpret_cast<const std::uint8_t*>(current.pixels.data());
-        encoded.bytes.assign(first, first + current.pixels.pixel_count() * 4);
+        encoded.bytes.resize(encoder_.converted_size());
+        encoder_.convert(current.pixels.data(), encoded.bytes.data());
         return encoded;
     }
 
@@ -89,9 +90,9 @@ public:
     {
         if (refused() || finished_)
             throw picture::EAnimationError("the video takes no more frames");
-        if (frame.bytes.size() != std::size_t(settings_.width) * std::size_t(settings_.height) * 4)
+        if (frame.bytes.size() != encoder_.converted_size())
             throw picture::EAnimationError("a frame of another size");
-        encoder_.add_pixels(reinterpret_cast<const std::uint32_t*>(frame.bytes.data()));
+        encoder_.add_converted(frame.bytes.data());
     }
 
     void finish() override

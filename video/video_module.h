@@ -91,6 +91,16 @@ struct kovrel_video_functions {
     /* A frame of pixels 0xFFRRGGBB, width x height from the top row: 0 or -1. */
     int (*encode_frame)(struct kovrel_video_encoder* encoder, const uint32_t* pixels,
                         struct kovrel_video_error* error);
+    /* The bytes of a frame as the encoder takes it (its planes one after
+       the other), and a frame of pixels turned into them: on any thread, for
+       several frames at once, so that the encoder's thread only encodes.
+       0 or -1. */
+    size_t (*converted_size)(const struct kovrel_video_encoder* encoder);
+    int (*convert_frame)(const struct kovrel_video_encoder* encoder, const uint32_t* pixels, uint8_t* converted,
+                         struct kovrel_video_error* error);
+    /* A frame made by convert_frame: 0 or -1. */
+    int (*encode_converted)(struct kovrel_video_encoder* encoder, const uint8_t* converted,
+                            struct kovrel_video_error* error);
     /* Drains the encoder and ends the file: 0 or -1. */
     int (*finish_encoder)(struct kovrel_video_encoder* encoder, struct kovrel_video_error* error);
     void (*close_encoder)(struct kovrel_video_encoder* encoder);

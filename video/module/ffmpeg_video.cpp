@@ -245,6 +245,22 @@ bool frame_levels(kovrel_video_reader& reader, uint16_t* levels, kovrel_video_er
         return fail(error, kovrel_video_damaged, "frames of different sizes"), false;
     const auto source = static_cast<AVPixelFormat>(frame.format);
     const AVPixelFormat gray = reader.info.bits == 16 ? AV_PIX_FMT_GRAY16 : AV_PIX_FMT_GRAY8;
+    // Gray frames already: their rows as they are, which is what libswscale
+    // would make of them.
+    if (source == AV_PIX_FMT_GRAY16 && gray == AV_PIX_FMT_GRAY16 && frame.color_range != AVCOL_RANGE_MPEG) {
+        av_image_copy_plane(reinterpret_cast<uint8_t*>(levels), frame.width * 2, frame.data[0], frame.linesize[0],
+                            frame.width * 2, frame.height);
+        return true;
+    }
+    if (source == AV_PIX_FMT_GRAY8 && gray == AV_PIX_FMT_GRAY8 && frame.color_range != AVCOL_RANGE_MPEG) {
+        for (int y = 0; y < frame.height; ++y) {
+            const uint8_t* row = frame.data[0] + std::ptrdiff_t(y) * frame.linesize[0];
+            uint16_t* out = levels + size_t(y) * size_t(frame.width);
+            for (int x = 0; x < frame.width; ++x)
+                out[x] = static_cast<uint16_t>(row[x] * 257u);
+        }
+        return true;
+    }
     reader.scaler = sws_getCachedContext(reader.scaler, frame.width, frame.height, source, frame.width,
                                          frame.height, gray, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (reader.scaler == nullptr)
@@ -636,6 +652,76 @@ int encode_frame(kovrel_video_encoder* video, const uint32_t* pixels, kovrel_vid
     return write_packets(*video, error) ? 0 : -1;
 }
 
+// The planes of a converted frame, one after the other, as
+// av_image_fill_arrays lays them out without padding.
+size_t converted_size(const kovrel_video_encoder* video)
+{
+    const int size = av_image_get_buffer_size(video->encoder->pix_fmt, video->settings.width, video->settings.height, 1);
+    return size < 0 ? 0 : size_t(size);
+}
+
+// A converter of this thread's own for each frame size and kind: libswscale's
+// contexts are not to be shared between threads.
+SwsContext* thread_converter(int width, int height, AVPixelFormat target)
+{
+    struct Kept {
+        SwsContext* context = nullptr;
+        ~Kept() { sws_freeContext(context); }
+    };
+    thread_local Kept kept;
+    kept.context = sws_getCachedContext(kept.context, width, height, AV_PIX_FMT_BGR0, width, height, target,
+                                        SWS_BICUBIC, nullptr, nullptr, nullptr);
+    return kept.context;
+}
+
+int convert_frame(const kovrel_video_encoder* video, const uint32_t* pixels, uint8_t* converted,
+                  kovrel_video_error* error)
+{
+    const int width = video->settings.width;
+    const int height = video->settings.height;
+    const AVPixelFormat target = video->encoder->pix_fmt;
+    if (video->converter == nullptr) {
+        std::memcpy(converted, pixels, size_t(width) * size_t(height) * 4);
+        return 0;
+    }
+    uint8_t* planes[4] = {};
+    int strides[4] = {};
+    if (av_image_fill_arrays(planes, strides, converted, target, width, height, 1) < 0)
+        return fail(error, kovrel_video_encoder_failed, "the frames could not be converted"), -1;
+    SwsContext* converter = thread_converter(width, height, target);
+    if (converter == nullptr)
+        return fail(error, kovrel_video_out_of_memory, "no memory to convert the frames"), -1;
+    const uint8_t* source[4] = {reinterpret_cast<const uint8_t*>(pixels), nullptr, nullptr, nullptr};
+    const int source_strides[4] = {width * 4, 0, 0, 0};
+    sws_scale(converter, source, source_strides, 0, height, planes, strides);
+    return 0;
+}
+
+int encode_converted(kovrel_video_encoder* video, const uint8_t* converted, kovrel_video_error* error)
+{
+    AVFrame& frame = *video->frame;
+    const int width = video->settings.width;
+    const int height = video->settings.height;
+    // The frame points into the converted bytes, which the encoder copies
+    // or reads before avcodec_send_frame returns (it owns no reference).
+    AVFrame borrowed{};
+    borrowed.format = frame.format;
+    borrowed.width = width;
+    borrowed.height = height;
+    borrowed.color_range = video->encoder->color_range;
+    borrowed.colorspace = video->encoder->colorspace;
+    if (av_image_fill_arrays(borrowed.data, borrowed.linesize, converted, video->encoder->pix_fmt, width, height, 1) < 0)
+        return fail(error, kovrel_video_encoder_failed, "the frames could not be converted"), -1;
+    borrowed.pts = video->next_pts++;
+    const int sent = avcodec_send_frame(video->encoder, &borrowed);
+    if (sent < 0)
+        return fail(error, failure_of(sent) == kovrel_video_out_of_memory ? kovrel_video_out_of_memory
+                                                                           : kovrel_video_encoder_failed,
+                    "the encoder refused a frame"),
+               -1;
+    return write_packets(*video, error) ? 0 : -1;
+}
+
 int finish_encoder(kovrel_video_encoder* video, kovrel_video_error* error)
 {
     if (avcodec_send_frame(video->encoder, nullptr) < 0)
@@ -665,6 +751,9 @@ constexpr kovrel_video_functions functions{
     count_frames,
     open_encoder,
     encode_frame,
+    converted_size,
+    convert_frame,
+    encode_converted,
     finish_encoder,
     close_encoder,
 };
