@@ -1,5 +1,7 @@
 #include "convert/animate.h"
 
+#include "video/video_animation.h"
+
 #include "picture/gif_writer.h"
 #include "picture/webp_writer.h"
 
@@ -231,7 +233,13 @@ std::unique_ptr<picture::AnimationWriter> make_writer(picture::FileSink& out, co
         return picture::make_gif_writer(out, settings.width, settings.height, settings.gif_palette, settings.timing);
     if (settings.format == Format::webp)
         return picture::make_webp_writer(out, settings.width, settings.height, settings.timing);
-    throw picture::EAnimationError("an animation is a GIF or a WebP");
+    if (const auto container = video_container(settings.format)) {
+        const video::Rate rate = settings.video_rate.value_or(video::Rate{settings.timing.fps, 1});
+        // The encoder's own threads work beside the frames' renderers.
+        return video::make_video_writer(out, {*container, settings.width, settings.height, rate, settings.crf, 0},
+                                        settings.streamed);
+    }
+    throw picture::EAnimationError("an animation is a GIF, a WebP or a video");
 }
 
 } // namespace

@@ -48,13 +48,18 @@ std::optional<FrameFailure> render_in_order(std::size_t count, int threads, cons
                                             const TakeFrame& take);
 
 struct AnimationSettings {
-    Format format = Format::gif;  // gif or webp
+    Format format = Format::gif;  // gif, webp or a video
     picture::AnimationTiming timing;
     int width = 0;  // of every frame
     int height = 0;
     // A GIF's palette: every colour a frame may hold (picture::gif_colours).
     std::vector<std::uint32_t> gif_palette;
     int threads = 1;
+    // A video's frames a second, which may be a fraction (a depth video's
+    // own 30000/1001); none for timing.fps.
+    std::optional<video::Rate> video_rate = {};
+    int crf = 0;            // a video's quality: 0 lossless
+    bool streamed = false;  // a video into a sink that only appends (standard output)
 };
 
 struct Animation {

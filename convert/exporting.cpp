@@ -6,6 +6,14 @@
 #include "convert/standard_output.h"
 #include "picture/errors.h"
 #include "picture/picture_file.h"
+#include "rtl/standard_streams.h"
+#include "video/video_animation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <unistd.h>
 
 #include <mutex>
 #include <new>
@@ -71,12 +79,27 @@ ExportOutcome export_animation(const std::string& name, const StereogramMaker& m
     // Frames are made on the animation's threads, one picture each.
     StereogramMaker frames = maker;
     frames.set_row_threads(1);
+    // A depth video stands for its frames.
+    const std::shared_ptr<const DepthFrames> depth =
+        job.frames != nullptr ? job.frames : std::make_shared<const DepthFrames>(job.depth_maps);
+    const std::size_t count = depth->frames().size();
     AnimationSettings settings;
     settings.format = job.format;
     settings.timing = job.timing;
     settings.threads = job.threads;
     settings.width = frames.width();
     settings.height = frames.height();
+    // A depth video's own rate, unless one is given; GIF and WebP take it
+    // in whole frames a second.
+    if (!maker.settings().fps && depth->video_rate()) {
+        const video::Rate rate = *depth->video_rate();
+        settings.video_rate = rate;
+        settings.timing.fps = std::clamp(int(std::lround(double(rate.numerator) / rate.denominator)), picture::min_fps,
+                                         picture::max_fps);
+    }
+    if (const auto container = video_container(settings.format))
+        settings.crf = maker.settings().crf.value_or(video::video_format(*container).default_crf);
+    settings.streamed = name == standard_stream && is_video(settings.format);
     GifPalette palette;
     if (settings.format == Format::gif) {
         try {
@@ -88,10 +111,11 @@ ExportOutcome export_animation(const std::string& name, const StereogramMaker& m
         settings.gif_palette = palette.colours;
     }
     std::mutex notes_guard;
+    const FrameMaker frame_maker(frames, *depth);
     const auto make_frame = [&](std::size_t i) {
         if (cancelled(cancel))
             throw Cancelled();
-        Stereogram result = frames.make(job.depth_maps[i]);
+        Stereogram result = frame_maker.make(i);
         if (!result.notes.empty()) {
             const std::lock_guard lock(notes_guard);
             outcome.notes.insert(outcome.notes.end(), result.notes.begin(), result.notes.end());
@@ -108,16 +132,20 @@ ExportOutcome export_animation(const std::string& name, const StereogramMaker& m
             throw Cancelled();
     };
     // Saved as the frames come into the temporary file that becomes the
-    // file once all are in. Standard output takes the file once it is
-    // whole: a WebP's size is written over its header at the end, which a
-    // pipe cannot take.
+    // file once all are in. Standard output takes a GIF or a WebP once it
+    // is whole (a WebP's size is written over its header at the end, which
+    // a pipe cannot take); a video streams there as it is made.
     Animation animation;
     std::optional<picture::StreamedSave> saved;
     std::optional<picture::MemorySink> kept;
+    std::optional<video::DescriptorSink> streamed;
     try {
-        picture::FileSink& out = name == standard_stream ? static_cast<picture::FileSink&>(kept.emplace())
+        picture::FileSink& out = settings.streamed       ? static_cast<picture::FileSink&>(streamed.emplace(STDOUT_FILENO))
+                               : name == standard_stream ? static_cast<picture::FileSink&>(kept.emplace())
                                                          : saved.emplace(name);
-        animation = make_animation(out, job.depth_maps.size(), settings, make_frame, encoded);
+        if (settings.streamed && rtl::was_closed_at_start(STDOUT_FILENO))
+            throw picture::EWriteError();
+        animation = make_animation(out, count, settings, make_frame, encoded);
     } catch (const std::exception& error) {
         return fail(failure_message(shown, error));  // settings the format cannot hold, or no file
     }
@@ -131,7 +159,7 @@ ExportOutcome export_animation(const std::string& name, const StereogramMaker& m
         } catch (...) {
         }
         const std::string& concerned =
-            failure.stage == FrameFailure::Stage::render ? shown_file(job.depth_maps[failure.frame]) : shown;
+            failure.stage == FrameFailure::Stage::render ? shown_file(depth->frames()[failure.frame].file) : shown;
         return fail(message_of(concerned, failure.error));
     }
     if (cancelled(cancel)) {
@@ -142,7 +170,7 @@ ExportOutcome export_animation(const std::string& name, const StereogramMaker& m
         if (kept) {
             const std::span<const std::uint8_t> piece(kept->bytes());
             write_standard_output(std::span(&piece, 1));
-        } else {
+        } else if (saved) {
             saved->commit();
         }
     } catch (const std::exception& error) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "convert/cancel.h"
+#include "convert/depth_frames.h"
 #include "convert/notes.h"
 #include "convert/settings.h"
 #include "convert/stereogram.h"
@@ -15,6 +16,7 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,10 +39,15 @@ std::string failure_message(const std::string& file, const std::exception& error
 void export_picture(const std::string& name, const picture::Raster& picture, Format format);
 
 struct AnimationExport {
-    std::vector<std::string> depth_maps;  // the frames' maps, in order
-    Format format = Format::gif;          // gif or webp
+    std::vector<std::string> depth_maps;  // the frames' maps, in order: pictures and depth videos
+    Format format = Format::gif;          // gif, webp or a video
+    // The timing, unless the maker's settings give no --fps and a depth
+    // video has a rate of its own.
     picture::AnimationTiming timing;
     int threads = 1;  // frames rendered at once
+    // The maps' frames, when the caller has them already; otherwise made
+    // from depth_maps.
+    std::shared_ptr<const DepthFrames> frames = {};
 };
 
 struct ExportOutcome {

@@ -16,6 +16,8 @@ using PS = PictureSettings;
 // The seeds a control offers; the command line takes any 64-bit number.
 constexpr std::int64_t largest_offered_seed = std::numeric_limits<std::int32_t>::max();
 
+
+
 constexpr PictureOption options[]{
     {.name = "fit", .kind = OptionKind::fit, .value_name = "stretch", .affects = Affects::depth_map, .implies_fit = true,
      .member = &PS::stretch, .section = HelpSection::depth_maps,
@@ -72,15 +74,25 @@ constexpr PictureOption options[]{
      .help = "scale the whole pattern to the tile (averaged when shrinking, bilinear when growing), for seamless "
              "textures; otherwise a larger pattern gives its top-left block, with a warning"},
     {.name = "fps", .kind = OptionKind::whole_number, .value_name = "N", .min = picture::min_fps,
-     .max = picture::max_fps, .fallback = picture::default_fps, .belongs = Belongs::animation,
+     .max = video::max_fps, .fallback = picture::default_fps, .belongs = Belongs::animation,
      .affects = Affects::timing, .member = &PS::fps, .wanted = "a whole number of frames a second",
      .section = HelpSection::animations,
-     .help = "an animation's frames a second, {min} to {max} (default {default}; a GIF's delay is rounded to "
-             "hundredths of a second)"},
+     .help = "an animation's frames a second, {min} to {max} for a video and to 100 for GIF and WebP (default "
+             "{default}, or a depth video's own rate; a GIF's delay is rounded to hundredths of a second)"},
     {.name = "loop", .kind = OptionKind::whole_number, .value_name = "N", .min = 0, .max = picture::max_loop_count,
      .fallback = 0, .least_means = "for ever", .belongs = Belongs::animation, .affects = Affects::timing, .member = &PS::loop_count,
      .wanted = "a whole number", .section = HelpSection::animations,
-     .help = "play an animation N times, {min} {least} (the default)"},
+     .help = "play an animated GIF or WebP N times, {min} {least} (the default); a video has no loop count"},
+    {.name = "crf", .kind = OptionKind::whole_number, .value_name = "N", .min = 0, .max = video::highest_crf,
+     .belongs = Belongs::animation, .affects = Affects::timing, .member = &PS::crf,
+     .wanted = "a whole number for the quality", .section = HelpSection::animations,
+     .help = "a lossy video's constant rate factor: 0 is lossless (RGB, every pixel kept), higher numbers make "
+             "smaller files of lower quality; MP4 (H.264) takes 0 to 51 (default 18), WebM (VP9) 0 to 63 "
+             "(default 24)"},
+    {.name = "steady", .kind = OptionKind::flag, .belongs = Belongs::symmetric, .affects = Affects::drawing,
+     .member = &PS::steady, .section = HelpSection::animations,
+     .help = "with --symmetric and --animate, keep the colours of pixels whose depth does not change from one "
+             "frame to the next, as far as the separations allow: less shimmer where the scene stands still"},
 };
 
 template <typename T>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "stereo/output_size.h"
+#include "video/video.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,14 +15,21 @@
 
 namespace kovrel::convert {
 
-// BMP and PNG for single pictures and batches, GIF and WebP for animations.
-enum class Format { bmp, png, gif, webp };
+// BMP and PNG for single pictures and batches, GIF and WebP for animated
+// pictures, and the videos (video/video.h's table) for animations too.
+enum class Format { bmp, png, gif, webp, mkv, mp4, webm };
 
-// The format's name as the table of formats has it (picture/formats.h): "PNG".
+// The format's name as the table of formats has it (picture/formats.h):
+// "PNG"; a video's as the video formats' table does ("mp4").
 const char* format_name(Format format);
 
-// The format of an animated picture: the one chosen, or GIF for a name
-// ending in ".gif" and WebP for ".webp", in any case; none otherwise.
+// The video format, for a video.
+std::optional<video::Container> video_container(Format format);
+bool is_video(Format format);
+
+// The format of an animation: the one chosen, or GIF for a name ending in
+// ".gif", WebP for ".webp", and the video a video format's ending names
+// (".mkv", ".mp4", ".webm"), in any case; none otherwise.
 std::optional<Format> animation_format(const std::string& output, std::optional<Format> chosen);
 
 // The formats single pictures are written in, PNG first, and those of
@@ -69,6 +77,8 @@ struct PictureSettings {
     // An animation's timing.
     std::optional<int> fps = {};         // --fps, frames a second
     std::optional<int> loop_count = {};  // --loop, 0 for ever
+    std::optional<int> crf = {};         // --crf, a lossy video's quality: 0 lossless
+    bool steady = false;                 // --steady: a symmetric animation's still pixels keep their colours
 
     friend bool operator==(const PictureSettings&, const PictureSettings&) = default;
 };

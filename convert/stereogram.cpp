@@ -2,6 +2,7 @@
 
 #include "picture/colors.h"
 #include "picture/depth_map.h"
+#include "picture/errors.h"
 #include "picture/input.h"
 #include "picture/stereo_view.h"
 #include "stereo/convergence_dots.h"
@@ -376,6 +377,60 @@ Stereogram StereogramMaker::make(const std::string& depth_map, RowsDone* done) c
     });
     add_dots(result.picture);
     return result;
+}
+
+stereo::DepthLevels StereogramMaker::fit_levels(picture::LumaRows& rows, const std::string& shown) const
+{
+    if (options_.fit) {
+        const picture::DepthFit how{stereo::OutputSize{geometry_.width, geometry_.height},
+                                    options_.stretch ? picture::Fit::stretch : picture::Fit::keep_aspect, options_.invert};
+        return picture::fit_depth_map(rows, how);
+    }
+    if (rows.width() != stereo::picture_width || rows.height() != stereo::picture_height)
+        throw picture::EUnsuitableDepthMap(shown + " depth map is " + std::to_string(rows.width()) + " x "
+                                           + std::to_string(rows.height()) + "; a depth map must be "
+                                           + std::to_string(stereo::picture_width) + " x "
+                                           + std::to_string(stereo::picture_height)
+                                           + " (--fit reads it as a picture of any size)");
+    // Read as --fit reads it at its own size; --invert turns the samples
+    // over as it does a raw map's.
+    stereo::DepthLevels levels =
+        picture::fit_depth_map(rows, {stereo::OutputSize{stereo::picture_width, stereo::picture_height}});
+    if (options_.invert) {
+        for (std::uint8_t& sample : levels.samples)
+            sample = std::uint8_t(255 - sample);
+    }
+    return levels;
+}
+
+stereo::DepthLevels StereogramMaker::read_fitted(const std::string& depth_map, std::vector<std::string>& notes) const
+{
+    const picture::DepthFit how{stereo::OutputSize{geometry_.width, geometry_.height},
+                                options_.stretch ? picture::Fit::stretch : picture::Fit::keep_aspect, options_.invert};
+    const OpenDepthMap map = open_depth_map(depth_map);
+    picture::FileInput input(map.fd);
+    return picture::read_depth_map(input, how, notes);
+}
+
+picture::Raster StereogramMaker::draw(const stereo::DepthLevels& depth, const std::vector<int>* anchors) const
+{
+    picture::Raster picture;
+    if (anchors != nullptr && symmetric_) {
+        picture = picture::Raster::unset(geometry_.width, geometry_.height);
+        stereo::render_steady_rows(picture::stereo_raster(picture), *symmetric_, tile_, depth, *anchors, 0,
+                                   geometry_.height);
+    } else if (classic_) {
+        // The window's own conversion of the samples, stored bottom row first.
+        std::vector<stereo::DepthRow> stored(std::size_t{stereo::picture_height});
+        for (int y = 0; y < stereo::picture_height; ++y)
+            std::copy_n(depth.row(y), stereo::picture_width, stored[std::size_t(stereo::picture_height - 1 - y)].begin());
+        stereo::MemoryDepthRows rows(stored);
+        picture = converted(classic_tile_, rows);
+    } else {
+        picture = rendered(depth);
+    }
+    add_dots(picture);
+    return picture;
 }
 
 } // namespace kovrel::convert

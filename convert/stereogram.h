@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace picture {
+class LumaRows;
+}
+
 namespace kovrel::convert {
 
 class RowsDone;
@@ -72,6 +76,23 @@ public:
     // once drawn, every row of the picture in the end, while the map of a
     // poster may still be read.
     Stereogram make(const std::string& depth_map, RowsDone* done = nullptr) const;
+
+    // The levels of a depth map already read (a video's frame) as make()
+    // takes a picture file's: fitted to the output under --fit and
+    // --size, and otherwise a 640 x 480 map read at its own size
+    // (picture::EUnsuitableDepthMap for another, naming `shown`, the
+    // format's name).
+    stereo::DepthLevels fit_levels(picture::LumaRows& rows, const std::string& shown) const;
+    // The map under --fit as make() reads it from the file (standard input
+    // for "-"), with its reader's notes.
+    stereo::DepthLevels read_fitted(const std::string& depth_map, std::vector<std::string>& notes) const;
+    // The stereogram of levels at the output's size, as make() draws them,
+    // the convergence dots included; `anchors` (one a row,
+    // stereo::steady_anchors) colour a steady animation's frame under
+    // --symmetric, none a plain one.
+    picture::Raster draw(const stereo::DepthLevels& depth, const std::vector<int>* anchors = nullptr) const;
+    // The symmetric rendering's lengths, under --symmetric.
+    const stereo::SymmetricGeometry* symmetric_geometry() const { return symmetric_ ? &*symmetric_ : nullptr; }
 
     // The size of every stereogram made.
     int width() const { return geometry_.width; }

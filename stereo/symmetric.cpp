@@ -1,6 +1,7 @@
 #include "stereo/symmetric.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -50,6 +51,11 @@ struct RowWork {
     std::vector<std::uint32_t> column_colours;  // the colour chosen in each output column
     std::array<std::int32_t, 256> exact_separation{};  // the geometry's, in 32 bits
     std::vector<std::uint8_t> means;            // each channel's sum over an output pixel's virtual pixels, rounded
+    // A steady row's: each virtual pixel's chain end, and for each chain
+    // end the member nearest the anchor so far and its distance.
+    std::vector<int> ends;
+    std::vector<int> nearest;
+    std::vector<int> nearest_distance;
 };
 
 // The hidden-surface test in separations, for all the row at once.
@@ -209,16 +215,22 @@ void average(const std::uint32_t* colours, int q, int width, const std::uint8_t*
     }
 }
 
-template <int Q>
-void colour_row(const SymmetricGeometry& g, const TilePicture& tile, int y, RowWork& work, std::uint32_t* out)
+// The tile's colour for each output column, as a chain ending there takes it.
+void choose_column_colours(const SymmetricGeometry& g, const TilePicture& tile, int y, RowWork& work)
 {
-    const int q = Q != 0 ? Q : g.oversample;
-    // Column c mod T of the tile, its row moved down by 7 (c div T).
     for (int first = 0, shift = 0; first < g.width; first += tile.width) {
         const std::uint32_t* from = &tile.pixels[std::size_t((y + shift) % tile.height) * std::size_t(tile.width)];
         std::copy(from, from + std::min(tile.width, g.width - first), work.column_colours.begin() + first);
         shift = (shift + tile_row_step) % tile.height;
     }
+}
+
+template <int Q>
+void colour_row(const SymmetricGeometry& g, const TilePicture& tile, int y, RowWork& work, std::uint32_t* out)
+{
+    const int q = Q != 0 ? Q : g.oversample;
+    // Column c mod T of the tile, its row moved down by 7 (c div T).
+    choose_column_colours(g, tile, y, work);
     int* const hop = work.hop.data();
     std::uint32_t* const colours = work.colours.data();
     const std::uint32_t* const chosen = work.column_colours.data();
@@ -237,6 +249,37 @@ void colour_row(const SymmetricGeometry& g, const TilePicture& tile, int y, RowW
             column[j] = column[j + column_hops[j]];
         std::fill_n(column_hops, q, 0);
     }
+    average(colours, q, g.width, work.means.data(), out);
+}
+
+// A steady row: every chain takes the colour of the output column of its
+// member nearest the anchor's virtual pixel (the left one of two as near).
+void colour_row_steady(const SymmetricGeometry& g, const TilePicture& tile, int y, int anchor, RowWork& work,
+                       std::uint32_t* out)
+{
+    const int q = g.oversample;
+    const int virtual_width = g.virtual_width();
+    choose_column_colours(g, tile, y, work);
+    work.ends.resize(std::size_t(virtual_width));
+    work.nearest.resize(std::size_t(virtual_width));
+    work.nearest_distance.assign(std::size_t(virtual_width), virtual_width);
+    int* const hop = work.hop.data();
+    int* const ends = work.ends.data();
+    for (int x = virtual_width - 1; x >= 0; --x)
+        ends[x] = hop[x] == 0 ? x : ends[x + hop[x]];
+    const int centre = anchor * q + q / 2;
+    for (int x = 0; x < virtual_width; ++x) {
+        const int distance = x < centre ? centre - x : x - centre;
+        const int end = ends[x];
+        if (distance < work.nearest_distance[std::size_t(end)]) {
+            work.nearest_distance[std::size_t(end)] = distance;
+            work.nearest[std::size_t(end)] = x;
+        }
+    }
+    std::uint32_t* const colours = work.colours.data();
+    for (int x = 0; x < virtual_width; ++x)
+        colours[x] = work.column_colours[std::size_t(work.nearest[std::size_t(ends[x])] / q)];
+    std::fill_n(hop, virtual_width, 0);
     average(colours, q, g.width, work.means.data(), out);
 }
 
@@ -339,6 +382,70 @@ void render_symmetric_rows(const Raster& picture, const SymmetricGeometry& geome
     case 7: draw.template operator()<7>(); break;
     case 8: draw.template operator()<8>(); break;
     default: draw.template operator()<0>(); break;
+    }
+}
+
+std::vector<int> steady_anchors(const SymmetricGeometry& geometry, const DepthLevels* previous,
+                                const DepthLevels& current, const std::vector<int>& previous_anchors)
+{
+    const int width = geometry.width;
+    require(current.width == width && current.height == geometry.height,
+            "the depth map must have the geometry's size");
+    // The first frame is coloured as a plain one: from each chain's right end.
+    std::vector<int> anchors(std::size_t(geometry.height), width - 1);
+    if (previous == nullptr)
+        return anchors;
+    require(previous->width == width && previous->height == geometry.height
+                && previous_anchors.size() == anchors.size(),
+            "the last frame must have the geometry's size");
+    // The anchor's chains reach half a separation either side of it, but
+    // past the row's ends.
+    const int margin = int(std::ceil(geometry.far_separation() / 2));
+    for (int y = 0; y < geometry.height; ++y) {
+        const std::uint8_t* now = current.row(y);
+        const std::uint8_t* before = previous->row(y);
+        const int kept = previous_anchors[std::size_t(y)];
+        int best_first = 0, best_length = 0, kept_length = 0;
+        for (int x = 0; x < width;) {
+            if (now[x] != before[x]) {
+                ++x;
+                continue;
+            }
+            const int first = x;
+            while (x < width && now[x] == before[x])
+                ++x;
+            const int length = x - first;
+            if ((kept - first >= margin || first == 0) && (x - 1 - kept >= margin || x == width))
+                kept_length = length;
+            if (length > best_length) {
+                best_first = first;
+                best_length = length;
+            }
+        }
+        // The still run around the anchor keeps its colours, and the rest of
+        // the row changes wherever its chains cross what moves to reach the
+        // anchor: so the anchor goes to the longest run, when it is long
+        // enough to hold its chains.
+        const bool move = best_length > 2 * margin && kept_length < best_length;
+        anchors[std::size_t(y)] = move ? best_first + best_length / 2 : kept;
+    }
+    return anchors;
+}
+
+void render_steady_rows(const Raster& picture, const SymmetricGeometry& geometry, const TilePicture& tile,
+                        const DepthLevels& depth, const std::vector<int>& anchors, int first_row, int end_row)
+{
+    require(picture.pixels != nullptr && picture.width == geometry.width && picture.height == geometry.height,
+            "the output picture must have the geometry's size");
+    require_matching(geometry, tile, depth);
+    require(first_row >= 0 && first_row <= end_row && end_row <= geometry.height, "rows outside the picture");
+    require(anchors.size() == std::size_t(geometry.height), "an anchor for each row");
+    RowWork work(geometry);
+    for (int y = first_row; y < end_row; ++y) {
+        find_hidden<0>(geometry, depth.row(y), work);
+        link_row<0>(geometry, depth.row(y), work);
+        colour_row_steady(geometry, tile, y, std::clamp(anchors[std::size_t(y)], 0, geometry.width - 1), work,
+                          picture.row(y));
     }
 }
 

@@ -97,6 +97,31 @@ SymmetricGeometry symmetric_geometry(OutputSize size, int oversample = default_o
 void render_symmetric_rows(const Raster& picture, const SymmetricGeometry& geometry, const TilePicture& tile,
                            const DepthLevels& depth, int first_row, int end_row);
 
+// An animation kept steady: in each row, the chains are coloured from their
+// member nearest an anchor column instead of from their rightmost one, and
+// the anchor stays where the row's depth does not change from one frame to
+// the next. A chain then keeps its colour as long as its links between the
+// anchor and its pixels are the same, so that what does not move keeps its
+// colours, but for the chains that cross something that moves: those link
+// the still parts on either side differently in each frame, and change.
+//
+// The anchors of a frame, one output column a row. A still run is a stretch
+// of the row whose depth is the last frame's; the anchor's is the one it
+// lies in with half the far plane's separation on either side (or the
+// row's end). The anchor moves to the middle of the row's longest still
+// run when that is longer than the anchor's and wider than a far-plane
+// separation, and stays otherwise. The first frame (previous none) takes
+// the last column, and so is coloured as a plain one. Throws
+// std::invalid_argument when the sizes do not match.
+std::vector<int> steady_anchors(const SymmetricGeometry& geometry, const DepthLevels* previous,
+                                const DepthLevels& current, const std::vector<int>& previous_anchors);
+
+// Renders rows first_row to end_row - 1 as render_symmetric_rows does,
+// each chain coloured from its member nearest the row's anchor (anchors:
+// one output column a row of the picture).
+void render_steady_rows(const Raster& picture, const SymmetricGeometry& geometry, const TilePicture& tile,
+                        const DepthLevels& depth, const std::vector<int>& anchors, int first_row, int end_row);
+
 // Which virtual pixels of a row are hidden from one eye, one flag each:
 // the hidden-surface test above, in time linear in the row.
 std::vector<bool> hidden_virtual_pixels(const SymmetricGeometry& geometry, const std::uint8_t* depth);

@@ -72,16 +72,26 @@ const convert::PictureOption& row(std::string_view name)
 constexpr int thousandths_a_per_cent = 10;
 
 // A spin box's bounds for an option: the table's, within what a spin box
-// holds, a share's in per cent; an option with no default also has 0 for
-// none below them.
+// holds, a share's in per cent; an option with no default shows a value
+// below them for none.
+// What a number box shows for an option not given: its default, or, for
+// one without, a value below its bounds (0, or -1 below a least value of 0).
+int shown_when_not_given(const convert::PictureOption& option, std::int64_t unit)
+{
+    if (option.fallback)
+        return int(*option.fallback / unit);
+    return int(std::min<std::int64_t>(0, option.min / unit - 1));
+}
+
 void set_bounds(QSpinBox* box, const convert::PictureOption& option)
 {
     constexpr std::int64_t most = std::numeric_limits<int>::max();
     const bool share = option.kind == convert::OptionKind::share;
     const bool may_be_none = (option.kind == convert::OptionKind::whole_number || share) && !option.fallback;
     const std::int64_t unit = share ? thousandths_a_per_cent : 1;
-    box->setRange(may_be_none ? 0 : int(std::min(option.min / unit, most)), int(std::min(option.max / unit, most)));
-    box->setValue(int(option.fallback.value_or(0) / unit));
+    box->setRange(may_be_none ? shown_when_not_given(option, unit) : int(std::min(option.min / unit, most)),
+                  int(std::min(option.max / unit, most)));
+    box->setValue(shown_when_not_given(option, unit));
 }
 
 // A box whose 0 is none and whose values start at `least`: a step up from
@@ -234,8 +244,18 @@ QWidget* OptionsPanel::make_controls()
     loops_ = spin_box(0, 0, animation_group);
     loops_->setSpecialValueText(tr("for ever"));
     loops_label_ = label_for(tr("Loops"), loops_, animation_group);
+    crf_ = spin_box(0, 0, animation_group);
+    crf_->setSpecialValueText(tr("default"));
+    crf_->setToolTip(tr("A lossy video's quality: 0 is lossless, higher numbers make smaller files of lower "
+                        "quality. MP4 takes 0 to 51, WebM 0 to 63."));
+    crf_label_ = label_for(tr("Video quality"), crf_, animation_group);
+    steady_ = new QCheckBox(tr("Steady"), animation_group);
+    steady_->setToolTip(tr("With Symmetric rendering: pixels whose depth does not change keep their colours "
+                           "from frame to frame, as far as the separations allow."));
     animation->addRow(fps_label_, fps_);
     animation->addRow(loops_label_, loops_);
+    animation->addRow(crf_label_, crf_);
+    animation->addRow(steady_);
 
     for (QWidget* group : std::initializer_list<QWidget*>{files_group_, depth_group, pattern_group, size_group,
                                                            symmetric_group, animation_group})
@@ -249,6 +269,7 @@ QWidget* OptionsPanel::make_controls()
         {seed_, "seed"}, {dot_colours_, "dotColours"}, {scale_pattern_, "scalePattern"}, {size_, "size"}, {width_, "width"},
         {height_, "height"}, {symmetric_, "symmetric"}, {oversampling_, "oversampling"},
         {depth_, "depth"}, {ppi_, "pixelsPerInch"}, {convergence_dots_, "convergenceDots"}, {fps_, "fps"}, {loops_, "loops"},
+        {crf_, "videoQuality"}, {steady_, "steady"},
         {export_button_, "export"}, {export_animation_button_, "exportAnimation"}, {files_group_, "filesGroup"},
         {pattern_name_, "patternName"}};
     for (const auto& [widget, name] : names)
@@ -275,6 +296,8 @@ void OptionsPanel::bind()
         {&row("scale-pattern"), scale_pattern_, nullptr, nullptr},
         {&row("fps"), nullptr, fps_, fps_label_},
         {&row("loop"), nullptr, loops_, loops_label_},
+        {&row("crf"), nullptr, crf_, crf_label_},
+        {&row("steady"), steady_, nullptr, nullptr},
     };
     for (const Binding& binding : bindings_) {
         if (binding.number != nullptr)
@@ -382,7 +405,7 @@ void OptionsPanel::set_values(const convert::PictureSettings& values)
             break;
         case OptionKind::whole_number: {
             const std::vector<std::string> value = convert::option_values(option, values);
-            binding.number->setValue(value.empty() ? int(option.fallback.value_or(0)) : std::stoi(value.front()));
+            binding.number->setValue(value.empty() ? shown_when_not_given(option, 1) : std::stoi(value.front()));
             break;
         }
         case OptionKind::share: {

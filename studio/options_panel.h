@@ -125,6 +125,9 @@ private:
     QSpinBox* fps_ = nullptr;
     QLabel* loops_label_ = nullptr;
     QSpinBox* loops_ = nullptr;
+    QLabel* crf_label_ = nullptr;
+    QSpinBox* crf_ = nullptr;
+    QCheckBox* steady_ = nullptr;
 };
 
 } // namespace kovrel::studio

@@ -24,12 +24,13 @@ ROOMS = {
     "rtl": {"rtl"},
     "stereo": {"stereo", "rtl"},
     "picture": {"picture", "stereo", "rtl"},
+    "video": {"video", "picture", "stereo", "rtl"},
     "vcl": {"vcl", "picture", "stereo", "rtl"},
     "ui": {"ui", "vcl", "picture", "stereo", "rtl"},
     "app": {"app", "ui", "vcl", "picture", "stereo", "rtl"},
-    "convert": {"convert", "picture", "stereo", "rtl"},
-    "tools": {"tools", "convert", "picture", "stereo", "rtl"},  # never vcl or ui
-    "studio": {"studio", "convert", "picture", "stereo", "rtl"},  # never vcl or ui
+    "convert": {"convert", "video", "picture", "stereo", "rtl"},
+    "tools": {"tools", "convert", "video", "picture", "stereo", "rtl"},  # never vcl or ui
+    "studio": {"studio", "convert", "video", "picture", "stereo", "rtl"},  # never vcl or ui
 }
 
 # Tests and benchmarks outside a room's own tests folder, and what they see.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <span>
@@ -15,7 +16,8 @@
 
 namespace kovrel::convert {
 
-std::string output_name(const std::string& depth_map, const std::string& folder, Format format)
+std::string output_name(const std::string& depth_map, const std::string& folder, Format format,
+                        std::optional<std::int64_t> video_frame)
 {
     std::string base = rtl::name_of(depth_map);
     if (base.empty() || base == "." || base == "..")
@@ -23,15 +25,31 @@ std::string output_name(const std::string& depth_map, const std::string& folder,
     const auto dot = base.rfind('.');
     if (dot != std::string::npos && dot > 0)
         base.erase(dot);
+    if (video_frame) {
+        char number[24];
+        std::snprintf(number, sizeof number, "_%06lld", static_cast<long long>(*video_frame + 1));
+        base += number;
+    }
     return rtl::joined(folder, base + std::string(picture::main_extension(*picture::format_called(format_name(format)))));
 }
 
 OutputPlan plan_outputs(const std::vector<std::string>& depth_maps, const std::string& folder, Format format)
 {
+    std::vector<DepthFrame> frames;
+    for (const std::string& depth_map : depth_maps)
+        frames.push_back({depth_map, std::nullopt});
+    return plan_outputs(frames, folder, format);
+}
+
+OutputPlan plan_outputs(const std::vector<DepthFrame>& frames, const std::string& folder, Format format)
+{
     OutputPlan plan;
     std::map<std::string, std::size_t> taken;  // output name -> depth map
+    std::vector<std::string> depth_maps;
+    for (const DepthFrame& frame : frames)
+        depth_maps.push_back(frame.file);
     for (std::size_t i = 0; i < depth_maps.size(); ++i) {
-        std::string output = output_name(depth_maps[i], folder, format);
+        std::string output = output_name(depth_maps[i], folder, format, frames[i].video_frame);
         if (output.empty()) {
             plan.problem = "'" + depth_maps[i] + "' names no file";
             return plan;

@@ -2,12 +2,14 @@
 // conversions spread over threads.
 #pragma once
 
+#include "convert/depth_frames.h"
 #include "convert/parallel.h"
 #include "tools/command_line.h"
 
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,9 +17,12 @@
 namespace kovrel::convert {
 
 // The output of a depth map in FOLDER: its base name with the extension
-// (from its last dot, unless that starts the name) replaced by the format's.
-// Empty when the name has no base name ("maps/", "..").
-std::string output_name(const std::string& depth_map, const std::string& folder, Format format);
+// (from its last dot, unless that starts the name) replaced by the format's;
+// for a frame of a video, the frame's number from 1 in six digits after
+// the base name: "clip_000001.png". Empty when the name has no base name
+// ("maps/", "..").
+std::string output_name(const std::string& depth_map, const std::string& folder, Format format,
+                        std::optional<std::int64_t> video_frame = std::nullopt);
 
 struct OutputPlan {
     std::vector<std::string> outputs;  // one for each depth map, in order
@@ -27,6 +32,8 @@ struct OutputPlan {
 // Every depth map's output, or what is wrong: a name without a base name,
 // or two depth maps whose outputs would be the same file name.
 OutputPlan plan_outputs(const std::vector<std::string>& depth_maps, const std::string& folder, Format format);
+// The same for depth frames (a video's among them): one output each.
+OutputPlan plan_outputs(const std::vector<DepthFrame>& frames, const std::string& folder, Format format);
 
 // Makes the folder and its missing parents, as mkdir -p does. Throws
 // EFCreateError naming the folder when one cannot be made or a part of the

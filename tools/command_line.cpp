@@ -4,6 +4,7 @@
 
 #include "picture/animation.h"
 #include "picture/formats.h"
+#include "video/video.h"
 #include "picture/webp_writer.h"
 #include "stereo/sized_conversion.h"
 
@@ -17,6 +18,33 @@ namespace kovrel::convert {
 namespace {
 
 constexpr int most_jobs = 1024;
+
+// A field of every video format, as a message lists them: "mkv, mp4 or webm".
+std::string video_formats_listed(std::string_view video::VideoFormat::*field, std::string_view between = ", ",
+                                 std::string_view last = " or ")
+{
+    std::string text;
+    const auto formats = video::video_formats();
+    for (std::size_t i = 0; i < formats.size(); ++i)
+        text += std::string(i == 0 ? "" : i + 1 == formats.size() ? last : between) + std::string(formats[i].*field);
+    return text;
+}
+
+std::string video_format_names()
+{
+    return video_formats_listed(&video::VideoFormat::name);
+}
+
+std::string video_endings()
+{
+    return video_formats_listed(&video::VideoFormat::extension);
+}
+
+// The animations' --format values, as a usage error gives them: "gif|webp|mkv|mp4|webm".
+std::string animation_format_choice()
+{
+    return "gif|webp|" + video_formats_listed(&video::VideoFormat::name, "|", "|");
+}
 
 // The formats read besides BMP and PNG, as the help names them: "a JPEG or a WebP".
 std::string other_read_formats()
@@ -166,8 +194,13 @@ private:
                 options.format = Format::gif;
             else if (value == "webp")
                 options.format = Format::webp;
+            else if (const video::VideoFormat* video = video::video_format_called(value))
+                options.format = video->container == video::Container::mkv ? Format::mkv
+                    : video->container == video::Container::mp4            ? Format::mp4
+                                                                           : Format::webm;
             else
-                return complain("unknown format '" + std::string(value) + "' (bmp, png, gif or webp)");
+                return complain("unknown format '" + std::string(value) + "' (bmp, png, gif, webp, "
+                                + video_format_names() + ")");
         }
     }
 
@@ -189,12 +222,14 @@ private:
                 return wrong_usage(refused.what());
             }
         }
+        if (options.steady && !options.animate())
+            return wrong_usage("--steady keeps an animation's colours: give --animate OUTPUT with it");
         if (options.animate())
             return check_animation();
         if (std::string problem = picture_options_problem(options, false); !problem.empty())
             return wrong_usage(problem);
-        if (options.format == Format::gif || options.format == Format::webp)
-            return wrong_usage("GIF and WebP are written as animations only (--animate OUTPUT)");
+        if (options.format && *options.format != Format::bmp && *options.format != Format::png)
+            return wrong_usage("GIF, WebP and videos are written as animations only (--animate OUTPUT)");
         if (options.folder && options.random_dot_seed) {
             if (options.folder->empty() || std::ranges::any_of(operands, &std::string::empty))
                 return wrong_usage("an empty name");
@@ -264,18 +299,50 @@ private:
                 return wrong_usage("standard input (-) cannot be a depth map of an animation");
         }
         if (options.format == Format::bmp || options.format == Format::png)
-            return wrong_usage("an animation is written as GIF or WebP (--format gif|webp), not as BMP or PNG");
-        if (!animation_format(output, options.format)) {
+            return wrong_usage("an animation is written as GIF, WebP or a video (--format " + animation_format_choice()
+                               + "), not as BMP or PNG");
+        const auto format = animation_format(output, options.format);
+        if (!format) {
             if (output == "-")
-                return wrong_usage("an animation to standard output (-) needs --format gif|webp");
-            return wrong_usage("'" + output + "' is no .gif or .webp name: rename it or give --format gif|webp");
+                return wrong_usage("an animation to standard output (-) needs --format " + animation_format_choice());
+            return wrong_usage("'" + output + "' is no .gif, .webp, " + video_endings()
+                               + " name: rename it or give --format " + animation_format_choice());
         }
+        if (const auto problem = timing_problem(*format))
+            return wrong_usage(*problem);
         // WebP stores its sides in 14 bits.
         const stereo::OutputSize size = options.size.value_or(stereo::OutputSize{});
         if (animation_format(output, options.format) == Format::webp
             && (size.width > picture::webp_max_side || size.height > picture::webp_max_side))
             return wrong_usage("a WebP is at most " + std::to_string(picture::webp_max_side) + " pixels a side, not "
                                + std::to_string(size.width) + "x" + std::to_string(size.height) + ": make a GIF");
+    }
+
+    // What the animation's format makes of --fps, --loop, --crf and
+    // --steady; none when it takes them.
+    std::optional<std::string> timing_problem(Format format) const
+    {
+        const Options& options = result_.options;
+        const auto container = video_container(format);
+        if (!container) {
+            if (options.fps && *options.fps > picture::max_fps)
+                return "a GIF or a WebP plays at most " + std::to_string(picture::max_fps)
+                    + " frames a second, not " + std::to_string(*options.fps) + ": make a video";
+            if (options.crf)
+                return std::string("--crf is a lossy video's quality: GIF and WebP are lossless");
+            return std::nullopt;
+        }
+        const video::VideoFormat& video = video::video_format(*container);
+        if (options.loop_count)
+            return "a video has no loop count: --loop is for GIF and WebP";
+        if (options.crf && !video.has_crf)
+            return "--crf is a lossy video's quality: " + std::string(video.name) + " (" + std::string(video.codec)
+                + ") is always lossless";
+        if (options.crf && *options.crf > video.max_crf)
+            return "--crf needs a whole number for the quality from 0 to " + std::to_string(video.max_crf) + " for "
+                + std::string(video.name) + " (" + std::string(video.codec) + "), not '" + std::to_string(*options.crf)
+                + "'";
+        return std::nullopt;
     }
 
     // Whether --animate is among the options, read so far or not.

@@ -51,8 +51,8 @@ inline constexpr const char* random_dot_usage = "usage: kovrel-convert --random-
                                                 "       kovrel-convert --random-dot[=SEED] -o FOLDER DEPTHMAP...\n";
 
 inline constexpr const char* animate_usage =
-    "usage: kovrel-convert [-q] [-j N] [--format gif|webp] [--fps N] [--loop N] --animate OUTPUT\n"
-    "                      (-p PATTERN | --random-dot[=SEED]) DEPTHMAP...\n";
+    "usage: kovrel-convert [-q] [-j N] [--format gif|webp|mkv|mp4|webm] [--fps N] [--loop N] [--crf N]\n"
+    "                      --animate OUTPUT (-p PATTERN | --random-dot[=SEED]) DEPTHMAP...\n";
 
 // What the arguments after the program's name ask for. Options and operands
 // may come in any order until "--", after which all are operands; "-" is an

@@ -3,6 +3,7 @@
 // DEPTHMAP...) or one animated picture of them (--animate OUTPUT -p PATTERN
 // DEPTHMAP...).
 #include "convert/conversion_job.h"
+#include "convert/depth_frames.h"
 #include "convert/exporting.h"
 #include "convert/poster.h"
 #include "convert/standard_output.h"
@@ -13,7 +14,10 @@
 #include "tools/batch.h"
 #include "tools/command_line.h"
 #include "tools/progress.h"
+#include "video/video_animation.h"
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -85,6 +89,9 @@ int convert_one(const Options& options)
         const bool poster = std::size_t(maker.width()) * std::size_t(maker.height()) * 4 >= poster_picture_size;
         const std::unique_ptr<BmpByRows> by_rows = format == Format::bmp && poster ? BmpByRows::begin(output) : nullptr;
         concerned = shown_name(depth_map, "standard input");
+        if (is_depth_video(depth_map))
+            throw picture::EUnsuitablePicture("a video is a sequence of depth maps: write its frames into a folder "
+                                              "(-o FOLDER) or an animation (--animate OUTPUT)");
         const Stereogram result = maker.make(depth_map, by_rows.get());
         if (!options.quiet) {
             for (const Note& note : result.notes)
@@ -103,7 +110,9 @@ int convert_one(const Options& options)
 int convert_batch(const Options& options)
 {
     const Format format = options.format.value_or(Format::bmp);
-    const OutputPlan plan = plan_outputs(options.operands, *options.folder, format);
+    // A video is its frames, each a picture of its own.
+    const DepthFrames frames(options.operands);
+    const OutputPlan plan = plan_outputs(frames.frames(), *options.folder, format);
     if (!plan.problem.empty()) {
         std::fprintf(stderr, "kovrel-convert: %s\n%s", plan.problem.c_str(), batch_usage);
         return exit_usage;
@@ -121,13 +130,14 @@ int convert_batch(const Options& options)
         std::fprintf(stderr, "%s\n", error_line(*options.folder, error).c_str());
         return exit_failure;
     }
-    const std::size_t count = options.operands.size();
+    const std::size_t count = frames.frames().size();
     Progress progress(stderr, Progress::mode_for(STDERR_FILENO, options.quiet), count);
+    const FrameMaker frame_maker(*maker, frames);
     const std::size_t unreported = run_parallel(count, options.jobs.value_or(usable_cores()), [&](std::size_t i) {
-        const std::string& depth_map = options.operands[i];
+        const std::string& depth_map = frames.frames()[i].file;
         bool failed = false;
         try {
-            const Stereogram result = maker->make(depth_map);
+            const Stereogram result = frame_maker.make(i);
             for (const Note& note : result.notes)
                 progress.warning(note_line(note));
             write_output(plan.outputs[i], result.picture, format);
@@ -155,10 +165,11 @@ int convert_animation(const Options& options)
     }
     AnimationExport job;
     job.depth_maps = options.operands;
+    job.frames = std::make_shared<const DepthFrames>(options.operands);
     job.format = *animation_format(output, options.format);
     job.timing = {options.fps.value_or(picture::default_fps), options.loop_count.value_or(0)};
     job.threads = options.jobs.value_or(usable_cores());
-    Progress progress(stderr, Progress::mode_for(STDERR_FILENO, options.quiet), job.depth_maps.size());
+    Progress progress(stderr, Progress::mode_for(STDERR_FILENO, options.quiet), job.frames->frames().size());
     std::size_t counted = 0;
     const ExportOutcome outcome = export_animation(output, *maker, job, [&](std::size_t done) {
         for (; counted < done; ++counted)

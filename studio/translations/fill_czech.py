@@ -53,6 +53,17 @@ CZECH = {
     "Frames per second": "Snímků za sekundu",
     "for ever": "stále",
     "Loops": "Opakování",
+    "default": "výchozí",
+    "Video quality": "Kvalita videa",
+    "A lossy video's quality: 0 is lossless, higher numbers make smaller files of lower quality. MP4 takes 0 to 51, "
+    "WebM 0 to 63.":
+        "Kvalita ztrátového videa: 0 je bezeztrátové, vyšší čísla dávají menší soubory nižší kvality. MP4 bere 0 až 51, "
+        "WebM 0 až 63.",
+    "Steady": "Bez mihotání",
+    "With Symmetric rendering: pixels whose depth does not change keep their colours from frame to frame, as far as "
+    "the separations allow.":
+        "Se symetrickým vykreslením: body, jejichž hloubka se nemění, si drží barvu ze snímku na snímek, jak jen to "
+        "rozestupy dovolí.",
     "Export…": "Exportovat…",
     "Export Animation…": "Exportovat animaci…",
     "&File": "&Soubor",

@@ -201,6 +201,26 @@ Do you want to replace it?</source>
         <source>How deep the scene goes, in per cent of the distance from the eyes to the picture.</source>
         <translation>Jak hluboko scéna sahá, v procentech vzdálenosti očí od obrázku.</translation>
     </message>
+    <message>
+        <source>default</source>
+        <translation>výchozí</translation>
+    </message>
+    <message>
+        <source>A lossy video&apos;s quality: 0 is lossless, higher numbers make smaller files of lower quality. MP4 takes 0 to 51, WebM 0 to 63.</source>
+        <translation>Kvalita ztrátového videa: 0 je bezeztrátové, vyšší čísla dávají menší soubory nižší kvality. MP4 bere 0 až 51, WebM 0 až 63.</translation>
+    </message>
+    <message>
+        <source>Video quality</source>
+        <translation>Kvalita videa</translation>
+    </message>
+    <message>
+        <source>Steady</source>
+        <translation>Bez mihotání</translation>
+    </message>
+    <message>
+        <source>With Symmetric rendering: pixels whose depth does not change keep their colours from frame to frame, as far as the separations allow.</source>
+        <translation>Se symetrickým vykreslením: body, jejichž hloubka se nemění, si drží barvu ze snímku na snímek, jak jen to rozestupy dovolí.</translation>
+    </message>
 </context>
 <context>
     <name>kovrel::studio::StudioWindow</name>

@@ -132,6 +132,7 @@ TEST_F(InstallTest, PutsExactlyItsFilesInThePrefix)
         KOVREL_READER_MODULE_DIR "/libkovrel-jpeg.so",
         KOVREL_READER_MODULE_DIR "/libkovrel-spng.so",
         KOVREL_READER_MODULE_DIR "/libkovrel-tiff.so",
+        KOVREL_READER_MODULE_DIR "/libkovrel-video.so",
         KOVREL_READER_MODULE_DIR "/libkovrel-webp.so",
         KOVREL_READER_MODULE_DIR "/libkovrel-webp_encoder.so",
         "bin/kovrel-studio",

@@ -202,7 +202,7 @@ TEST(StudioOptions, WrongPictureOptionsAreOneLineAndTheUsage)
         {{"--dot-colours", "4", "a.png"}, "--dot-colours belongs to random dots: give --random-dot with it"},
         {{"--symmetric", "--depth", "0.95"}, "--depth needs a share of the viewing distance from 0.05 to 0.9, in at most "
                                              "three decimals, not '0.95'"},
-        {{"--fps=0"}, "--fps needs a whole number of frames a second from 1 to 100, not '0'"},
+        {{"--fps=0"}, "--fps needs a whole number of frames a second from 1 to 120, not '0'"},
         {{"--size", "10x10"}, "--size: "},
         {{"--random-dot", "-p", "p.bmp"}, "--random-dot takes the pattern's place: give no pattern (-p) with it"},
         {{"--smooth=yes"}, "option '--smooth' takes no value"},

@@ -55,6 +55,7 @@ const std::map<QString, QString> english = {
     {"randomDots", "Random dots"}, {"stretch", "Stretch"}, {"symmetric", "Symmetric rendering"},
     {"convergenceDots", "Convergence dots"}, {"scalePattern", "Scale pattern"}, {"seed", "Seed"},
     {"width", "Width"}, {"height", "Height"}, {"fps", "Frames per second"}, {"loops", "Loops"},
+    {"videoQuality", "Video quality"}, {"steady", "Steady"},
     {"oversampling", "Oversampling"}, {"pixelsPerInch", "Pixels per inch"}, {"size", "Size"},
     {"size 0", "As the depth map"}, {"size 5", "A4 landscape, 300 dpi"}, {"size 6", "Custom"},
     {"preview", "Preview"}, {"frame", "Frame"}, {"depth", "Depth"}, {"dotColours", "Dot colours"}};
@@ -65,6 +66,7 @@ const std::map<QString, QString> czech = {
     {"randomDots", "Náhodné body"}, {"stretch", "Roztáhnout"}, {"symmetric", "Souměrné vykreslení"},
     {"convergenceDots", "Pomocné body"}, {"scalePattern", "Přizpůsobit vzor"}, {"seed", "Semínko"},
     {"width", "Šířka"}, {"height", "Výška"}, {"fps", "Snímků za sekundu"}, {"loops", "Opakování"},
+    {"videoQuality", "Kvalita videa"}, {"steady", "Bez mihotání"},
     {"oversampling", "Převzorkování"}, {"pixelsPerInch", "Bodů na palec"}, {"size", "Velikost"},
     {"size 0", "Podle mapy"}, {"size 5", "A4 na šířku, 300 dpi"}, {"size 6", "Vlastní"},
     {"preview", "Náhled"}, {"frame", "Snímek"}, {"depth", "Hloubka"}, {"dotColours", "Barvy bodů"}};

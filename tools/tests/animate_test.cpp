@@ -445,11 +445,11 @@ TEST_F(AnimationRun, WrongUsageNamesWhatIsWrongAndWritesNothing)
     };
     const Case cases[]{
         {{"--fps", "0", "--animate", out, "-p", pattern_, map},
-         "kovrel-convert: --fps needs a whole number of frames a second from 1 to 100, not '0'\n" + usage},
+         "kovrel-convert: --fps needs a whole number of frames a second from 1 to 120, not '0'\n" + usage},
         {{"--animate", out, "--fps=1000", "-p", pattern_, map},
-         "kovrel-convert: --fps needs a whole number of frames a second from 1 to 100, not '1000'\n" + usage},
+         "kovrel-convert: --fps needs a whole number of frames a second from 1 to 120, not '1000'\n" + usage},
         {{"--animate", out, "--fps", "2x", "-p", pattern_, map},
-         "kovrel-convert: --fps needs a whole number of frames a second from 1 to 100, not '2x'\n" + usage},
+         "kovrel-convert: --fps needs a whole number of frames a second from 1 to 120, not '2x'\n" + usage},
         {{"--animate", out, "--loop", "-1", "-p", pattern_, map},
          "kovrel-convert: --loop needs a whole number from 0 (for ever) to 65535, not '-1'\n" + usage},
         {{"--animate", out, "--loop=65536", "-p", pattern_, map},
@@ -458,17 +458,17 @@ TEST_F(AnimationRun, WrongUsageNamesWhatIsWrongAndWritesNothing)
         {{"--animate", out, "-p", pattern_, "-o", folder_.file("frames"), map},
          "kovrel-convert: --animate writes one file, and takes no output folder (-o)\n" + usage},
         {{"--animate", folder_.file("out.png"), "-p", pattern_, map},
-         "kovrel-convert: '" + folder_.file("out.png") + "' is no .gif or .webp name: rename it or give --format gif|webp\n"
+         "kovrel-convert: '" + folder_.file("out.png") + "' is no .gif, .webp, .mkv, .mp4 or .webm name: rename it or give --format gif|webp|mkv|mp4|webm\n"
              + usage},
         {{"--animate", folder_.file("out"), "-p", pattern_, map},
-         "kovrel-convert: '" + folder_.file("out") + "' is no .gif or .webp name: rename it or give --format gif|webp\n"
+         "kovrel-convert: '" + folder_.file("out") + "' is no .gif, .webp, .mkv, .mp4 or .webm name: rename it or give --format gif|webp|mkv|mp4|webm\n"
              + usage},
         {{"--animate", "-", "-p", pattern_, map},
-         "kovrel-convert: an animation to standard output (-) needs --format gif|webp\n" + usage},
+         "kovrel-convert: an animation to standard output (-) needs --format gif|webp|mkv|mp4|webm\n" + usage},
         {{"--animate", out, "--format", "png", "-p", pattern_, map},
-         "kovrel-convert: an animation is written as GIF or WebP (--format gif|webp), not as BMP or PNG\n" + usage},
+         "kovrel-convert: an animation is written as GIF, WebP or a video (--format gif|webp|mkv|mp4|webm), not as BMP or PNG\n" + usage},
         {{"--animate", out, "--format", "mng", "-p", pattern_, map},
-         "kovrel-convert: unknown format 'mng' (bmp, png, gif or webp)\n" + usage},
+         "kovrel-convert: unknown format 'mng' (bmp, png, gif, webp, mkv, mp4 or webm)\n" + usage},
         {{"--animate", out, map}, "kovrel-convert: an animation needs a pattern (-p PATTERN) or --random-dot\n" + usage},
         {{"--animate", out, "--random-dot", "-p", pattern_, map},
          "kovrel-convert: --random-dot takes the pattern's place: give no pattern (-p) with it\n" + usage},
@@ -481,10 +481,10 @@ TEST_F(AnimationRun, WrongUsageNamesWhatIsWrongAndWritesNothing)
         {{"--animate", "", "-p", pattern_, map}, "kovrel-convert: an empty name\n" + usage},
         {{"--animate"}, "kovrel-convert: option '--animate' needs a value\n" + usage},
         {{"--fps", "10", map, pattern_, out},
-         "kovrel-convert: --fps and --loop belong to an animation (--animate OUTPUT)\n"
+         "kovrel-convert: --fps, --loop and --crf belong to an animation (--animate OUTPUT)\n"
              + std::string(kovrel::convert::single_usage)},
         {{"--loop", "1", "-p", pattern_, "-o", folder_.file("frames"), map},
-         "kovrel-convert: --fps and --loop belong to an animation (--animate OUTPUT)\n"
+         "kovrel-convert: --fps, --loop and --crf belong to an animation (--animate OUTPUT)\n"
              + std::string(kovrel::convert::batch_usage)},
     };
     for (const auto& c : cases) {

@@ -46,8 +46,12 @@ std::vector<std::string> around(const PictureOption& option, std::vector<std::st
     // The symmetric rendering sizes its picture too, at any dpi.
     if (option.belongs == Belongs::symmetric || option.belongs == Belongs::sized)
         arguments.insert(arguments.begin(), "--symmetric");
-    if (option.belongs == Belongs::animation) {
-        arguments.insert(arguments.end(), {"--animate", "a.gif", "-p", "p.bmp", "d.png"});
+    // An animation's options in an animation of a format that takes their
+    // whole range: a loop count is a GIF's, a quality and the highest rates
+    // a lossy video's; --steady keeps an animation's colours.
+    if (option.belongs == Belongs::animation || option.name == "steady") {
+        const char* output = option.name == "loop" ? "a.gif" : "a.webm";
+        arguments.insert(arguments.end(), {"--animate", output, "-p", "p.bmp", "d.png"});
         return arguments;
     }
     if (option.belongs == Belongs::random_dots)

@@ -4,6 +4,7 @@
 #include "animations.h"
 #include "converter_run.h"
 #include "depth_maps.h"
+#include "ffmpeg_tool.h"
 #include "pixels.h"
 #include "temp_folder.h"
 
@@ -142,14 +143,10 @@ TEST(Recipes, BothDepthMapsAreReadAsMeantAndShowTheSamePicture)
     EXPECT_LT(levels.front(), levels.back());  // dark top left, light bottom right, as the gradient
 }
 
-TEST(Recipes, TheAnimationRecipeMakesAGifAWebpAndTheFrames)
+TEST(Recipes, TheAnimationRecipeMakesAGifAWebpVideosAndTheFrames)
 {
-    std::string block = recipe_block("animation recipe");
+    const std::string block = recipe_block("animation recipe");
     ASSERT_NE(block.find("--animate"), std::string::npos) << "no animation recipe found in the README";
-    // The video needs ffmpeg; without it, the lines before it still run.
-    const bool have_ffmpeg = succeeds("ffmpeg -version");
-    if (!have_ffmpeg)
-        block = block.substr(0, block.find("ffmpeg "));
     TempFolder folder;
     // A pattern of 240 colours, which a GIF holds as they are.
     picture::Raster pattern = picture::Raster::unset(60, 40);
@@ -180,9 +177,15 @@ TEST(Recipes, TheAnimationRecipeMakesAGifAWebpAndTheFrames)
         EXPECT_TRUE(gif.frames[std::size_t(i - 1)] == png) << frame;
         EXPECT_TRUE(webp.frames[std::size_t(i - 1)] == png) << frame;
     }
-    if (have_ffmpeg) {
-        EXPECT_GT(std::filesystem::file_size(folder.file("torus.mkv")), 0u);
+    // The lossless video holds the frames' very pixels; the lossy one as many frames.
+    testing_support::Bytes pixels;
+    for (int i = 1; i <= frames; ++i) {
+        const picture::Raster png = testing_support::decode_rgb_png(read_bytes(folder.file("out/000" + std::to_string(i) + ".png")));
+        const auto* first = reinterpret_cast<const std::uint8_t*>(png.data());
+        pixels.insert(pixels.end(), first, first + png.pixel_count() * 4);
     }
+    EXPECT_EQ(testing_support::decode_raw_video(folder.file("torus.mkv"), "bgra"), pixels);
+    EXPECT_EQ(testing_support::probe_video(folder.file("torus.mp4"), "nb_read_frames"), std::to_string(frames));
 }
 
 } // namespace
