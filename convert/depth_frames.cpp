@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <stdexcept>
 #include <unistd.h>
@@ -66,9 +67,13 @@ struct DepthFrames::Video {
 
 bool is_depth_video(const std::string& file_name)
 {
-    if (file_name == standard_stream)
+    // Only a regular file: a pipe or a device is read as a picture as it
+    // comes, and looking into it here would take its first bytes (or wait
+    // for them).
+    struct stat status {};
+    if (file_name == standard_stream || ::stat(file_name.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return false;
-    rtl::FileDescriptor file = rtl::open_file(file_name, O_RDONLY);
+    rtl::FileDescriptor file = rtl::open_file(file_name, O_RDONLY | O_NONBLOCK);
     if (!file.is_open())
         return false;
     std::array<std::uint8_t, video::video_signature_size> start{};

@@ -32,8 +32,9 @@ struct DepthFrame {
     std::exception_ptr failure = {};
 };
 
-// Whether the file starts as a depth video does. A file that cannot be
-// opened or read is no video (it fails later, as a picture).
+// Whether the file is a regular file that starts as a depth video does. A
+// file that cannot be opened or read is no video (it fails later, as a
+// picture), nor is a pipe or a device.
 bool is_depth_video(const std::string& file_name);
 
 class DepthFrames {
