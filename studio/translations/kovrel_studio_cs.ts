@@ -13,6 +13,53 @@ Do you want to replace it?</source>
     </message>
 </context>
 <context>
+    <name>kovrel::studio::HowToViewDialog</name>
+    <message>
+        <source>How to View</source>
+        <translation>Jak se dívat</translation>
+    </message>
+    <message>
+        <source>Seeing the scene</source>
+        <translation>Jak uvidět scénu</translation>
+    </message>
+    <message>
+        <source>A stereogram hides a scene in a pattern that repeats across the picture. The scene appears when the eyes look through the picture, each at a different repeat, while they stay focused on it.</source>
+        <translation>Stereogram skrývá scénu ve vzoru, který se opakuje napříč obrázkem. Scéna se objeví, když se oči dívají skrz obrázek, každé na jiné opakování, a přitom na něm zůstanou zaostřené.</translation>
+    </message>
+    <message>
+        <source>Wall-eyed</source>
+        <translation>Rozbíhavě</translation>
+    </message>
+    <message>
+        <source>The usual way, and the one Kovrel makes pictures for. Look at the picture as if at something far behind it, letting the eyes drift apart. The pattern doubles, then settles, and the scene comes forward out of it. Or start with your nose almost on the screen, everything blurred, and draw back slowly without looking at the picture's surface.</source>
+        <translation>Obvyklý způsob, pro který Kovrel obrázky dělá. Dívejte se na obrázek, jako byste se dívali na něco daleko za ním, a nechte oči rozejít. Vzor se zdvojí, pak ustálí a scéna z něj vystoupí. Nebo začněte s nosem skoro na obrazovce, kdy je vše rozmazané, a pomalu se vzdalujte, aniž byste zaostřili na povrch obrázku.</translation>
+    </message>
+    <message>
+        <source>Cross-eyed</source>
+        <translation>Křížem</translation>
+    </message>
+    <message>
+        <source>Cross the eyes slightly instead, as if looking at a fingertip held halfway to the picture. A picture made for wall-eyed viewing then shows its depth inside out: tick Invert depth to make one for cross-eyed viewing.</source>
+        <translation>Místo toho oči mírně zkřižte, jako byste se dívali na špičku prstu v polovině cesty k obrázku. Obrázek dělaný pro rozbíhavé dívání pak ukáže hloubku obráceně: zaškrtněte Obrátit hloubku a vznikne obrázek pro dívání křížem.</translation>
+    </message>
+    <message>
+        <source>The dots</source>
+        <translation>Pomocné body</translation>
+    </message>
+    <message>
+        <source>With Convergence dots ticked, two dots sit above the picture, one repeat of the far plane apart. Let your eyes drift until you see three dots, the middle one steady: your eyes are then set for the picture. Move your gaze down into it without changing that.</source>
+        <translation>Se zaškrtnutými Pomocnými body jsou nad obrázkem dva body, vzdálené o jedno opakování zadní roviny. Nechte oči rozejít, až uvidíte tři body a prostřední bude stát klidně: oči jsou pak nastavené na obrázek. Přesuňte pohled dolů do obrázku a nastavení očí neměňte.</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Vzdálenost</translation>
+    </message>
+    <message>
+        <source>Sit at your usual distance from the screen, 50 to 70 cm, or hold a print at reading distance. Wall-eyed, the eyes cannot drift wider apart than they are, about 63 mm: the far plane's separation, shown in the status bar, must be less. Where it is wider, set Pixels per inch to your screen's (with Symmetric rendering), choose a smaller size, or view it cross-eyed.</source>
+        <translation>Seďte v obvyklé vzdálenosti od obrazovky, 50 až 70 cm, nebo držte tisk ve vzdálenosti pro čtení. Při rozbíhavém dívání se oči nerozejdou víc, než jak daleko od sebe jsou, asi 63 mm: rozestup zadní roviny, který ukazuje stavový řádek, musí být menší. Kde je větší, nastavte Bodů na palec podle své obrazovky (se Souměrným vykreslením), zvolte menší velikost nebo se dívejte křížem.</translation>
+    </message>
+</context>
+<context>
     <name>kovrel::studio::StudioWindow</name>
     <message>
         <source>Preview</source>
