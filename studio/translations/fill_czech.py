@@ -126,6 +126,52 @@ CZECH = {
         "Při rozbíhavém dívání se oči nerozejdou víc, než jak daleko od sebe jsou, asi 63 mm: rozestup zadní "
         "roviny, který ukazuje stavový řádek, musí být menší. Kde je větší, nastavte Bodů na palec podle své "
         "obrazovky (se Souměrným vykreslením), zvolte menší velikost nebo se dívejte křížem.",
+    # Export names
+    "%1 is the name of a %2 picture, and Export writes PNG or BMP: name it .png or .bmp.":
+        "%1 je název obrázku %2 a Export zapisuje PNG nebo BMP: pojmenujte ho .png nebo .bmp.",
+    "%1 is no animation's name: an animation is exported as .gif or .webp.":
+        "%1 není název animace: animace se exportuje jako .gif nebo .webp.",
+    "An animation needs two depth maps at least, its frames: open them together.":
+        "Animace potřebuje aspoň dvě hloubkové mapy, své snímky: otevřete je najednou.",
+    # The far plane
+    "Far plane %1 px apart, %2 mm at the screen's %3 pixels per inch":
+        "Zadní rovina po %1 px, %2 mm při %3 bodech na palec obrazovky",
+    "Far plane %1 px apart, %2 mm at %3 pixels per inch": "Zadní rovina po %1 px, %2 mm při %3 bodech na palec",
+    "wider than the eyes' %1 mm: hard to fuse": "víc než %1 mm mezi očima: těžko se spojí",
+    # Open Recent
+    "%1 … %2, %3 frames": "%1 … %2, snímků: %3",
+    # Notes, warnings and errors
+    "first frame of %1": "první snímek z %1",
+    "first frame of %1 or more; the file ends early": "první snímek z %1 nebo více; soubor předčasně končí",
+    "first frame of %1 or more; the rest of the file is damaged":
+        "první snímek z %1 nebo více; zbytek souboru je poškozený",
+    "the file ends after its first frame": "soubor končí po prvním snímku",
+    "the file is damaged after its first frame": "soubor je po prvním snímku poškozený",
+    "first page of %1": "první strana z %1",
+    "an animated WebP of %1 frames: the first is read": "animovaný WebP o %1 snímcích: čte se první",
+    "the tile of %1 has %2 colours, more than a GIF holds; reduced to %3 without dithering":
+        "dlaždice %1 má %2 barev, víc, než pojme GIF; sníženo na %3 bez rozptylu",
+    "the means of the tile's colours that Symmetric rendering draws are more than a GIF holds; each is drawn in "
+    "the nearest of %1 colours":
+        "průměrů barev dlaždice, které kreslí Souměrné vykreslení, je víc, než pojme GIF; každý se kreslí "
+        "nejbližší z %1 barev",
+    "%1 is %2 × %3, ": "%1 má %2 × %3, ",
+    "smaller than the %1 × %2 tile; the rest is background": "méně než dlaždice %1 × %2; zbytek je pozadí",
+    "and larger in part; only its top-left block is used (Scale pattern scales the whole pattern to the tile)":
+        "a zčásti víc; použije se jen jeho levý horní blok (Přizpůsobit vzor přizpůsobí dlaždici celý vzor)",
+    "larger than the %1 × %2 tile; only its top-left block is used (Scale pattern scales the whole pattern to "
+    "the tile)":
+        "víc než dlaždice %1 × %2; použije se jen jeho levý horní blok (Přizpůsobit vzor přizpůsobí dlaždici "
+        "celý vzor)",
+    "Out of memory.": "Nedostatek paměti.",
+    "Cannot open file %1": "Soubor %1 nelze otevřít",
+    "Cannot create file %1": "Soubor %1 nelze vytvořit",
+    "Bitmap image is not valid": "Obrázek není platný",
+    "Stream read error": "Chyba čtení",
+    "Stream write error": "Chyba zápisu",
+    "%1 × %2 cannot be made: the width must be %3 to %4, the height %5 to %6, and width × height at most %7 "
+    "pixels (2^26).":
+        "%1 × %2 nelze vytvořit: šířka musí být %3 až %4, výška %5 až %6 a šířka × výška nejvýš %7 pixelů (2^26).",
 }
 
 

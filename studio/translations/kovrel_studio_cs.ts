@@ -13,6 +13,36 @@ Do you want to replace it?</source>
     </message>
 </context>
 <context>
+    <name>kovrel::studio::ExportNames</name>
+    <message>
+        <source>%1 is the name of a %2 picture, and Export writes PNG or BMP: name it .png or .bmp.</source>
+        <translation>%1 je název obrázku %2 a Export zapisuje PNG nebo BMP: pojmenujte ho .png nebo .bmp.</translation>
+    </message>
+    <message>
+        <source>%1 is no animation's name: an animation is exported as .gif or .webp.</source>
+        <translation>%1 není název animace: animace se exportuje jako .gif nebo .webp.</translation>
+    </message>
+    <message>
+        <source>An animation needs two depth maps at least, its frames: open them together.</source>
+        <translation>Animace potřebuje aspoň dvě hloubkové mapy, své snímky: otevřete je najednou.</translation>
+    </message>
+</context>
+<context>
+    <name>kovrel::studio::FarPlane</name>
+    <message>
+        <source>Far plane %1 px apart, %2 mm at the screen's %3 pixels per inch</source>
+        <translation>Zadní rovina po %1 px, %2 mm při %3 bodech na palec obrazovky</translation>
+    </message>
+    <message>
+        <source>Far plane %1 px apart, %2 mm at %3 pixels per inch</source>
+        <translation>Zadní rovina po %1 px, %2 mm při %3 bodech na palec</translation>
+    </message>
+    <message>
+        <source>wider than the eyes' %1 mm: hard to fuse</source>
+        <translation>víc než %1 mm mezi očima: těžko se spojí</translation>
+    </message>
+</context>
+<context>
     <name>kovrel::studio::HowToViewDialog</name>
     <message>
         <source>How to View</source>
@@ -57,6 +87,96 @@ Do you want to replace it?</source>
     <message>
         <source>Sit at your usual distance from the screen, 50 to 70 cm, or hold a print at reading distance. Wall-eyed, the eyes cannot drift wider apart than they are, about 63 mm: the far plane's separation, shown in the status bar, must be less. Where it is wider, set Pixels per inch to your screen's (with Symmetric rendering), choose a smaller size, or view it cross-eyed.</source>
         <translation>Seďte v obvyklé vzdálenosti od obrazovky, 50 až 70 cm, nebo držte tisk ve vzdálenosti pro čtení. Při rozbíhavém dívání se oči nerozejdou víc, než jak daleko od sebe jsou, asi 63 mm: rozestup zadní roviny, který ukazuje stavový řádek, musí být menší. Kde je větší, nastavte Bodů na palec podle své obrazovky (se Souměrným vykreslením), zvolte menší velikost nebo se dívejte křížem.</translation>
+    </message>
+</context>
+<context>
+    <name>kovrel::studio::Messages</name>
+    <message>
+        <source>first frame of %1</source>
+        <translation>první snímek z %1</translation>
+    </message>
+    <message>
+        <source>first frame of %1 or more; the file ends early</source>
+        <translation>první snímek z %1 nebo více; soubor předčasně končí</translation>
+    </message>
+    <message>
+        <source>first frame of %1 or more; the rest of the file is damaged</source>
+        <translation>první snímek z %1 nebo více; zbytek souboru je poškozený</translation>
+    </message>
+    <message>
+        <source>the file ends after its first frame</source>
+        <translation>soubor končí po prvním snímku</translation>
+    </message>
+    <message>
+        <source>the file is damaged after its first frame</source>
+        <translation>soubor je po prvním snímku poškozený</translation>
+    </message>
+    <message>
+        <source>first page of %1</source>
+        <translation>první strana z %1</translation>
+    </message>
+    <message>
+        <source>an animated WebP of %1 frames: the first is read</source>
+        <translation>animovaný WebP o %1 snímcích: čte se první</translation>
+    </message>
+    <message>
+        <source>the tile of %1 has %2 colours, more than a GIF holds; reduced to %3 without dithering</source>
+        <translation>dlaždice %1 má %2 barev, víc, než pojme GIF; sníženo na %3 bez rozptylu</translation>
+    </message>
+    <message>
+        <source>the means of the tile's colours that Symmetric rendering draws are more than a GIF holds; each is drawn in the nearest of %1 colours</source>
+        <translation>průměrů barev dlaždice, které kreslí Souměrné vykreslení, je víc, než pojme GIF; každý se kreslí nejbližší z %1 barev</translation>
+    </message>
+    <message>
+        <source>%1 is %2 × %3, </source>
+        <translation>%1 má %2 × %3, </translation>
+    </message>
+    <message>
+        <source>smaller than the %1 × %2 tile; the rest is background</source>
+        <translation>méně než dlaždice %1 × %2; zbytek je pozadí</translation>
+    </message>
+    <message>
+        <source>and larger in part; only its top-left block is used (Scale pattern scales the whole pattern to the tile)</source>
+        <translation>a zčásti víc; použije se jen jeho levý horní blok (Přizpůsobit vzor přizpůsobí dlaždici celý vzor)</translation>
+    </message>
+    <message>
+        <source>larger than the %1 × %2 tile; only its top-left block is used (Scale pattern scales the whole pattern to the tile)</source>
+        <translation>víc než dlaždice %1 × %2; použije se jen jeho levý horní blok (Přizpůsobit vzor přizpůsobí dlaždici celý vzor)</translation>
+    </message>
+    <message>
+        <source>Out of memory.</source>
+        <translation>Nedostatek paměti.</translation>
+    </message>
+    <message>
+        <source>Cannot open file %1</source>
+        <translation>Soubor %1 nelze otevřít</translation>
+    </message>
+    <message>
+        <source>Cannot create file %1</source>
+        <translation>Soubor %1 nelze vytvořit</translation>
+    </message>
+    <message>
+        <source>Bitmap image is not valid</source>
+        <translation>Obrázek není platný</translation>
+    </message>
+    <message>
+        <source>Stream read error</source>
+        <translation>Chyba čtení</translation>
+    </message>
+    <message>
+        <source>Stream write error</source>
+        <translation>Chyba zápisu</translation>
+    </message>
+    <message>
+        <source>%1 × %2 cannot be made: the width must be %3 to %4, the height %5 to %6, and width × height at most %7 pixels (2^26).</source>
+        <translation>%1 × %2 nelze vytvořit: šířka musí být %3 až %4, výška %5 až %6 a šířka × výška nejvýš %7 pixelů (2^26).</translation>
+    </message>
+</context>
+<context>
+    <name>kovrel::studio::RecentFiles</name>
+    <message>
+        <source>%1 … %2, %3 frames</source>
+        <translation>%1 … %2, snímků: %3</translation>
     </message>
 </context>
 <context>
