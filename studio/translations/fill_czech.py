@@ -172,6 +172,14 @@ CZECH = {
     "%1 × %2 cannot be made: the width must be %3 to %4, the height %5 to %6, and width × height at most %7 "
     "pixels (2^26).":
         "%1 × %2 nelze vytvořit: šířka musí být %3 až %4, výška %5 až %6 a šířka × výška nejvýš %7 pixelů (2^26).",
+    # The frames
+    "Frame %1 of %2": "Snímek %1 z %2",
+    "Play": "Přehrát",
+    "Pause": "Pozastavit",
+    "Stop at this frame.": "Zastaví na tomto snímku.",
+    "Show the frames one after another at the frames per second.":
+        "Ukazuje snímky jeden po druhém rychlostí snímků za sekundu.",
+    "The frame of the sequence the preview shows.": "Snímek posloupnosti, který ukazuje náhled.",
 }
 
 

@@ -43,6 +43,37 @@ Do you want to replace it?</source>
     </message>
 </context>
 <context>
+    <name>kovrel::studio::FramePlayer</name>
+    <message>
+        <source>Frame %1 of %2</source>
+        <translation>Snímek %1 z %2</translation>
+    </message>
+    <message>
+        <source>Frame</source>
+        <translation>Snímek</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pozastavit</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Přehrát</translation>
+    </message>
+    <message>
+        <source>Stop at this frame.</source>
+        <translation>Zastaví na tomto snímku.</translation>
+    </message>
+    <message>
+        <source>Show the frames one after another at the frames per second.</source>
+        <translation>Ukazuje snímky jeden po druhém rychlostí snímků za sekundu.</translation>
+    </message>
+    <message>
+        <source>The frame of the sequence the preview shows.</source>
+        <translation>Snímek posloupnosti, který ukazuje náhled.</translation>
+    </message>
+</context>
+<context>
     <name>kovrel::studio::HowToViewDialog</name>
     <message>
         <source>How to View</source>
