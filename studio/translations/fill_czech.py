@@ -180,6 +180,45 @@ CZECH = {
     "Show the frames one after another at the frames per second.":
         "Ukazuje snímky jeden po druhém rychlostí snímků za sekundu.",
     "The frame of the sequence the preview shows.": "Snímek posloupnosti, který ukazuje náhled.",
+    # Tool tips
+    'Open a depth map: brighter is nearer. Several opened together are the frames of an animation.':
+        'Otevře hloubkovou mapu: světlejší je blíž. Několik otevřených najednou jsou snímky animace.',
+    'Open the picture whose tile repeats across the stereogram.':
+        'Otevře obrázek, jehož dlaždice se opakuje napříč stereogramem.',
+    'Near is dark instead of light. Turns a wall-eyed stereogram into a cross-eyed one (--invert).':
+        'Blízké je tmavé místo světlého. Z rozbíhavého stereogramu udělá křížový (--invert).',
+    'Separations from the whole sample, not its 16 levels: slopes without terraces (--smooth).':
+        'Rozestupy z celé hodnoty, ne z jejích 16 úrovní: svahy bez teras (--smooth).',
+    'Stretch the depth map over the whole picture. Off: its aspect is kept, with far margins (--fit=stretch).':
+        'Roztáhne hloubkovou mapu přes celý obrázek. Vypnuto: poměr stran zůstane, okraje jsou vzadu (--fit=stretch).',
+    "Black and white random dots in the pattern's place (--random-dot).":
+        'Černé a bílé náhodné body místo vzoru (--random-dot).',
+    "The random dots' seed: the same seed gives the same dots (--random-dot=SEED).":
+        'Semínko náhodných bodů: stejné semínko dá stejné body (--random-dot=SEED).',
+    'Scale the whole pattern to the tile, for seamless textures; off, a larger pattern gives its top-left block (--scale-pattern).':
+        'Přizpůsobí dlaždici celý vzor, pro navazující textury; vypnuto dá větší vzor svůj levý horní blok (--scale-pattern).',
+    "Two dots above the picture, one far plane's separation apart: look through the picture until they become three (--dots).":
+        'Dva body nad obrázkem, vzdálené o rozestup zadní roviny: dívejte se skrz obrázek, až z nich budou tři (--dots).',
+    "The stereogram's size: the depth map's own, a common one, or your own (--size).":
+        'Velikost stereogramu: podle hloubkové mapy, běžná, nebo vlastní (--size).',
+    'The custom width in pixels, 320 to 16384.':
+        'Vlastní šířka v pixelech, 320 až 16384.',
+    'The custom height in pixels, 1 to 16384.':
+        'Vlastní výška v pixelech, 1 až 16384.',
+    'The symmetric rendering: sub-pixel separations, hidden surfaces left out, no centre strip (--symmetric).':
+        'Souměrné vykreslení: rozestupy s přesností pod pixel, skryté plochy vynechané, bez středního pruhu (--symmetric).',
+    'Virtual pixels to an output pixel in the symmetric rendering: finer steps in depth (--oversample).':
+        'Virtuálních pixelů na pixel výstupu při souměrném vykreslení: jemnější kroky hloubky (--oversample).',
+    'The pixels per inch of the screen or print it is seen on: the far plane then repeats 31.75 mm apart, easy to fuse (--dpi).':
+        'Bodů na palec obrazovky nebo tisku, na kterém se na obrázek díváte: zadní rovina se pak opakuje po 31,75 mm a snadno se spojí (--dpi).',
+    'How fast an exported animation plays, and Play shows the frames (--fps).':
+        'Jak rychle se exportovaná animace přehrává a Přehrát ukazuje snímky (--fps).',
+    'How many times an exported animation plays; for ever by default (--loop).':
+        'Kolikrát se exportovaná animace přehraje; výchozí je stále (--loop).',
+    'Write the stereogram as a PNG or BMP picture.':
+        'Zapíše stereogram jako obrázek PNG nebo BMP.',
+    'Write the frames as an animated GIF or WebP.':
+        'Zapíše snímky jako animovaný GIF nebo WebP.',
 }
 
 

@@ -497,4 +497,91 @@ Single-image stereograms from depth maps, with a live preview.</source>
 Jednoobrázkové stereogramy z hloubkových map s živým náhledem.</translation>
     </message>
 </context>
+<context>
+    <name>kovrel::studio::ToolTips</name>
+    <message>
+        <source>Open a depth map: brighter is nearer. Several opened together are the frames of an animation.</source>
+        <translation>Otevře hloubkovou mapu: světlejší je blíž. Několik otevřených najednou jsou snímky animace.</translation>
+    </message>
+    <message>
+        <source>Open the picture whose tile repeats across the stereogram.</source>
+        <translation>Otevře obrázek, jehož dlaždice se opakuje napříč stereogramem.</translation>
+    </message>
+    <message>
+        <source>Near is dark instead of light. Turns a wall-eyed stereogram into a cross-eyed one (--invert).</source>
+        <translation>Blízké je tmavé místo světlého. Z rozbíhavého stereogramu udělá křížový (--invert).</translation>
+    </message>
+    <message>
+        <source>Separations from the whole sample, not its 16 levels: slopes without terraces (--smooth).</source>
+        <translation>Rozestupy z celé hodnoty, ne z jejích 16 úrovní: svahy bez teras (--smooth).</translation>
+    </message>
+    <message>
+        <source>Stretch the depth map over the whole picture. Off: its aspect is kept, with far margins (--fit=stretch).</source>
+        <translation>Roztáhne hloubkovou mapu přes celý obrázek. Vypnuto: poměr stran zůstane, okraje jsou vzadu (--fit=stretch).</translation>
+    </message>
+    <message>
+        <source>Black and white random dots in the pattern's place (--random-dot).</source>
+        <translation>Černé a bílé náhodné body místo vzoru (--random-dot).</translation>
+    </message>
+    <message>
+        <source>The random dots' seed: the same seed gives the same dots (--random-dot=SEED).</source>
+        <translation>Semínko náhodných bodů: stejné semínko dá stejné body (--random-dot=SEED).</translation>
+    </message>
+    <message>
+        <source>Scale the whole pattern to the tile, for seamless textures; off, a larger pattern gives its top-left block (--scale-pattern).</source>
+        <translation>Přizpůsobí dlaždici celý vzor, pro navazující textury; vypnuto dá větší vzor svůj levý horní blok (--scale-pattern).</translation>
+    </message>
+    <message>
+        <source>Two dots above the picture, one far plane's separation apart: look through the picture until they become three (--dots).</source>
+        <translation>Dva body nad obrázkem, vzdálené o rozestup zadní roviny: dívejte se skrz obrázek, až z nich budou tři (--dots).</translation>
+    </message>
+    <message>
+        <source>The stereogram's size: the depth map's own, a common one, or your own (--size).</source>
+        <translation>Velikost stereogramu: podle hloubkové mapy, běžná, nebo vlastní (--size).</translation>
+    </message>
+    <message>
+        <source>The custom width in pixels, 320 to 16384.</source>
+        <translation>Vlastní šířka v pixelech, 320 až 16384.</translation>
+    </message>
+    <message>
+        <source>The custom height in pixels, 1 to 16384.</source>
+        <translation>Vlastní výška v pixelech, 1 až 16384.</translation>
+    </message>
+    <message>
+        <source>The symmetric rendering: sub-pixel separations, hidden surfaces left out, no centre strip (--symmetric).</source>
+        <translation>Souměrné vykreslení: rozestupy s přesností pod pixel, skryté plochy vynechané, bez středního pruhu (--symmetric).</translation>
+    </message>
+    <message>
+        <source>Virtual pixels to an output pixel in the symmetric rendering: finer steps in depth (--oversample).</source>
+        <translation>Virtuálních pixelů na pixel výstupu při souměrném vykreslení: jemnější kroky hloubky (--oversample).</translation>
+    </message>
+    <message>
+        <source>The pixels per inch of the screen or print it is seen on: the far plane then repeats 31.75 mm apart, easy to fuse (--dpi).</source>
+        <translation>Bodů na palec obrazovky nebo tisku, na kterém se na obrázek díváte: zadní rovina se pak opakuje po 31,75 mm a snadno se spojí (--dpi).</translation>
+    </message>
+    <message>
+        <source>How fast an exported animation plays, and Play shows the frames (--fps).</source>
+        <translation>Jak rychle se exportovaná animace přehrává a Přehrát ukazuje snímky (--fps).</translation>
+    </message>
+    <message>
+        <source>How many times an exported animation plays; for ever by default (--loop).</source>
+        <translation>Kolikrát se exportovaná animace přehraje; výchozí je stále (--loop).</translation>
+    </message>
+    <message>
+        <source>Write the stereogram as a PNG or BMP picture.</source>
+        <translation>Zapíše stereogram jako obrázek PNG nebo BMP.</translation>
+    </message>
+    <message>
+        <source>Write the frames as an animated GIF or WebP.</source>
+        <translation>Zapíše snímky jako animovaný GIF nebo WebP.</translation>
+    </message>
+    <message>
+        <source>The frame of the sequence the preview shows.</source>
+        <translation>Snímek posloupnosti, který ukazuje náhled.</translation>
+    </message>
+    <message>
+        <source>Show the frames one after another at the frames per second.</source>
+        <translation>Ukazuje snímky jeden po druhém rychlostí snímků za sekundu.</translation>
+    </message>
+</context>
 </TS>
