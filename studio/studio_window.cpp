@@ -1,6 +1,7 @@
 #include "studio/studio_window.h"
 
 #include "studio/animation_job.h"
+#include "studio/how_to_view_dialog.h"
 #include "studio/preview_view.h"
 #include "convert/exporting.h"
 #include "studio/picture_types.h"
@@ -317,6 +318,11 @@ void StudioWindow::make_menus()
         addAction(action);  // their shortcuts work with the menu bar hidden too
 
     help_menu_ = menuBar()->addMenu(tr("&Help"));
+    how_to_view_action_ = help_menu_->addAction(tr("&How to View"), this, [this] {
+        HowToViewDialog dialog(this);
+        dialog.exec();
+    });
+    how_to_view_action_->setObjectName(QStringLiteral("howToView"));
     about_action_ = help_menu_->addAction(tr("&About Kovrel Studio"), this, &StudioWindow::about);
 }
 

@@ -164,6 +164,7 @@ private:
     QAction* zoom_out_action_ = nullptr;
     QAction* full_screen_action_ = nullptr;
     QAction* leave_full_screen_action_ = nullptr;
+    QAction* how_to_view_action_ = nullptr;
     QAction* about_action_ = nullptr;
 };
 

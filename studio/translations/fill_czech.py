@@ -89,6 +89,7 @@ CZECH = {
         "Kovrel Studio %1\n\nJednoobrázkové stereogramy z hloubkových map s živým náhledem.",
     # Help ▸ How to View
     "How to View": "Jak se dívat",
+    "&How to View": "&Jak se dívat",
     "Seeing the scene": "Jak uvidět scénu",
     "A stereogram hides a scene in a pattern that repeats across the picture. The scene appears "
     "when the eyes look through the picture, each at a different repeat, while they stay focused on it.":

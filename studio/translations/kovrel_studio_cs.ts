@@ -496,6 +496,10 @@ Single-image stereograms from depth maps, with a live preview.</source>
 
 Jednoobrázkové stereogramy z hloubkových map s živým náhledem.</translation>
     </message>
+    <message>
+        <source>&amp;How to View</source>
+        <translation>&amp;Jak se dívat</translation>
+    </message>
 </context>
 <context>
     <name>kovrel::studio::ToolTips</name>
