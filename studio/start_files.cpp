@@ -1,5 +1,7 @@
 #include "studio/start_files.h"
 
+#include "studio/studio_window.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -42,12 +44,12 @@ QString installed_samples_folder()
 }
 
 StartFiles start_files(const std::optional<QByteArray>& given_pattern, const QList<QByteArray>& given_depth_maps,
-                       const QByteArray& kept_pattern, bool opened_before, const QString& samples)
+                       bool pattern_kept, bool opened_before, const QString& samples)
 {
     StartFiles files;
     if (given_pattern)
         files.pattern = *given_pattern;
-    else if (kept_pattern.isEmpty())
+    else if (!pattern_kept)
         files.pattern = sample(samples, sample_pattern_file);
     files.depth_maps = given_depth_maps;
     if (files.depth_maps.isEmpty() && !opened_before) {
@@ -56,6 +58,18 @@ StartFiles start_files(const std::optional<QByteArray>& given_pattern, const QLi
             files.depth_maps.append(torus);
     }
     return files;
+}
+
+void open_start_files(StudioWindow& window, const std::optional<QByteArray>& given_pattern,
+                      const QList<QByteArray>& given_depth_maps)
+{
+    const StudioSettings kept = window.current_settings();
+    // Random dots kept on count as a pattern: the sample would take their place.
+    const StartFiles files = start_files(given_pattern, given_depth_maps, !kept.pattern.isEmpty() || kept.random_dots,
+                                         !kept.recent_files.isEmpty(), installed_samples_folder());
+    if (!files.pattern.isEmpty())
+        window.open_pattern(files.pattern);
+    window.open_depth_maps(files.depth_maps);
 }
 
 } // namespace kovrel::studio

@@ -13,6 +13,8 @@
 
 namespace kovrel::studio {
 
+class StudioWindow;
+
 // The samples' names, as the install puts them into share/kovrel.
 inline constexpr const char* sample_pattern_file = "vzor.bmp";
 inline constexpr const char* sample_depth_map_file = "torus.bmp";
@@ -27,10 +29,16 @@ struct StartFiles {
 };
 
 // The files to open at a start, given those named on the command line,
-// the pattern kept from the last start and whether Open Recent holds any
-// entry; samples is installed_samples_folder(). A sample is only taken
-// when it is there.
+// whether a pattern (or random dots) is kept from the last start and
+// whether Open Recent holds any entry; samples is
+// installed_samples_folder(). A sample is only taken when it is there.
 StartFiles start_files(const std::optional<QByteArray>& given_pattern, const QList<QByteArray>& given_depth_maps,
-                       const QByteArray& kept_pattern, bool opened_before, const QString& samples);
+                       bool pattern_kept, bool opened_before, const QString& samples);
+
+// Opens in the window what a start opens, given the files named on the
+// command line, with the installed samples. A kept choice of random dots
+// stays: the sample pattern is then not taken.
+void open_start_files(StudioWindow& window, const std::optional<QByteArray>& given_pattern,
+                      const QList<QByteArray>& given_depth_maps);
 
 } // namespace kovrel::studio
