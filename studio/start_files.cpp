@@ -66,7 +66,7 @@ void open_start_files(StudioWindow& window, const std::optional<QByteArray>& giv
     const StudioSettings kept = window.current_settings();
     // Random dots kept on count as a pattern: the sample would take their place.
     const StartFiles files = start_files(given_pattern, given_depth_maps, !kept.pattern.isEmpty() || kept.random_dots,
-                                         !kept.recent_files.isEmpty(), installed_samples_folder());
+                                         !kept.recent_files.empty(), installed_samples_folder());
     if (!files.pattern.isEmpty())
         window.open_pattern(files.pattern);
     window.open_depth_maps(files.depth_maps);

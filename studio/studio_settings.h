@@ -3,6 +3,8 @@
 // wrong type or out of its range given its default.
 #pragma once
 
+#include "studio/recent_files.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -24,7 +26,6 @@ inline constexpr Bounds fps_bounds{1, 100};
 inline constexpr Bounds loop_bounds{0, 65535};
 inline constexpr Bounds oversampling_bounds{1, 8};
 inline constexpr Bounds ppi_bounds{50, 1200};  // or 0: by the width
-inline constexpr int recent_file_count = 8;
 
 struct StudioSettings {
     bool invert = false;
@@ -46,15 +47,12 @@ struct StudioSettings {
     QByteArray pattern;  // a file name's bytes; empty for none
     QString open_folder;
     QString export_folder;
-    QList<QByteArray> recent_files;  // depth maps, the latest first
+    RecentFiles recent_files;        // depth maps and sequences, the latest first
     QByteArray geometry;             // QWidget::saveGeometry
     friend bool operator==(const StudioSettings&, const StudioSettings&) = default;
 };
 
 StudioSettings load_settings(QSettings& settings);
 void save_settings(QSettings& settings, const StudioSettings& values);
-
-// The recent files with the name put first, once, and no more than kept.
-QList<QByteArray> with_recent_file(QList<QByteArray> files, const QByteArray& name);
 
 } // namespace kovrel::studio

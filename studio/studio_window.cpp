@@ -450,11 +450,11 @@ void StudioWindow::update_title()
 void StudioWindow::update_recent_menu()
 {
     recent_menu_->clear();
-    for (const QByteArray& file : settings_.recent_files) {
-        QAction* action = recent_menu_->addAction(shown_name(file));
-        connect(action, &QAction::triggered, this, [this, file] { open_depth_maps({file}); });
+    for (const RecentEntry& entry : settings_.recent_files.entries()) {
+        QAction* action = recent_menu_->addAction(recent_entry_label(entry));
+        connect(action, &QAction::triggered, this, [this, entry] { open_depth_maps(entry); });
     }
-    recent_menu_->setEnabled(!settings_.recent_files.isEmpty());
+    recent_menu_->setEnabled(!settings_.recent_files.empty());
 }
 
 void StudioWindow::options_changed()
@@ -493,6 +493,11 @@ void StudioWindow::show_rendered(const Rendered& result)
     }
     good_depth_maps_ = depth_maps_;
     good_frame_ = frame_slider_->value();
+    if (unproven_depth_maps_ && *unproven_depth_maps_ == depth_maps_) {
+        settings_.recent_files.add(depth_maps_);
+        unproven_depth_maps_.reset();
+        update_recent_menu();
+    }
     if (result.recipe.pattern)
         good_pattern_ = settings_.pattern;  // read and shown: one to go back to
     preview_->set_image(result.image);
@@ -563,10 +568,9 @@ void StudioWindow::open_depth_maps(const QList<QByteArray>& files)
     frame_slider_->setRange(0, int(files.size()) - 1);
     frame_slider_->setValue(0);
     frame_slider_->blockSignals(false);
-    for (auto file = files.rbegin(); file != files.rend(); ++file)
-        settings_.recent_files = with_recent_file(settings_.recent_files, *file);
+    // Recent once a picture of them is shown.
+    unproven_depth_maps_ = files;
     settings_.open_folder = QFileInfo(shown_name(files.front())).absolutePath();
-    update_recent_menu();
     options_changed();
 }
 

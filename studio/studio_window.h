@@ -105,6 +105,8 @@ private:
     int good_frame_ = 0;
     QByteArray good_pattern_;
     std::optional<Rendered> shown_;
+    // The depth maps opened last, until a picture of them is shown.
+    std::optional<QList<QByteArray>> unproven_depth_maps_;
     std::optional<QByteArray> pending_export_;
     std::optional<QByteArray> pending_animation_export_;  // waiting for the frames' size
     bool loading_settings_ = false;
