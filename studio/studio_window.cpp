@@ -1,6 +1,7 @@
 #include "studio/studio_window.h"
 
 #include "studio/animation_job.h"
+#include "studio/export_names.h"
 #include "studio/how_to_view_dialog.h"
 #include "studio/preview_view.h"
 #include "convert/exporting.h"
@@ -426,8 +427,9 @@ void StudioWindow::update_enabled()
     const bool can_export = wanted_recipe().has_value();
     export_button_->setEnabled(can_export);
     export_action_->setEnabled(can_export);
-    export_animation_button_->setEnabled(can_export);
-    export_animation_action_->setEnabled(can_export);
+    // An animation is of two frames at least.
+    export_animation_button_->setEnabled(can_export && sequence);
+    export_animation_action_->setEnabled(can_export && sequence);
     // Oversampling and pixels per inch belong to the symmetric rendering;
     // the dots and the scaled pattern go with any.
     const bool symmetric = symmetric_->isChecked();
@@ -593,6 +595,12 @@ bool StudioWindow::export_to(const QByteArray& file)
 {
     if (!wanted_recipe())
         return false;
+    // Bytes of the format the name says, or none: never PNG as photo.jpg.
+    const PictureExportFormat format = picture_export_format(file);
+    if (!format.format) {
+        QMessageBox::warning(this, program_name, format.problem);
+        return false;
+    }
     settings_.export_folder = QFileInfo(shown_name(file)).absolutePath();
     if (preview_is_current()) {
         write_export(file);
@@ -605,10 +613,9 @@ bool StudioWindow::export_to(const QByteArray& file)
 void StudioWindow::write_export(const QByteArray& file)
 {
     const std::string name = file.toStdString();
-    const bool bmp = file.toLower().endsWith(".bmp");
     try {
         // The converter's own writer and safe save.
-        convert::export_picture(name, *shown_->picture, bmp ? convert::Format::bmp : convert::Format::png);
+        convert::export_picture(name, *shown_->picture, picture_export_format(file).format.value_or(convert::Format::png));
         statusBar()->showMessage(tr("Exported %1").arg(shown_name(file)));
     } catch (const std::exception& error) {
         QMessageBox::warning(this, program_name, file_error_message(shown_name(file), error));
@@ -620,6 +627,11 @@ void StudioWindow::export_animation_to(const QByteArray& file)
     const std::optional<Recipe> recipe = wanted_recipe();
     if (!recipe)
         return;
+    if (const QString problem = animation_export_problem(file, int(depth_maps_.size())); !problem.isEmpty()) {
+        QMessageBox::warning(this, program_name, problem);
+        emit animation_export_ended();
+        return;
+    }
     settings_.export_folder = QFileInfo(shown_name(file)).absolutePath();
     AnimationRequest request;
     request.depth_maps = depth_maps_;
@@ -713,6 +725,7 @@ void StudioWindow::choose_export()
     });
     dialog.setObjectName(QStringLiteral("exportDialog"));
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(suggested_export_name(depth_maps_.front(), folder_for(settings_.export_folder), QStringLiteral(".png")));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QByteArray file = QFile::encodeName(dialog.selectedFiles().front());
@@ -733,11 +746,15 @@ void StudioWindow::choose_animation_export()
     });
     dialog.setObjectName(QStringLiteral("exportAnimationDialog"));
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(suggested_export_name(depth_maps_.front(), folder_for(settings_.export_folder), QStringLiteral(".gif")));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    QByteArray file = QFile::encodeName(dialog.selectedFiles().front());
-    if (!is_animation_name(file))
-        file += ".gif";
+    // A name of no animation is said, not given ".gif" besides its own.
+    const QByteArray file = QFile::encodeName(dialog.selectedFiles().front());
+    if (const QString problem = animation_export_problem(file, int(depth_maps_.size())); !problem.isEmpty()) {
+        QMessageBox::warning(this, program_name, problem);
+        return;
+    }
     if (may_replace(file))
         export_animation_to(file);
 }
