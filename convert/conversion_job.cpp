@@ -300,8 +300,10 @@ Stereogram convert_depth_map(const std::string& name, const RawRender& render)
     case DepthSource::picture: {
         picture::FileInput rest(fd);
         picture::PrefixedInput whole(start, rest);
-        DecodedDepthRows rows(picture_levels(*format, whole, result.notes));
+        std::vector<std::string> notes;
+        DecodedDepthRows rows(picture_levels(*format, whole, notes));
         result.picture = render(rows);
+        result.notes = read_notes(name, notes);
         return result;
     }
     case DepthSource::stream: {
@@ -319,6 +321,8 @@ Stereogram convert_depth_map(const std::string& name, const RawRender& render)
     }
     }
     result.header_problem = depth_header_problem(start);
+    if (result.header_problem)
+        result.notes.push_back({.kind = Note::Kind::not_a_classic_map, .file = name, .text = *result.header_problem});
     return result;
 }
 

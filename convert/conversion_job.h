@@ -4,6 +4,7 @@
 // into a file or standard output in the format chosen.
 #pragma once
 
+#include "convert/notes.h"
 #include "convert/settings.h"
 #include "picture/raster.h"
 #include "rtl/file_descriptor.h"
@@ -42,9 +43,9 @@ struct Stereogram {
     // For a BMP depth map whose header is not what the conversion takes: what
     // it describes (see depth_header_problem).
     std::optional<std::string> header_problem;
-    // What the depth map's reader notes (an animation's first frame), for
-    // warnings that name the file.
-    std::vector<std::string> notes = {};
+    // What the depth map's reader notes (an animation's first frame), and a
+    // header not as the conversion takes it, for warnings that name the file.
+    std::vector<Note> notes = {};
 };
 
 // Converts the depth map with the tile. The file is opened once and its first

@@ -3,6 +3,7 @@
 #include "convert/animate.h"
 #include "convert/conversion_job.h"
 #include "convert/gif_palette.h"
+#include "convert/standard_output.h"
 #include "picture/errors.h"
 #include "picture/picture_file.h"
 
@@ -51,6 +52,8 @@ ExportOutcome export_animation(const std::string& name, const StereogramMaker& m
                                const std::function<void(std::size_t done)>& frame_done, const CancelCheck& cancel)
 {
     ExportOutcome outcome;
+    // Standard output ("-") is named as kovrel-convert names it.
+    const std::string shown = name == standard_stream ? std::string("standard output") : name;
     const auto fail = [&](std::string message) {
         outcome.result = ExportOutcome::Result::failed;
         outcome.message = std::move(message);
@@ -70,7 +73,7 @@ ExportOutcome export_animation(const std::string& name, const StereogramMaker& m
         try {
             palette = gif_palette(frames, frames.pattern_shown());
         } catch (const std::exception& error) {
-            return fail(failure_message(name, error));
+            return fail(failure_message(frames.pattern_shown(), error));
         }
         outcome.notes.insert(outcome.notes.end(), palette.notes.begin(), palette.notes.end());
         settings.gif_palette = palette.colours;
@@ -80,12 +83,9 @@ ExportOutcome export_animation(const std::string& name, const StereogramMaker& m
         if (cancelled(cancel))
             throw Cancelled();
         Stereogram result = frames.make(job.depth_maps[i]);
-        if (result.header_problem || !result.notes.empty()) {
+        if (!result.notes.empty()) {
             const std::lock_guard lock(notes_guard);
-            for (const std::string& note : result.notes)
-                outcome.notes.push_back(job.depth_maps[i] + ": " + note);
-            if (result.header_problem)
-                outcome.notes.push_back(job.depth_maps[i] + ": " + *result.header_problem);
+            outcome.notes.insert(outcome.notes.end(), result.notes.begin(), result.notes.end());
         }
         map_frame(palette, {result.picture.data(), result.picture.pixel_count()});
         return std::move(result.picture);
@@ -102,7 +102,7 @@ ExportOutcome export_animation(const std::string& name, const StereogramMaker& m
     try {
         animation = make_animation(job.depth_maps.size(), settings, make_frame, encoded);
     } catch (const std::exception& error) {
-        return fail(failure_message(name, error));  // settings the format cannot hold
+        return fail(failure_message(shown, error));  // settings the format cannot hold
     }
     if (animation.failure) {
         const FrameFailure& failure = *animation.failure;
@@ -114,7 +114,7 @@ ExportOutcome export_animation(const std::string& name, const StereogramMaker& m
         } catch (...) {
         }
         const std::string& concerned =
-            failure.stage == FrameFailure::Stage::render ? job.depth_maps[failure.frame] : name;
+            failure.stage == FrameFailure::Stage::render ? shown_file(job.depth_maps[failure.frame]) : shown;
         return fail(message_of(concerned, failure.error));
     }
     if (cancelled(cancel)) {
@@ -123,9 +123,12 @@ ExportOutcome export_animation(const std::string& name, const StereogramMaker& m
     }
     try {
         const std::span<const std::uint8_t> piece(animation.bytes);
-        picture::save_file(name, std::span(&piece, 1));
+        if (name == standard_stream)
+            write_standard_output(std::span(&piece, 1));
+        else
+            picture::save_file(name, std::span(&piece, 1));
     } catch (const std::exception& error) {
-        return fail(failure_message(name, error));
+        return fail(failure_message(shown, error));
     }
     return outcome;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "convert/cancel.h"
+#include "convert/notes.h"
 #include "convert/settings.h"
 #include "convert/stereogram.h"
 #include "picture/animation.h"
@@ -43,7 +44,7 @@ struct ExportOutcome {
     enum class Result { written, cancelled, failed };
     Result result = Result::written;
     std::string message;             // for failed: the failure_message of the map or the output
-    std::vector<std::string> notes;  // what kovrel-convert warns or notes about on the way
+    std::vector<Note> notes;  // what kovrel-convert warns or notes about on the way
 };
 
 // Writes the animation of the maps under the name, byte for byte what

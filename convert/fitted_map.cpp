@@ -54,7 +54,9 @@ FittedDepthMap read_fitted_depth_map(const std::string& name, const PictureSetti
     const OpenDepthMap map = open_depth_map(name);
     picture::FileInput input(map.fd);
     FittedDepthMap fitted;
-    const std::unique_ptr<picture::LumaRows> rows = picture::open_depth_rows(input, fitted.notes);
+    std::vector<std::string> notes;
+    const std::unique_ptr<picture::LumaRows> rows = picture::open_depth_rows(input, notes);
+    fitted.notes = read_notes(name, notes);
     fitted.map_width = rows->width();
     fitted.map_height = rows->height();
     const stereo::OutputSize size = size_from == SizeFrom::map ? size_for_map(fitted.map_width, fitted.map_height)

@@ -3,6 +3,7 @@
 // render that stops when its picture is no longer wanted.
 #pragma once
 
+#include "convert/notes.h"
 #include "convert/cancel.h"
 #include "convert/settings.h"
 #include "convert/stereogram.h"
@@ -24,7 +25,7 @@ struct FittedDepthMap {
     picture::Placement place;    // where the map lies; the rest is level-0 margin
     int map_width = 0;           // the map's own size
     int map_height = 0;
-    std::vector<std::string> notes;  // what the map's reader noted (an animation's first frame)
+    std::vector<Note> notes;  // what the map's reader noted (an animation's first frame)
 };
 
 // How a map read to be kept is sized: as the settings say (640 x 480

@@ -27,9 +27,8 @@ GifPalette gif_palette(StereogramMaker& maker, const std::string& pattern_shown)
         std::vector<std::uint32_t> distinct(tile.begin(), tile.end());
         std::sort(distinct.begin(), distinct.end());
         const auto count = std::unique(distinct.begin(), distinct.end()) - distinct.begin();
-        result.notes.push_back("the tile of " + pattern_shown + " has " + std::to_string(count)
-                               + " colours, more than a GIF holds; reduced to " + std::to_string(colours.palette.size())
-                               + " without dithering");
+        result.notes.push_back({.kind = Note::Kind::gif_colours_reduced, .file = pattern_shown, .count = count,
+                                .reduced_to = std::int64_t(colours.palette.size())});
         maker.set_tile_pixels(colours.pixels);
     }
     result.colours = std::move(colours.palette);
@@ -40,8 +39,8 @@ GifPalette gif_palette(StereogramMaker& maker, const std::string& pattern_shown)
     }
     if (maker.blends_colours()) {
         result.map_frames = true;
-        result.notes.push_back("the means of the tile's colours that --symmetric draws are more than a GIF holds; "
-                               "each is drawn in the nearest of " + std::to_string(result.colours.size()) + " colours");
+        result.notes.push_back({.kind = Note::Kind::gif_means_nearest, .file = pattern_shown,
+                                .count = std::int64_t(result.colours.size())});
     }
     return result;
 }

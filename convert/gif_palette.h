@@ -3,6 +3,7 @@
 // with what the settings draw besides them.
 #pragma once
 
+#include "convert/notes.h"
 #include "convert/stereogram.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace kovrel::convert {
 struct GifPalette {
     std::vector<std::uint32_t> colours;
     // What was done to fit the colours in a GIF, to be said.
-    std::vector<std::string> notes;
+    std::vector<Note> notes;
     // Whether each frame must be drawn in the nearest of the colours
     // (map_frame): the symmetric rendering's means of the tile's colours
     // are more than a GIF holds.

@@ -73,7 +73,8 @@ StereogramMaker::StereogramMaker(const PictureSettings& options, const std::opti
 StereogramMaker::StereogramMaker(const PictureSettings& options, ReadPattern read, const std::string& pattern_shown)
     : StereogramMaker(options, read.picture ? &*read.picture : nullptr, pattern_shown)
 {
-    pattern_notes_ = std::move(read.notes);
+    pattern_notes_ = read_notes(pattern_shown == "standard input" ? std::string(standard_stream) : pattern_shown,
+                                read.notes);
 }
 
 StereogramMaker::StereogramMaker(const PictureSettings& options, const picture::Raster* pattern_read,
@@ -301,7 +302,7 @@ Stereogram StereogramMaker::make(const std::string& depth_map) const
         std::vector<std::string> notes;
         const stereo::DepthLevels depth = picture::read_depth_map(input, how, notes);
         Stereogram result{rendered(depth, canvas.valid() ? canvas.get() : picture::Raster{}), std::nullopt,
-                          std::move(notes)};
+                          read_notes(depth_map, notes)};
         add_dots(result.picture);
         return result;
     }

@@ -67,7 +67,7 @@ public:
     const std::optional<std::string>& pattern_warning() const { return pattern_warning_; }
     // What the pattern's reader noted (an animation's first frame), for
     // warnings that name the pattern.
-    const std::vector<std::string>& pattern_notes() const { return pattern_notes_; }
+    const std::vector<Note>& pattern_notes() const { return pattern_notes_; }
 
     // How many threads draw the rows of one picture: 1 by default, for makers
     // whose pictures are made on several threads already.
@@ -130,7 +130,7 @@ private:
     std::string pattern_shown_;
     std::optional<PatternFit> pattern_fit_;
     std::optional<std::string> pattern_warning_;
-    std::vector<std::string> pattern_notes_;
+    std::vector<Note> pattern_notes_;
 };
 
 } // namespace kovrel::convert

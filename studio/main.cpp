@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("cz.kovrel.Studio"), icon));
     install_translations(application, QLocale::system());
 
-    StudioWindow window;
+    StudioWindow window(nullptr, command.options);
     QList<QByteArray> maps;
     for (const std::string& map : command.depth_maps)
         maps.append(QByteArray::fromStdString(map));

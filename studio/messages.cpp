@@ -36,13 +36,6 @@ const KnownNote known_notes[] = {
     {R"(first page of (\d+))", QT_TRANSLATE_NOOP("kovrel::studio::Messages", "first page of %1")},
     {R"(an animated WebP of (\d+) frames: the first is read)",
      QT_TRANSLATE_NOOP("kovrel::studio::Messages", "an animated WebP of %1 frames: the first is read")},
-    {R"(the tile of (.+) has (\d+) colours, more than a GIF holds; reduced to (\d+) without dithering)",
-     QT_TRANSLATE_NOOP("kovrel::studio::Messages",
-                       "the tile of %1 has %2 colours, more than a GIF holds; reduced to %3 without dithering")},
-    {R"(the means of the tile's colours that --symmetric draws are more than a GIF holds; each is drawn in the nearest of (\d+) colours)",
-     QT_TRANSLATE_NOOP("kovrel::studio::Messages",
-                       "the means of the tile's colours that Symmetric rendering draws are more than a GIF holds; "
-                       "each is drawn in the nearest of %1 colours")},
 };
 
 // A full stop after the text, as kovrel-convert ends its messages, unless
@@ -102,6 +95,34 @@ QString note_text(const QString& file, const std::string& note)
         break;
     }
     return file.isEmpty() ? said : file + QStringLiteral(": ") + said;
+}
+
+QString note_text(const convert::Note& note)
+{
+    const QString file = QString::fromStdString(convert::shown_file(note.file));
+    switch (note.kind) {
+    case convert::Note::Kind::read:
+        return note_text(file, note.text);
+    case convert::Note::Kind::not_a_classic_map:
+        // The window reads every map as a picture: no --fit to point to.
+        return QCoreApplication::translate("kovrel::studio::Messages",
+                                           "%1 is not a 640 × 480 8-bit gray BMP (%2); converted from byte 1078 as "
+                                           "it stands")
+            .arg(file, with_times_sign(QString::fromStdString(note.text)));
+    case convert::Note::Kind::gif_colours_reduced:
+        return QCoreApplication::translate("kovrel::studio::Messages",
+                                           "the tile of %1 has %2 colours, more than a GIF holds; reduced to %3 "
+                                           "without dithering")
+            .arg(file)
+            .arg(note.count)
+            .arg(note.reduced_to);
+    case convert::Note::Kind::gif_means_nearest:
+        return QCoreApplication::translate("kovrel::studio::Messages",
+                                           "the means of the tile's colours that Symmetric rendering draws are more "
+                                           "than a GIF holds; each is drawn in the nearest of %1 colours")
+            .arg(note.count);
+    }
+    return file;
 }
 
 QString failure_text(const QString& file, const std::exception& error)

@@ -5,6 +5,7 @@
 // is said again here, and what is not passes as it is, its sizes with "×".
 #pragma once
 
+#include "convert/notes.h"
 #include "convert/stereogram.h"
 #include "stereo/output_size.h"
 
@@ -22,6 +23,10 @@ QString pattern_fit_text(const QString& pattern, const convert::PatternFit& fit)
 // A reader's or the palette's note, naming the file it is about when one
 // is given: "map.gif: first frame of 12".
 QString note_text(const QString& file, const std::string& note);
+
+// A note as a value, in the window's words: a reader's, a map read raw, a
+// GIF's palette.
+QString note_text(const convert::Note& note);
 
 // A file that could not be read or written: "NAME: Bitmap image is not
 // valid (7 bits per pixel).", or the text alone where it names the file.

@@ -7,6 +7,7 @@
 
 #include "convert/cancel.h"
 #include "convert/fitted_map.h"
+#include "convert/notes.h"
 #include "convert/stereogram.h"
 #include "picture/raster.h"
 #include "studio/recipe.h"
@@ -24,11 +25,11 @@ namespace kovrel::studio {
 struct MadePicture {
     picture::Raster picture;
     // That the pattern leaves part of the tile to the background.
-    std::optional<std::string> pattern_warning;
+    std::optional<convert::PatternFit> pattern_fit;
     // What the readers noted of the depth map and of the pattern (an
     // animation's first frame), for the user.
-    std::vector<std::string> map_notes;
-    std::vector<std::string> pattern_notes;
+    std::vector<convert::Note> map_notes;
+    std::vector<convert::Note> pattern_notes;
 };
 
 // Why a picture could not be made: which part of the recipe, and what

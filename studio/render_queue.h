@@ -3,6 +3,8 @@
 // and only the latest request's picture or failure is ever reported.
 #pragma once
 
+#include "convert/notes.h"
+#include "convert/stereogram.h"
 #include "picture/raster.h"
 #include "studio/recipe.h"
 
@@ -14,6 +16,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace kovrel::studio {
 
@@ -26,9 +29,10 @@ struct Rendered {
     Recipe recipe;
     std::shared_ptr<const picture::Raster> picture;
     QImage image;
-    QString pattern_warning;
-    // What the readers noted, each "NAME: NOTE": "map.gif: first frame of 12".
-    QStringList notes;
+    // How the pattern misses the tile, when it does.
+    std::optional<convert::PatternFit> pattern_fit;
+    // What the readers noted of the depth map and the pattern.
+    std::vector<convert::Note> notes;
 };
 
 struct RenderFailure {

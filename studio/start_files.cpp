@@ -65,7 +65,8 @@ void open_start_files(StudioWindow& window, const std::optional<QByteArray>& giv
 {
     const StudioSettings kept = window.current_settings();
     // Random dots kept on count as a pattern: the sample would take their place.
-    const StartFiles files = start_files(given_pattern, given_depth_maps, !kept.pattern.isEmpty() || kept.random_dots,
+    const StartFiles files = start_files(given_pattern, given_depth_maps,
+                                         !kept.pattern.isEmpty() || kept.picture.random_dot_seed.has_value(),
                                          !kept.recent_files.empty(), installed_samples_folder());
     if (!files.pattern.isEmpty())
         window.open_pattern(files.pattern);

@@ -2,10 +2,8 @@
 // (DEPTHMAP PATTERN OUTPUT), a batch of them (-p PATTERN -o FOLDER
 // DEPTHMAP...) or one animated picture of them (--animate OUTPUT -p PATTERN
 // DEPTHMAP...).
-#include "convert/animate.h"
 #include "convert/conversion_job.h"
 #include "convert/exporting.h"
-#include "convert/gif_palette.h"
 #include "convert/standard_output.h"
 #include "convert/stereogram.h"
 #include "picture/errors.h"
@@ -41,17 +39,11 @@ std::string error_line(const std::string& file, const std::exception& error)
     return "kovrel-convert: " + failure_message(file, error);
 }
 
-// A reader's note on a picture ("an animated WebP of 12 frames: the first
-// is read").
-std::string note_warning(const std::string& file, const std::string& note)
+// A note as kovrel-convert prints it: a warning about a picture read, or a
+// plain note about what is written.
+std::string note_line(const Note& note)
 {
-    return "kovrel-convert: warning: " + file + ": " + note;
-}
-
-std::string header_warning(const std::string& depth_map, const std::string& problem)
-{
-    return "kovrel-convert: warning: " + depth_map + " is not a 640 x 480 8-bit gray BMP (" + problem
-        + "); converted from byte 1078 as it stands (--fit reads it as a picture)";
+    return std::string("kovrel-convert: ") + (is_warning(note) ? "warning: " : "note: ") + english(note);
 }
 
 std::string pattern_shown(const Options& options)
@@ -65,8 +57,8 @@ StereogramMaker maker_for(const Options& options)
 {
     StereogramMaker maker(options, options.pattern_name());
     if (!options.quiet) {
-        for (const std::string& note : maker.pattern_notes())
-            std::fprintf(stderr, "%s\n", note_warning(pattern_shown(options), note).c_str());
+        for (const Note& note : maker.pattern_notes())
+            std::fprintf(stderr, "%s\n", note_line(note).c_str());
         if (maker.pattern_warning())
             std::fprintf(stderr, "kovrel-convert: warning: %s\n", maker.pattern_warning()->c_str());
     }
@@ -85,10 +77,8 @@ int convert_one(const Options& options)
         concerned = shown_name(depth_map, "standard input");
         const Stereogram result = maker.make(depth_map);
         if (!options.quiet) {
-            for (const std::string& note : result.notes)
-                std::fprintf(stderr, "%s\n", note_warning(concerned, note).c_str());
-            if (result.header_problem)
-                std::fprintf(stderr, "%s\n", header_warning(concerned, *result.header_problem).c_str());
+            for (const Note& note : result.notes)
+                std::fprintf(stderr, "%s\n", note_line(note).c_str());
         }
         concerned = shown_name(output, "standard output");
         write_output(output, result.picture, format_for(output, options.format));
@@ -127,10 +117,8 @@ int convert_batch(const Options& options)
         bool failed = false;
         try {
             const Stereogram result = maker->make(depth_map);
-            for (const std::string& note : result.notes)
-                progress.warning(note_warning(depth_map, note));
-            if (result.header_problem)
-                progress.warning(header_warning(depth_map, *result.header_problem));
+            for (const Note& note : result.notes)
+                progress.warning(note_line(note));
             write_output(plan.outputs[i], result.picture, format);
         } catch (const std::exception& error) {
             progress.error("kovrel-convert: " + depth_map + ": " + error_text(error));
@@ -142,80 +130,35 @@ int convert_batch(const Options& options)
     return progress.failures() + unreported > 0 ? exit_failure : 0;
 }
 
-void write_bytes(const std::string& output, const std::vector<std::uint8_t>& bytes)
-{
-    const std::span<const std::uint8_t> piece(bytes);
-    if (output == standard_stream)
-        write_standard_output(std::span(&piece, 1));
-    else
-        picture::save_file(output, std::span(&piece, 1));
-}
-
+// The animation as the studio exports it, through the same code: frames
+// counted as they are encoded, what was noted said once it is written.
 int convert_animation(const Options& options)
 {
     const std::string& output = *options.animation;
-    const std::string shown_output = shown_name(output, "standard output");
-    AnimationSettings settings;
-    settings.format = *animation_format(output, options.format);
-    settings.timing = {options.fps.value_or(picture::default_fps), options.loop_count.value_or(0)};
-    settings.threads = options.jobs.value_or(usable_cores());
     std::optional<StereogramMaker> maker;
-    GifPalette gif_colours;
     try {
         maker.emplace(maker_for(options));
-        if (settings.format == Format::gif)
-        {
-            gif_colours = gif_palette(*maker, pattern_shown(options));
-            if (!options.quiet) {
-                for (const std::string& note : gif_colours.notes)
-                    std::fprintf(stderr, "kovrel-convert: note: %s\n", note.c_str());
-            }
-            settings.gif_palette = gif_colours.colours;
-        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error_line(pattern_shown(options), error).c_str());
         return exit_failure;
     }
-    settings.width = maker->width();
-    settings.height = maker->height();
-
-    const std::vector<std::string>& depth_maps = options.operands;
-    Progress progress(stderr, Progress::mode_for(STDERR_FILENO, options.quiet), depth_maps.size());
-    // One frame: the picture a single conversion of the depth map gives,
-    // with every option that shapes it.
-    const auto make_frame = [&](std::size_t i) {
-        Stereogram result = maker->make(depth_maps[i]);
-        for (const std::string& note : result.notes)
-            progress.warning(note_warning(depth_maps[i], note));
-        if (result.header_problem)
-            progress.warning(header_warning(depth_maps[i], *result.header_problem));
-        map_frame(gif_colours, {result.picture.data(), result.picture.pixel_count()});
-        return std::move(result.picture);
-    };
-    try {
-        const Animation animation =
-            make_animation(depth_maps.size(), settings, make_frame, [&] { progress.picture_done(false); });
-        if (animation.failure) {
-            const FrameFailure& failure = *animation.failure;
-            const std::string& concerned =
-                failure.stage == FrameFailure::Stage::render ? depth_maps[failure.frame] : shown_output;
-            try {
-                std::rethrow_exception(failure.error);
-            } catch (const std::exception& error) {
-                progress.error(error_line(concerned, error));
-            } catch (...) {
-                progress.error("kovrel-convert: " + concerned + ": an unknown error");
-            }
-            progress.finish();
-            return exit_failure;
-        }
-        progress.finish();
-        write_bytes(output, animation.bytes);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error_line(shown_output, error).c_str());
-        return exit_failure;
-    }
-    return 0;
+    AnimationExport job;
+    job.depth_maps = options.operands;
+    job.format = *animation_format(output, options.format);
+    job.timing = {options.fps.value_or(picture::default_fps), options.loop_count.value_or(0)};
+    job.threads = options.jobs.value_or(usable_cores());
+    Progress progress(stderr, Progress::mode_for(STDERR_FILENO, options.quiet), job.depth_maps.size());
+    std::size_t counted = 0;
+    const ExportOutcome outcome = export_animation(output, *maker, job, [&](std::size_t done) {
+        for (; counted < done; ++counted)
+            progress.picture_done(false);
+    });
+    for (const Note& note : outcome.notes)
+        progress.warning(note_line(note));
+    if (outcome.result == ExportOutcome::Result::failed)
+        progress.error("kovrel-convert: " + outcome.message);
+    progress.finish();
+    return outcome.result == ExportOutcome::Result::written ? 0 : exit_failure;
 }
 
 // Whether the run's picture or animation goes to standard output (a batch's

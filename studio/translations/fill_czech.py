@@ -220,6 +220,18 @@ CZECH = {
         'Zapíše stereogram jako obrázek PNG nebo BMP.',
     'Write the frames as an animated GIF or WebP.':
         'Zapíše snímky jako animovaný GIF nebo WebP.',
+    # The window's own words, after the panel's split
+    "Animation exported to %1": "Animace exportována do %1",
+    "%1 is not a 640 × 480 8-bit gray BMP (%2); converted from byte 1078 as it stands":
+        "%1 není šedý 8bitový BMP 640 × 480 (%2); převeden od bajtu 1078, jak je",
+    "Depth map:": "Hloubková mapa:",
+    "Pattern:": "Vzor:",
+    "%1 %2 is out of bounds, %3 to %4: %5 taken": "%1 %2 je mimo meze %3 až %4: použito %5",
+    "No depth map": "Žádná hloubková mapa",
+    "%1 and %2 more": "%1 a %2 další",
+    "Copy &Command Line": "&Kopírovat příkazový řádek",
+    "Copied the kovrel-convert command that writes this picture":
+        "Zkopírován příkaz kovrel-convert, který zapíše tento obrázek",
 }
 
 

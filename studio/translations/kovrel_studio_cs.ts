@@ -13,6 +13,53 @@ Do you want to replace it?</source>
     </message>
 </context>
 <context>
+    <name>kovrel::studio::ExportDialogs</name>
+    <message>
+        <source>Exported %1</source>
+        <translation>Exportováno do %1</translation>
+    </message>
+    <message>
+        <source>Exporting the animation…</source>
+        <translation>Exportuje se animace…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Zrušit</translation>
+    </message>
+    <message>
+        <source>Animation export cancelled</source>
+        <translation>Export animace zrušen</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportovat</translation>
+    </message>
+    <message>
+        <source>PNG picture (*.png)</source>
+        <translation>Obrázek PNG (*.png)</translation>
+    </message>
+    <message>
+        <source>BMP picture (*.bmp)</source>
+        <translation>Obrázek BMP (*.bmp)</translation>
+    </message>
+    <message>
+        <source>Export Animation</source>
+        <translation>Exportovat animaci</translation>
+    </message>
+    <message>
+        <source>GIF animation (*.gif)</source>
+        <translation>Animace GIF (*.gif)</translation>
+    </message>
+    <message>
+        <source>WebP animation (*.webp)</source>
+        <translation>Animace WebP (*.webp)</translation>
+    </message>
+    <message>
+        <source>Animation exported to %1</source>
+        <translation>Animace exportována do %1</translation>
+    </message>
+</context>
+<context>
     <name>kovrel::studio::ExportNames</name>
     <message>
         <source>%1 is the name of a %2 picture, and Export writes PNG or BMP: name it .png or .bmp.</source>
@@ -151,14 +198,6 @@ Do you want to replace it?</source>
         <translation>animovaný WebP o %1 snímcích: čte se první</translation>
     </message>
     <message>
-        <source>the tile of %1 has %2 colours, more than a GIF holds; reduced to %3 without dithering</source>
-        <translation>dlaždice %1 má %2 barev, víc, než pojme GIF; sníženo na %3 bez rozptylu</translation>
-    </message>
-    <message>
-        <source>the means of the tile's colours that Symmetric rendering draws are more than a GIF holds; each is drawn in the nearest of %1 colours</source>
-        <translation>průměrů barev dlaždice, které kreslí Souměrné vykreslení, je víc, než pojme GIF; každý se kreslí nejbližší z %1 barev</translation>
-    </message>
-    <message>
         <source>%1 is %2 × %3, </source>
         <translation>%1 má %2 × %3, </translation>
     </message>
@@ -173,6 +212,18 @@ Do you want to replace it?</source>
     <message>
         <source>larger than the %1 × %2 tile; only its top-left block is used (Scale pattern scales the whole pattern to the tile)</source>
         <translation>víc než dlaždice %1 × %2; použije se jen jeho levý horní blok (Přizpůsobit vzor přizpůsobí dlaždici celý vzor)</translation>
+    </message>
+    <message>
+        <source>%1 is not a 640 × 480 8-bit gray BMP (%2); converted from byte 1078 as it stands</source>
+        <translation>%1 není šedý 8bitový BMP 640 × 480 (%2); převeden od bajtu 1078, jak je</translation>
+    </message>
+    <message>
+        <source>the tile of %1 has %2 colours, more than a GIF holds; reduced to %3 without dithering</source>
+        <translation>dlaždice %1 má %2 barev, víc, než pojme GIF; sníženo na %3 bez rozptylu</translation>
+    </message>
+    <message>
+        <source>the means of the tile's colours that Symmetric rendering draws are more than a GIF holds; each is drawn in the nearest of %1 colours</source>
+        <translation>průměrů barev dlaždice, které kreslí Souměrné vykreslení, je víc, než pojme GIF; každý se kreslí nejbližší z %1 barev</translation>
     </message>
     <message>
         <source>Out of memory.</source>
@@ -204,22 +255,7 @@ Do you want to replace it?</source>
     </message>
 </context>
 <context>
-    <name>kovrel::studio::RecentFiles</name>
-    <message>
-        <source>%1 … %2, %3 frames</source>
-        <translation>%1 … %2, snímků: %3</translation>
-    </message>
-</context>
-<context>
-    <name>kovrel::studio::StudioWindow</name>
-    <message>
-        <source>Preview</source>
-        <translation>Náhled</translation>
-    </message>
-    <message>
-        <source>Open a depth map, or drop one here.</source>
-        <translation>Otevřete hloubkovou mapu nebo ji sem přetáhněte.</translation>
-    </message>
+    <name>kovrel::studio::OptionsPanel</name>
     <message>
         <source>Files</source>
         <translation>Soubory</translation>
@@ -231,10 +267,6 @@ Do you want to replace it?</source>
     <message>
         <source>Open Pattern…</source>
         <translation>Otevřít vzor…</translation>
-    </message>
-    <message>
-        <source>Frame</source>
-        <translation>Snímek</translation>
     </message>
     <message>
         <source>Depth</source>
@@ -353,6 +385,36 @@ Do you want to replace it?</source>
         <translation>Exportovat animaci…</translation>
     </message>
     <message>
+        <source>Depth map:</source>
+        <translation>Hloubková mapa:</translation>
+    </message>
+    <message>
+        <source>Pattern:</source>
+        <translation>Vzor:</translation>
+    </message>
+    <message>
+        <source>%1 %2 is out of bounds, %3 to %4: %5 taken</source>
+        <translation>%1 %2 je mimo meze %3 až %4: použito %5</translation>
+    </message>
+</context>
+<context>
+    <name>kovrel::studio::RecentFiles</name>
+    <message>
+        <source>%1 … %2, %3 frames</source>
+        <translation>%1 … %2, snímků: %3</translation>
+    </message>
+</context>
+<context>
+    <name>kovrel::studio::StudioWindow</name>
+    <message>
+        <source>Preview</source>
+        <translation>Náhled</translation>
+    </message>
+    <message>
+        <source>Open a depth map, or drop one here.</source>
+        <translation>Otevřete hloubkovou mapu nebo ji sem přetáhněte.</translation>
+    </message>
+    <message>
         <source>&amp;File</source>
         <translation>&amp;Soubor</translation>
     </message>
@@ -375,6 +437,14 @@ Do you want to replace it?</source>
     <message>
         <source>Export &amp;Animation…</source>
         <translation>Exportovat &amp;animaci…</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Command Line</source>
+        <translation>&amp;Kopírovat příkazový řádek</translation>
+    </message>
+    <message>
+        <source>Copied the kovrel-convert command that writes this picture</source>
+        <translation>Zkopírován příkaz kovrel-convert, který zapíše tento obrázek</translation>
     </message>
     <message>
         <source>&amp;Quit</source>
@@ -425,26 +495,6 @@ Do you want to replace it?</source>
         <translation>%1 × %2 pixelů</translation>
     </message>
     <message>
-        <source>Exported %1</source>
-        <translation>Exportováno do %1</translation>
-    </message>
-    <message>
-        <source>Exporting the animation…</source>
-        <translation>Exportuje se animace…</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Zrušit</translation>
-    </message>
-    <message>
-        <source>Animation export cancelled</source>
-        <translation>Export animace zrušen</translation>
-    </message>
-    <message>
-        <source>Animation exported</source>
-        <translation>Animace exportována</translation>
-    </message>
-    <message>
         <source>Pictures (%1)</source>
         <translation>Obrázky (%1)</translation>
     </message>
@@ -461,30 +511,6 @@ Do you want to replace it?</source>
         <translation>Otevřít vzor</translation>
     </message>
     <message>
-        <source>Export</source>
-        <translation>Exportovat</translation>
-    </message>
-    <message>
-        <source>PNG picture (*.png)</source>
-        <translation>Obrázek PNG (*.png)</translation>
-    </message>
-    <message>
-        <source>BMP picture (*.bmp)</source>
-        <translation>Obrázek BMP (*.bmp)</translation>
-    </message>
-    <message>
-        <source>Export Animation</source>
-        <translation>Exportovat animaci</translation>
-    </message>
-    <message>
-        <source>GIF animation (*.gif)</source>
-        <translation>Animace GIF (*.gif)</translation>
-    </message>
-    <message>
-        <source>WebP animation (*.webp)</source>
-        <translation>Animace WebP (*.webp)</translation>
-    </message>
-    <message>
         <source>About Kovrel Studio</source>
         <translation>O aplikaci Kovrel Studio</translation>
     </message>
@@ -499,6 +525,14 @@ Jednoobrázkové stereogramy z hloubkových map s živým náhledem.</translatio
     <message>
         <source>&amp;How to View</source>
         <translation>&amp;Jak se dívat</translation>
+    </message>
+    <message>
+        <source>No depth map</source>
+        <translation>Žádná hloubková mapa</translation>
+    </message>
+    <message>
+        <source>%1 and %2 more</source>
+        <translation>%1 a %2 další</translation>
     </message>
 </context>
 <context>

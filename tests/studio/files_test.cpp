@@ -3,6 +3,8 @@
 // message while the window keeps what it showed.
 #include "studio_fixture.h"
 
+#include "studio/messages.h"
+
 #include "encoded_pictures.h"
 #include "png_bytes.h"
 #include "studio/preview_view.h"
@@ -155,7 +157,9 @@ TEST_F(FilesTest, AFileTheConverterRefusesShowsItsMessageAndTheWindowKeepsItsSta
             else
                 window->open_depth_maps({bytes_of(file)});
             ASSERT_TRUE(QTest::qWaitFor([&] { return answers.boxes().size() == 1; }, 20000)) << as_pattern;
-            EXPECT_EQ("kovrel-convert: " + answers.boxes()[0].text.toStdString() + "\n", expected.standard_error)
+            // The converter's words, its sizes with "×".
+            EXPECT_EQ("kovrel-convert: " + answers.boxes()[0].text.toStdString() + "\n",
+                      kovrel::studio::with_times_sign(QString::fromStdString(expected.standard_error)).toStdString())
                 << as_pattern;
             // As it was: the map, the pattern and the picture.
             ASSERT_TRUE(wait_for_preview());
@@ -333,11 +337,13 @@ TEST(StudioCommandLine, WrongUsageExitsWithTwoWithoutADisplay)
     environment.remove("DISPLAY");
     environment.remove("QT_QPA_PLATFORM");
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KOVREL_STUDIO), {"--size", "640x480"});
+    process.start(QStringLiteral(KOVREL_STUDIO), {"--oversample", "9"});
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 2);
     EXPECT_EQ(process.readAllStandardError().toStdString(),
-              std::string("kovrel-studio: unknown option '--size'\n") + kovrel::studio::studio_usage);
+              std::string("kovrel-studio: --oversample needs a whole number of virtual pixels an output pixel from 1 "
+                          "to 8, not '9'\n")
+                  + kovrel::studio::studio_usage);
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
 }
 

@@ -53,13 +53,17 @@ TEST(Messages, InEnglishTheConvertersWordsWithTheWindowsControls)
         EXPECT_EQ(pattern_fit_text("p.png", fit), converter);
     }
     EXPECT_EQ(note_text("map.gif", "first frame of 12"), "map.gif: first frame of 12");
-    EXPECT_EQ(note_text("", "the tile of vzor.png has 300 colours, more than a GIF holds; reduced to 255 without "
-                            "dithering"),
-              "the tile of vzor.png has 300 colours, more than a GIF holds; reduced to 255 without dithering");
-    EXPECT_EQ(note_text("", "the means of the tile's colours that --symmetric draws are more than a GIF holds; each "
-                            "is drawn in the nearest of 256 colours"),
-              "the means of the tile's colours that Symmetric rendering draws are more than a GIF holds; each is "
-              "drawn in the nearest of 256 colours");
+    using kovrel::convert::Note;
+    const Note reduced{.kind = Note::Kind::gif_colours_reduced, .file = "vzor.png", .count = 300, .reduced_to = 255};
+    const Note means{.kind = Note::Kind::gif_means_nearest, .file = "", .count = 256};
+    const Note raw{.kind = Note::Kind::not_a_classic_map, .file = "map.bmp", .text = "its header describes 800 x 600"};
+    const Note read{.kind = Note::Kind::read, .file = "-", .text = "first frame of 12"};
+    EXPECT_EQ(note_text(reduced), QString::fromStdString(kovrel::convert::english(reduced)));
+    EXPECT_EQ(note_text(means), "the means of the tile's colours that Symmetric rendering draws are more than a GIF "
+                                "holds; each is drawn in the nearest of 256 colours");
+    EXPECT_EQ(note_text(raw), "map.bmp is not a 640 × 480 8-bit gray BMP (its header describes 800 × 600); converted "
+                              "from byte 1078 as it stands");
+    EXPECT_EQ(note_text(read), "standard input: first frame of 12");
     EXPECT_EQ(note_text("map.bmp", "its header describes 800 x 600, 24 bits per pixel"),
               "map.bmp: its header describes 800 × 600, 24 bits per pixel")
         << "a note not known passes, with its signs";
@@ -89,9 +93,12 @@ TEST(Messages, InCzechNamingTheControlsAsThePanelDoes)
               "přizpůsobí dlaždici celý vzor)");
     EXPECT_EQ(note_text("mapa.gif", "first frame of 12"), "mapa.gif: první snímek z 12");
     EXPECT_EQ(note_text("mapa.tif", "first page of 3"), "mapa.tif: první strana z 3");
-    EXPECT_TRUE(note_text("", "the means of the tile's colours that --symmetric draws are more than a GIF holds; "
-                              "each is drawn in the nearest of 256 colours")
+    using kovrel::convert::Note;
+    EXPECT_TRUE(note_text(Note{.kind = Note::Kind::gif_means_nearest, .file = "", .count = 256})
                     .contains("Souměrné vykreslení"));
+    EXPECT_EQ(note_text(Note{.kind = Note::Kind::gif_colours_reduced, .file = "vzor.png", .count = 300,
+                             .reduced_to = 255}),
+              "dlaždice vzor.png má 300 barev, víc, než pojme GIF; sníženo na 255 bez rozptylu");
     EXPECT_EQ(failure_text("mapa.bmp", picture::EInvalidGraphic("7 bits per pixel")),
               "mapa.bmp: Obrázek není platný (7 bits per pixel).");
     EXPECT_EQ(failure_text("/mapy/pryč.png", picture::EFOpenError("/mapy/pryč.png")),

@@ -183,9 +183,13 @@ TEST_F(PreviewTest, ThePatternIsReadOnceForEveryTileMadeOfIt)
         ASSERT_TRUE(wait_for_preview());
         EXPECT_TRUE(shown_picture() == converter_picture(options, map, copy));
     }
-    // The top-left block of a larger pattern is said, with the way out.
-    EXPECT_TRUE(window->statusBar()->currentMessage().contains("--scale-pattern"))
-        << window->statusBar()->currentMessage().toStdString();
+    // The top-left block of a larger pattern is said, with the way out
+    // the window gives.
+    const QString said = window->statusBar()->currentMessage();
+    EXPECT_TRUE(said.contains("texture.bmp is 300 × 240, larger than the 79 × 53 tile; only its top-left block is "
+                              "used (Scale pattern scales the whole pattern to the tile)"))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains("--")) << said.toStdString();
 }
 
 TEST_F(PreviewTest, TheSizeBoxsSizesAreTheConvertersSizes)
@@ -248,7 +252,7 @@ TEST_F(PreviewTest, OnlyTheLatestRequestIsReported)
     kovrel::studio::Recipe slow;
     slow.depth_map = map;
     slow.pattern = pattern;
-    slow.size = stereo::OutputSize{8192, 8192};
+    slow.options.size = stereo::OutputSize{8192, 8192};
     kovrel::studio::Recipe fast;
     fast.depth_map = other_map;
     fast.pattern = pattern;

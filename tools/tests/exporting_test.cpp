@@ -260,7 +260,9 @@ TEST_F(AnimationExportTest, AGifAndAWebpAreTheConvertersBytes)
             arguments.erase(arguments.begin());
             const Outcome noisy = run_converter(arguments);
             ASSERT_EQ(outcome.notes.size(), 1u);
-            EXPECT_EQ(noisy.err.substr(0, noisy.err.find('\n') + 1), "kovrel-convert: note: " + outcome.notes[0] + "\n");
+            EXPECT_EQ(outcome.notes[0].kind, Note::Kind::gif_colours_reduced);
+            EXPECT_EQ(noisy.err.substr(0, noisy.err.find('\n') + 1),
+                      "kovrel-convert: note: " + english(outcome.notes[0]) + "\n");
         } else {
             EXPECT_TRUE(outcome.notes.empty());
         }
