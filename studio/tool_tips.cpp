@@ -1,10 +1,10 @@
 #include "studio/tool_tips.h"
 
 #include <QAbstractButton>
-#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QSlider>
 #include <QStringList>
 #include <QWidget>
 
@@ -98,7 +98,7 @@ QStringList set_tool_tips(QWidget* panel)
     QStringList without;
     for (QWidget* widget : panel->findChildren<QWidget*>()) {
         const bool control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QAbstractSpinBox*>(widget)
-                             || qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSlider*>(widget);
+                             || qobject_cast<QComboBox*>(widget) || qobject_cast<QSlider*>(widget);
         if (!control || widget->objectName().startsWith(QLatin1String("qt_")))
             continue;
         const QString text = tool_tip(widget->objectName());

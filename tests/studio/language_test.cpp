@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTextBrowser>
 #include <QTranslator>
 
@@ -50,6 +51,8 @@ protected:
         }
     }
     QList<QTranslator*> installed;
+    QString english_failure;
+    QString czech_failure;
 };
 
 const std::map<QString, QString> english = {
@@ -138,6 +141,45 @@ TEST_F(LanguageTest, HowToViewSpeaksTheWindowsLanguage)
     for (const char* part : {"Rozbíhavě", "Křížem", "Pomocné body", "Vzdálenost", "63 mm", "Obrátit hloubku"})
         EXPECT_TRUE(czech.contains(QString::fromUtf8(part))) << part;
     EXPECT_EQ(window->findChild<QAction*>("howToView")->text(), "&Jak se dívat");
+}
+
+// What the parts below report, in the window's language through the real
+// window: a pattern larger than the tile names the Scale pattern box as
+// the panel shows it, sizes with "×", and a file that fails is said in it.
+TEST_F(LanguageTest, NotesAndErrorsSpeakTheWindowsLanguage)
+{
+    struct Case {
+        const char* locale;
+        const char* control;  // as the panel shows it
+        const char* broken;   // what a file that is no picture gets
+    };
+    const Case cases[] = {{"en", "Scale pattern", "broken.bmp: "}, {"cs", "Přizpůsobit vzor", "broken.bmp: "}};
+    const std::string broken = folder.folder().write("broken.bmp", Bytes{'B', 'M', 1, 2, 3});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        if (QString(c.locale) == "cs")
+            installed = kovrel::studio::install_translations(*qApp, QLocale(QLocale::Czech, QLocale::Czechia));
+        open_window();
+        EXPECT_EQ(window->findChild<QCheckBox*>("scalePattern")->text(), QString::fromUtf8(c.control));
+        window->open_pattern(bytes_of(pattern));
+        window->open_depth_maps({bytes_of(map)});
+        ASSERT_TRUE(wait_for_preview());
+        const QString said = window->statusBar()->currentMessage();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.control))) << said.toStdString();
+        EXPECT_TRUE(said.contains("80 × 60")) << said.toStdString();
+        EXPECT_FALSE(said.contains("--")) << said.toStdString();
+        EXPECT_FALSE(said.contains(" x ")) << said.toStdString();
+        ModalAnswers answers;
+        answers.acknowledge_box();
+        window->open_depth_maps({bytes_of(broken)});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.boxes().size() == 1; }, 20000));
+        EXPECT_TRUE(answers.boxes()[0].text.contains(c.broken)) << answers.boxes()[0].text.toStdString();
+        if (QString(c.locale) == "cs")
+            czech_failure = answers.boxes()[0].text;
+        else
+            english_failure = answers.boxes()[0].text;
+    }
+    EXPECT_NE(english_failure, czech_failure) << "the error was not translated";
 }
 
 } // namespace
