@@ -65,6 +65,9 @@ convert::PictureSettings StudioSettings::default_picture()
         if (option.kind == convert::OptionKind::whole_number && option.fallback)
             convert::take_option(option, std::to_string(*option.fallback), picture);
     }
+    // The convergence dots on: a first viewer finds the depth by them. The
+    // converter's own default stays off, its pictures as they were.
+    picture.dots = true;
     return picture;
 }
 
@@ -75,6 +78,11 @@ StudioSettings load_settings(QSettings& settings)
         const std::optional<std::string> text = option_text(stored_option(settings, option));
         if (!text)
             continue;
+        // A flag kept off is off, whatever its default.
+        if (option.kind == convert::OptionKind::flag && *text == "false") {
+            values.picture.*std::get<bool convert::PictureSettings::*>(option.member) = false;
+            continue;
+        }
         // Taken as the converter takes it; a value it refuses leaves the default.
         convert::PictureSettings taken = values.picture;
         if (convert::take_option_value(option, *text, taken).empty())
@@ -99,10 +107,11 @@ void save_settings(QSettings& settings, const StudioSettings& values)
     for (const convert::PictureOption& option : convert::picture_options()) {
         const QString key = QString::fromLatin1(option.name.data(), qsizetype(option.name.size()));
         const std::vector<std::string> given = convert::option_values(option, values.picture);
-        if (given.empty())
+        // A flag is kept on or off: the studio's default is not always the converter's.
+        if (option.kind == convert::OptionKind::flag)
+            settings.setValue(key, !given.empty());
+        else if (given.empty())
             settings.remove(key);
-        else if (option.kind == convert::OptionKind::flag)
-            settings.setValue(key, true);
         else
             settings.setValue(key, QString::fromStdString(given.back()));
     }

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDir>
+#include <QSettings>
 #include <QFile>
 
 #include <optional>
@@ -105,12 +107,17 @@ TEST_F(FirstStartTest, ShowsTheInstalledTorusWithTheInstalledPattern)
     QDir().mkpath(samples);
     ASSERT_TRUE(QFile::copy(QString::fromStdString(map), samples + "/torus.bmp"));
     ASSERT_TRUE(QFile::copy(QString::fromStdString(pattern), samples + "/vzor.bmp"));
+    QSettings().clear();  // nothing kept: a first start
     open_window();
+    // The convergence dots on, for a first viewer to find the depth by.
+    EXPECT_TRUE(window->findChild<QCheckBox*>("convergenceDots")->isChecked());
     kovrel::studio::open_start_files(*window, {}, {});
     ASSERT_TRUE(wait_for_preview());
     EXPECT_EQ(window->depth_maps(), QList<QByteArray>{QFile::encodeName(samples + "/torus.bmp")});
     EXPECT_EQ(window->pattern(), QFile::encodeName(samples + "/vzor.bmp"));
-    EXPECT_TRUE(shown_picture() == converter_picture({"--size", "500x300"}, map, pattern));
+    EXPECT_TRUE(shown_picture() == converter_picture({"--size", "500x300", "--dots"}, map, pattern));
+    // Turned off, they stay off at the next start.
+    window->findChild<QCheckBox*>("convergenceDots")->click();
     window->close();  // keeps what was opened
 
     // The next start: a pattern kept and a map opened before.
@@ -118,6 +125,7 @@ TEST_F(FirstStartTest, ShowsTheInstalledTorusWithTheInstalledPattern)
     kovrel::studio::open_start_files(*window, {}, {});
     EXPECT_TRUE(window->depth_maps().isEmpty());
     EXPECT_EQ(window->pattern(), QFile::encodeName(samples + "/vzor.bmp"));
+    EXPECT_FALSE(window->findChild<QCheckBox*>("convergenceDots")->isChecked());
     // A start with a depth map given opens it with the kept pattern.
     window->close();
     open_window();

@@ -58,6 +58,10 @@ protected:
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path() + "/settings");
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path() + "/settings");
+        // Kept from an earlier start: the convergence dots off, so that each
+        // test's pictures differ from the converter's defaults only by what
+        // it changes (a first start has them on).
+        QSettings().setValue("dots", false);
         map = folder.folder().write("map.bmp", gray_bmp(gray_map(500, 300, [](int x, int y) {
             // A slope, a raised box and a disc: every level band used.
             const int dx = x - 330, dy = y - 150;
