@@ -394,6 +394,13 @@ TEST_F(ExportTest, ExportNamesAreTheMapsAndTheFormatsTheySay)
         const Bytes written = read_bytes(folder.folder().file("map.gif"));
         ASSERT_GE(written.size(), 3u);
         EXPECT_EQ(Bytes(written.begin(), written.begin() + 3), (Bytes{'G', 'I', 'F'}));
+        // Where it went, first, whatever note follows.
+        EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(
+            QString("Animation exported to ") + QString::fromStdString(folder.folder().file("map.gif"))))
+            << window->statusBar()->currentMessage().toStdString();
+        // The pattern's many colours: the palette's note after it.
+        EXPECT_TRUE(window->statusBar()->currentMessage().contains("more than a GIF holds; reduced to"))
+            << window->statusBar()->currentMessage().toStdString();
     }
 }
 
