@@ -155,11 +155,8 @@ QWidget* OptionsPanel::make_controls()
     auto* depth_group = new QGroupBox(tr("Depth"), panel);
     auto* depth = new QVBoxLayout(depth_group);
     invert_ = new QCheckBox(tr("Invert depth"), depth_group);
-    invert_->setToolTip(tr("Near is dark instead of light. Turns a wall-eyed stereogram into a cross-eyed one."));
     smooth_ = new QCheckBox(tr("Smooth depth"), depth_group);
-    smooth_->setToolTip(tr("Separations from the whole sample, not its 16 levels."));
     stretch_ = new QCheckBox(tr("Stretch"), depth_group);
-    stretch_->setToolTip(tr("Stretch the depth map over the whole picture. Off: its aspect is kept, with far margins."));
     depth->addWidget(invert_);
     depth->addWidget(smooth_);
     depth->addWidget(stretch_);

@@ -16,6 +16,7 @@ struct Tip {
     const char* text;
 };
 
+// (The frame player's own controls say theirs, as Play turns to Pause.)
 const Tip tips[] = {
     {"openDepthMap",
      QT_TRANSLATE_NOOP("kovrel::studio::ToolTips",
@@ -74,12 +75,6 @@ const Tip tips[] = {
     {"exportAnimation",
      QT_TRANSLATE_NOOP("kovrel::studio::ToolTips",
                        "Write the frames as an animated GIF or WebP.")},
-    {"frame",
-     QT_TRANSLATE_NOOP("kovrel::studio::ToolTips",
-                       "The frame of the sequence the preview shows.")},
-    {"play",
-     QT_TRANSLATE_NOOP("kovrel::studio::ToolTips",
-                       "Show the frames one after another at the frames per second.")},
 };
 
 } // namespace
