@@ -328,9 +328,7 @@ Stereogram convert_depth_map(const std::string& name, const RawRender& render)
 
 Format format_for(const std::string& output, std::optional<Format> chosen)
 {
-    if (chosen)
-        return *chosen;
-    return picture::format_named_by(output) == picture::format_called(format_name(Format::png)) ? Format::png : Format::bmp;
+    return picture_format(output, chosen);
 }
 
 void write_output(const std::string& name, const picture::Raster& picture, Format format)

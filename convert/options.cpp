@@ -13,7 +13,8 @@ namespace {
 
 using PS = PictureSettings;
 
-constexpr std::int64_t largest_seed = std::numeric_limits<std::int64_t>::max();
+// The seeds a control offers; the command line takes any 64-bit number.
+constexpr std::int64_t largest_offered_seed = std::numeric_limits<std::int32_t>::max();
 
 constexpr PictureOption options[]{
     {.name = "fit", .kind = OptionKind::fit, .value_name = "stretch", .affects = Affects::depth_map, .implies_fit = true,
@@ -30,7 +31,7 @@ constexpr PictureOption options[]{
     {.name = "invert", .kind = OptionKind::flag, .member = &PS::invert, .section = HelpSection::depth_maps,
      .help = "turn the levels over (255 - level), for maps where near is dark; also how to make a stereogram for "
              "cross-eyed viewing"},
-    {.name = "random-dot", .kind = OptionKind::seed, .value_name = "SEED", .min = 0, .max = largest_seed,
+    {.name = "random-dot", .kind = OptionKind::seed, .value_name = "SEED", .min = 0, .max = largest_offered_seed,
      .fallback = std::int64_t(stereo::default_random_dot_seed), .affects = Affects::tile,
      .member = &PS::random_dot_seed, .wanted = "a seed", .section = HelpSection::depth_maps,
      .help = "black and white random dots in the pattern's place, the same for the same SEED (default {default})"},
@@ -64,9 +65,9 @@ constexpr PictureOption options[]{
      .help = "an animation's frames a second, {min} to {max} (default {default}; a GIF's delay is rounded to "
              "hundredths of a second)"},
     {.name = "loop", .kind = OptionKind::whole_number, .value_name = "N", .min = 0, .max = picture::max_loop_count,
-     .fallback = 0, .belongs = Belongs::animation, .affects = Affects::timing, .member = &PS::loop_count,
+     .fallback = 0, .least_means = "for ever", .belongs = Belongs::animation, .affects = Affects::timing, .member = &PS::loop_count,
      .wanted = "a whole number", .section = HelpSection::animations,
-     .help = "play an animation N times, {min} for ever (the default)"},
+     .help = "play an animation N times, {min} {least} (the default)"},
 };
 
 template <typename T>
@@ -87,8 +88,8 @@ std::optional<std::int64_t> whole_number(std::string_view value, std::int64_t lo
 std::string bounds_text(const PictureOption& option)
 {
     std::string low = std::to_string(option.min);
-    if (option.name == "loop")
-        low += " (for ever)";
+    if (!option.least_means.empty())
+        low += " (" + std::string(option.least_means) + ")";
     // A seed is any 64-bit number.
     const std::string high = option.kind == OptionKind::seed
         ? std::to_string(std::numeric_limits<std::uint64_t>::max())
@@ -364,6 +365,7 @@ std::string options_help(HelpSection section)
         text = replaced(text, "{min}", std::to_string(option.min));
         text = replaced(text, "{max}", std::to_string(option.max));
         text = replaced(text, "{default}", option.fallback ? std::to_string(*option.fallback) : std::string());
+        text = replaced(text, "{least}", std::string(option.least_means));
         help += head + wrapped(text, width, help_column, width - head.size());
     }
     return help;

@@ -50,11 +50,13 @@ struct PictureOption {
     std::string_view name = {};        // the long name, without "--"; also the studio's settings key
     OptionKind kind = OptionKind::flag;
     std::string_view value_name = {};  // as --help shows the value: "Q", "WxH"; empty for none
-    // A whole number's or a seed's bounds and default, from the rules' own
-    // constants; a whole number with no default is none unless given.
+    // A whole number's bounds and default, from the rules' own constants; a
+    // whole number with no default is none unless given. A seed takes any
+    // 64-bit number; its max is what a control can offer.
     std::int64_t min = 0;
     std::int64_t max = 0;
     std::optional<std::int64_t> fallback = {};
+    std::string_view least_means = {};  // what the least number stands for, when it is special: "for ever"
     Belongs belongs = Belongs::every;
     Affects affects = Affects::drawing;
     bool implies_fit = false;     // the map read as a picture of any size, as --fit
@@ -63,8 +65,8 @@ struct PictureOption {
     // second", completed by " from MIN to MAX, not 'VALUE'".
     std::string_view wanted = {};
     HelpSection section = HelpSection::depth_maps;
-    // The help, one paragraph: {min}, {max} and {default} stand for the
-    // bounds and the default.
+    // The help, one paragraph: {min}, {max}, {default} and {least} stand for
+    // the bounds, the default and what the least number stands for.
     std::string_view help = {};
 };
 

@@ -7,7 +7,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace kovrel::convert {
 
@@ -20,6 +23,24 @@ const char* format_name(Format format);
 // The format of an animated picture: the one chosen, or GIF for a name
 // ending in ".gif" and WebP for ".webp", in any case; none otherwise.
 std::optional<Format> animation_format(const std::string& output, std::optional<Format> chosen);
+
+// The formats single pictures are written in, PNG first, and those of
+// animations, GIF first: the order a save dialog offers them in.
+std::span<const Format> picture_formats_written();
+std::span<const Format> animation_formats_written();
+// The names of the picture formats written, as the table of formats has them.
+std::vector<std::string_view> picture_format_names_written();
+// The name endings of the format, as the table of formats has them: ".png".
+std::vector<std::string_view> format_extensions(Format format);
+
+// The format of a single picture: the one chosen, or the picture format
+// written that its name stands for, BMP for any other name.
+Format picture_format(const std::string& output, std::optional<Format> chosen);
+// What is wrong with a single picture's name: one that stands for a format
+// other than those written would mislead under a BMP ("'photo.jpg' names a
+// JPEG file, and only BMP and PNG are written: name it .bmp or .png"); none
+// for a name that is fine.
+std::optional<std::string> picture_name_problem(const std::string& output);
 
 struct PictureSettings {
     std::optional<Format> format;       // --format; otherwise by the output's name

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -99,6 +100,25 @@ AnimationOutcome export_animation(const AnimationRequest& request, const std::at
     return outcome;
 }
 
+// A save dialog's types: one for each format written, named by its
+// `kind` ("%1 picture"), its name endings the table's, each with its main
+// ending for a name typed without one.
+QList<std::pair<QString, QString>> dialog_types(std::span<const convert::Format> formats,
+                                                const std::function<QString(const QString&)>& kind)
+{
+    QList<std::pair<QString, QString>> types;
+    for (const convert::Format format : formats) {
+        QStringList patterns;
+        const std::vector<std::string_view> extensions = convert::format_extensions(format);
+        for (const std::string_view extension : extensions)
+            patterns.append(QStringLiteral("*") + QString::fromLatin1(extension.data(), qsizetype(extension.size())));
+        const QString name = QString::fromLatin1(convert::format_name(format));
+        types.append({kind(name) + QStringLiteral(" (%1)").arg(patterns.join(QLatin1Char(' '))),
+                      QString::fromLatin1(extensions.front().substr(1).data(), qsizetype(extensions.front().size() - 1))});
+    }
+    return types;
+}
+
 QString folder_for(const QString& remembered)
 {
     return remembered.isEmpty() || !QFileInfo(remembered).isDir() ? QString() : remembered;
@@ -147,9 +167,10 @@ void ExportDialogs::choose_export()
 {
     if (!session_.wanted_recipe())
         return;
-    const QString chosen = chosen_file(window_, tr("Export"), "exportDialog", folder_, suggested(QStringLiteral(".png")),
-                                       {{tr("PNG picture (*.png)"), QStringLiteral("png")},
-                                        {tr("BMP picture (*.bmp)"), QStringLiteral("bmp")}});
+    const QString chosen =
+        chosen_file(window_, tr("Export"), "exportDialog", folder_, suggested(QStringLiteral(".png")),
+                    dialog_types(convert::picture_formats_written(),
+                                 [](const QString& format) { return tr("%1 picture").arg(format); }));
     if (chosen.isEmpty())
         return;
     const QByteArray file = QFile::encodeName(chosen);
@@ -161,10 +182,11 @@ void ExportDialogs::choose_animation_export()
 {
     if (!session_.wanted_recipe())
         return;
-    const QString chosen = chosen_file(window_, tr("Export Animation"), "exportAnimationDialog", folder_,
-                                       suggested(QStringLiteral(".gif")),
-                                       {{tr("GIF animation (*.gif)"), QStringLiteral("gif")},
-                                        {tr("WebP animation (*.webp)"), QStringLiteral("webp")}});
+    const QString chosen =
+        chosen_file(window_, tr("Export Animation"), "exportAnimationDialog", folder_,
+                     suggested(QStringLiteral(".gif")),
+                    dialog_types(convert::animation_formats_written(),
+                                 [](const QString& format) { return tr("%1 animation").arg(format); }));
     if (chosen.isEmpty())
         return;
     // A name of no animation is said, not given ".gif" besides its own.
@@ -187,10 +209,10 @@ bool ExportDialogs::export_to(const QByteArray& file)
 {
     if (!session_.wanted_recipe())
         return false;
-    // Bytes of the format the name says, or none: never PNG as photo.jpg.
-    const PictureExportFormat format = picture_export_format(file);
-    if (!format.format) {
-        QMessageBox::warning(window_, program_name, format.problem);
+    // Refused as kovrel-convert refuses it: a picture's bytes under another
+    // format's name would mislead.
+    if (const auto problem = convert::picture_name_problem(file.toStdString())) {
+        QMessageBox::warning(window_, program_name, tr("Not exported: %1.").arg(QString::fromStdString(*problem)));
         return false;
     }
     folder_ = QFileInfo(shown_name(file)).absolutePath();
@@ -206,9 +228,8 @@ void ExportDialogs::write_export(const QByteArray& file)
 {
     const std::string name = file.toStdString();
     try {
-        // The converter's own writer and safe save.
-        convert::export_picture(name, *session_.shown()->picture,
-                                picture_export_format(file).format.value_or(convert::Format::png));
+        // The converter's own choice of format, writer and safe save.
+        convert::export_picture(name, *session_.shown()->picture, convert::picture_format(name, std::nullopt));
         emit said(tr("Exported %1").arg(shown_name(file)));
     } catch (const std::exception& error) {
         QMessageBox::warning(window_, program_name, file_error_message(shown_name(file), error));

@@ -33,6 +33,7 @@ QVariant stored_option(const QSettings& settings, const convert::PictureOption& 
 std::optional<std::string> option_text(const QVariant& value)
 {
     switch (value.typeId()) {
+    case QMetaType::QStringList: return std::nullopt;
     case QMetaType::Bool: return value.toBool() ? "true" : "false";
     case QMetaType::Int:
     case QMetaType::LongLong:
@@ -75,17 +76,28 @@ StudioSettings load_settings(QSettings& settings)
 {
     StudioSettings values;
     for (const convert::PictureOption& option : convert::picture_options()) {
-        const std::optional<std::string> text = option_text(stored_option(settings, option));
-        if (!text)
+        // An option given several times is kept as a list of its values.
+        const QVariant stored = stored_option(settings, option);
+        std::vector<std::string> texts;
+        if (option.kind == convert::OptionKind::texts && stored.typeId() == QMetaType::QStringList) {
+            for (const QString& text : stored.toStringList())
+                texts.push_back(text.toStdString());
+        } else if (const std::optional<std::string> text = option_text(stored)) {
+            texts.push_back(*text);
+        }
+        if (texts.empty())
             continue;
         // A flag kept off is off, whatever its default.
-        if (option.kind == convert::OptionKind::flag && *text == "false") {
+        if (option.kind == convert::OptionKind::flag && texts.front() == "false") {
             values.picture.*std::get<bool convert::PictureSettings::*>(option.member) = false;
             continue;
         }
         // Taken as the converter takes it; a value it refuses leaves the default.
         convert::PictureSettings taken = values.picture;
-        if (convert::take_option_value(option, *text, taken).empty())
+        bool refused = false;
+        for (const std::string& text : texts)
+            refused = refused || !convert::take_option_value(option, text, taken).empty();
+        if (!refused)
             convert::copy_option(option, taken, values.picture);
     }
     const std::optional<std::string> seed = option_text(settings.value("seed"));
@@ -108,15 +120,25 @@ void save_settings(QSettings& settings, const StudioSettings& values)
         const QString key = QString::fromLatin1(option.name.data(), qsizetype(option.name.size()));
         const std::vector<std::string> given = convert::option_values(option, values.picture);
         // A flag is kept on or off: the studio's default is not always the converter's.
-        if (option.kind == convert::OptionKind::flag)
+        if (option.kind == convert::OptionKind::flag) {
             settings.setValue(key, !given.empty());
-        else if (given.empty())
+        } else if (given.empty()) {
             settings.remove(key);
-        else
+        } else if (option.kind == convert::OptionKind::texts) {
+            QStringList texts;
+            for (const std::string& text : given)
+                texts.append(QString::fromStdString(text));
+            settings.setValue(key, texts);
+        } else {
             settings.setValue(key, QString::fromStdString(given.back()));
+        }
     }
+    // Earlier versions' keys, and those they had for what an option's value
+    // now says (randomDots and stretch, a size's width and height).
     for (const auto& [name, earlier] : earlier_keys)
         settings.remove(QString::fromLatin1(earlier));
+    for (const char* stale : {"randomDots", "stretch", "width", "height"})
+        settings.remove(QString::fromLatin1(stale));
     settings.setValue("seed", QString::number(values.seed));
     settings.setValue("pattern", values.pattern);
     settings.setValue("openFolder", values.open_folder);

@@ -16,23 +16,12 @@ namespace {
 
 constexpr int most_jobs = 1024;
 
-// The formats single pictures and batches are written in. A name that ends
-// as another picture format's would mislead under a BMP, so it takes --format.
-constexpr std::string_view written_formats[]{"BMP", "PNG"};
-
-std::optional<std::string_view> foreign_format(std::string_view name)
-{
-    const picture::PictureFormat* format = picture::format_named_by(name);
-    if (format == nullptr || std::ranges::find(written_formats, format->name) != std::end(written_formats))
-        return std::nullopt;
-    return format->name;
-}
-
 // The formats read besides BMP and PNG, as the help names them: "a JPEG or a WebP".
 std::string other_read_formats()
 {
     std::string text;
     std::vector<std::string_view> names;
+    const std::vector<std::string_view> written_formats = picture_format_names_written();
     for (const picture::PictureFormat& format : picture::picture_formats()) {
         if (format.is_read() && std::ranges::find(written_formats, format.name) == std::end(written_formats))
             names.push_back(format.name);
@@ -241,9 +230,8 @@ private:
     {
         const Options& options = result_.options;
         const std::string& output = options.output();
-        if (const auto format = foreign_format(output); format && !options.format)
-            return wrong_usage("'" + output + "' names a " + std::string(*format) + " file"
-                               + ", and only BMP and PNG are written: name it .bmp or .png, or give --format");
+        if (const auto problem = picture_name_problem(output); problem && !options.format)
+            return wrong_usage(*problem + ", or give --format");
     }
 
     void check_animation()
@@ -343,7 +331,7 @@ std::string help_text()
         + wrapped("Turns DEPTHMAP (a 640x480 depth map: an 8-bit gray BMP, a gray PNG of 8 or 16 bits, or "
                   + other_read_formats() + "; with --fit or --size a picture of any size) into a stereogram of the "
                   "PATTERN's top-left 60x40 pixels and writes it to OUTPUT: a PNG when OUTPUT ends in .png, a BMP "
-                  "otherwise (a name ending in " + picture::extensions_except(written_formats) + " needs --format).")
+                  "otherwise (a name ending in " + picture::extensions_except(picture_format_names_written()) + " needs --format).")
         + wrapped("Pictures are read as " + picture::read_format_names() + ", whatever their names.")
         + "A batch writes one picture into FOLDER for each DEPTHMAP, named after it:\n"
         "a BMP unless --format png is given.\n"

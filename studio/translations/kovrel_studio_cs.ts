@@ -35,24 +35,20 @@ Do you want to replace it?</source>
         <translation>Exportovat</translation>
     </message>
     <message>
-        <source>PNG picture (*.png)</source>
-        <translation>Obrázek PNG (*.png)</translation>
+        <source>%1 picture</source>
+        <translation>Obrázek %1</translation>
     </message>
     <message>
-        <source>BMP picture (*.bmp)</source>
-        <translation>Obrázek BMP (*.bmp)</translation>
+        <source>Not exported: %1.</source>
+        <translation>Neexportováno: %1.</translation>
     </message>
     <message>
         <source>Export Animation</source>
         <translation>Exportovat animaci</translation>
     </message>
     <message>
-        <source>GIF animation (*.gif)</source>
-        <translation>Animace GIF (*.gif)</translation>
-    </message>
-    <message>
-        <source>WebP animation (*.webp)</source>
-        <translation>Animace WebP (*.webp)</translation>
+        <source>%1 animation</source>
+        <translation>Animace %1</translation>
     </message>
     <message>
         <source>Animation exported to %1</source>
@@ -61,10 +57,6 @@ Do you want to replace it?</source>
 </context>
 <context>
     <name>kovrel::studio::ExportNames</name>
-    <message>
-        <source>%1 is the name of a %2 picture, and Export writes PNG or BMP: name it .png or .bmp.</source>
-        <translation>%1 je název obrázku %2 a Export zapisuje PNG nebo BMP: pojmenujte ho .png nebo .bmp.</translation>
-    </message>
     <message>
         <source>%1 is no animation's name: an animation is exported as .gif or .webp.</source>
         <translation>%1 není název animace: animace se exportuje jako .gif nebo .webp.</translation>
@@ -277,24 +269,12 @@ Do you want to replace it?</source>
         <translation>Obrátit hloubku</translation>
     </message>
     <message>
-        <source>Near is dark instead of light. Turns a wall-eyed stereogram into a cross-eyed one.</source>
-        <translation>Blízké je tmavé místo světlého. Z rozbíhavého stereogramu udělá křížový.</translation>
-    </message>
-    <message>
         <source>Smooth depth</source>
         <translation>Plynulá hloubka</translation>
     </message>
     <message>
-        <source>Separations from the whole sample, not its 16 levels.</source>
-        <translation>Rozestupy z celé hodnoty, ne z jejích 16 úrovní.</translation>
-    </message>
-    <message>
         <source>Stretch</source>
         <translation>Roztáhnout</translation>
-    </message>
-    <message>
-        <source>Stretch the depth map over the whole picture. Off: its aspect is kept, with far margins.</source>
-        <translation>Roztáhne hloubkovou mapu přes celý obrázek. Vypnuto: poměr stran zůstane, okraje jsou vzadu.</translation>
     </message>
     <message>
         <source>Pattern</source>
@@ -612,14 +592,6 @@ Jednoobrázkové stereogramy z hloubkových map s živým náhledem.</translatio
     <message>
         <source>Write the frames as an animated GIF or WebP.</source>
         <translation>Zapíše snímky jako animovaný GIF nebo WebP.</translation>
-    </message>
-    <message>
-        <source>The frame of the sequence the preview shows.</source>
-        <translation>Snímek posloupnosti, který ukazuje náhled.</translation>
-    </message>
-    <message>
-        <source>Show the frames one after another at the frames per second.</source>
-        <translation>Ukazuje snímky jeden po druhém rychlostí snímků za sekundu.</translation>
     </message>
 </context>
 </TS>

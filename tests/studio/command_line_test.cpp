@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QSpinBox>
 
 namespace testing_support {
@@ -78,6 +79,27 @@ TEST_F(CommandLineTest, EachPictureOptionGivenMakesTheConvertersPicture)
             converter << "--size" << "500x300";
         EXPECT_TRUE(shown_picture() == converter_picture(converter, map, random_dots ? std::nullopt : std::optional(pattern)));
         window.reset();  // not closed: nothing kept for the next case
+    }
+}
+
+TEST_F(CommandLineTest, TheAnimationsOptionsGivenMakeTheConvertersAnimation)
+{
+    for (const char* name : {"timed.gif", "timed.webp"}) {
+        SCOPED_TRACE(name);
+        start({"--fps=10", "--loop", "3", "--pattern", pattern, map, other_map});
+        ASSERT_TRUE(wait_for_preview());
+        QSignalSpy ended(window.get(), &StudioWindow::animation_export_ended);
+        const std::string exported = folder.folder().file(std::string("studio-") + name);
+        window->export_animation_to(bytes_of(exported));
+        ASSERT_TRUE(ended.wait(60000));
+        const std::string converted = folder.folder().file(std::string("convert-") + name);
+        const ConverterRun run = run_converter({"--size", "500x300", "--fps", "10", "--loop=3", "--animate",
+                                                QString::fromStdString(converted), "-p", QString::fromStdString(pattern),
+                                                QString::fromStdString(map), QString::fromStdString(other_map)});
+        ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+        EXPECT_EQ(read_bytes(exported), read_bytes(converted));
+        EXPECT_FALSE(read_bytes(exported).empty());
+        window.reset();
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "animations.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -223,6 +225,58 @@ TEST_F(ExportTest, AnExportThatCannotBeWrittenSaysWhyAndLeavesNoFile)
     EXPECT_EQ("kovrel-convert: " + answers.boxes()[0].text.toStdString() + "\n", run.standard_error);
 }
 
+TEST_F(ExportTest, ANameTheConverterRefusesIsRefusedWithItsReason)
+{
+    open_window();
+    window->open_pattern(bytes_of(pattern));
+    window->open_depth_maps({bytes_of(map)});
+    ASSERT_TRUE(wait_for_preview());
+    for (const char* name : {"photo.jpg", "clip.GIF", "page.tiff"}) {
+        SCOPED_TRACE(name);
+        const std::string file = folder.folder().file(name);
+        ModalAnswers answers;
+        answers.acknowledge_box();
+        EXPECT_FALSE(window->export_to(bytes_of(file)));
+        EXPECT_EQ(answers.unanswered_answers(), 0);
+        ASSERT_EQ(answers.boxes().size(), 1u);
+        EXPECT_FALSE(std::filesystem::exists(file));
+        // The converter's reason, without what only its command line offers.
+        const ConverterRun run = run_converter({"--size", "500x300", QString::fromStdString(map),
+                                                QString::fromStdString(pattern), QString::fromStdString(file)});
+        EXPECT_EQ(run.exit_code, 2);
+        const std::string reason = answers.boxes()[0].text.toStdString();
+        ASSERT_TRUE(reason.starts_with("Not exported: '")) << reason;
+        EXPECT_TRUE(run.standard_error.starts_with("kovrel-convert: " + reason.substr(14, reason.size() - 15)
+                                                   + ", or give --format\n"))
+            << run.standard_error << " against " << reason;
+    }
+}
+
+TEST_F(ExportTest, TheExportDialogsOfferTheFormatsWrittenFromTheTableOfFormats)
+{
+    open_window();
+    window->open_pattern(bytes_of(pattern));
+    window->open_depth_maps({bytes_of(map), bytes_of(other_map)});  // two frames: an animation
+    ASSERT_TRUE(wait_for_preview());
+    QStringList filters;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            filters = dialog->nameFilters();
+            dialog->reject();
+        }
+    });
+    look.start(1);
+    const std::vector<std::pair<const char*, QStringList>> buttons = {
+        {"export", {"PNG picture (*.png)", "BMP picture (*.bmp)"}},
+        {"exportAnimation", {"GIF animation (*.gif)", "WebP animation (*.webp)"}}};
+    for (const auto& [button, expected] : buttons) {
+        filters.clear();
+        window->findChild<QPushButton*>(button)->click();
+        EXPECT_EQ(filters, expected) << button;
+    }
+}
+
 struct AnimationCase {
     const char* file;
     QStringList converter_options;
@@ -351,8 +405,8 @@ TEST_F(ExportTest, ExportNamesAreTheMapsAndTheFormatsTheySay)
         answers.acknowledge_box();
         window->findChild<QPushButton*>("export")->click();
         ASSERT_EQ(answers.boxes().size(), 1u);
-        EXPECT_EQ(answers.boxes()[0].text,
-                  "photo.jpg is the name of a JPEG picture, and Export writes PNG or BMP: name it .png or .bmp.");
+        EXPECT_TRUE(answers.boxes()[0].text.contains("photo.jpg' names a JPEG file"))
+            << answers.boxes()[0].text.toStdString();
         EXPECT_FALSE(std::filesystem::exists(folder.folder().file("photo.jpg")));
         EXPECT_FALSE(window->export_to(bytes_of(folder.folder().file("photo.jpeg"))));
         EXPECT_FALSE(std::filesystem::exists(folder.folder().file("photo.jpeg")));
