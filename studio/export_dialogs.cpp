@@ -5,6 +5,8 @@
 #include "convert/settings.h"
 #include "convert/stereogram.h"
 #include "picture/animation.h"
+#include "studio/export_names.h"
+#include "studio/messages.h"
 #include "studio/render_queue.h"
 #include "studio/studio_session.h"
 
@@ -94,7 +96,7 @@ AnimationOutcome export_animation(const AnimationRequest& request, const std::at
         break;
     }
     for (const convert::Note& note : exported.notes)
-        outcome.note += (outcome.note.isEmpty() ? QString() : QStringLiteral(" ")) + note_text(note);
+        outcome.note += (outcome.note.isEmpty() ? QString() : QStringLiteral(" — ")) + note_text(note);
     return outcome;
 }
 
@@ -125,7 +127,7 @@ QString folder_for(const QString& remembered)
 // The save dialogs, alike but for their title, name and types: a name typed
 // without an extension gets the one of the type chosen.
 QString chosen_file(QWidget* window, const QString& title, const char* name, const QString& folder,
-                    const QList<std::pair<QString, QString>>& types)
+                    const QString& suggested, const QList<std::pair<QString, QString>>& types)
 {
     QFileDialog dialog(window, title, folder_for(folder));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -142,6 +144,8 @@ QString chosen_file(QWidget* window, const QString& title, const char* name, con
     });
     dialog.setObjectName(QString::fromLatin1(name));
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    if (!suggested.isEmpty())
+        dialog.selectFile(suggested);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().front();
@@ -164,7 +168,7 @@ void ExportDialogs::choose_export()
     if (!session_.wanted_recipe())
         return;
     const QString chosen =
-        chosen_file(window_, tr("Export"), "exportDialog", folder_,
+        chosen_file(window_, tr("Export"), "exportDialog", folder_, suggested(QStringLiteral(".png")),
                     dialog_types(convert::picture_formats_written(),
                                  [](const QString& format) { return tr("%1 picture").arg(format); }));
     if (chosen.isEmpty())
@@ -180,15 +184,25 @@ void ExportDialogs::choose_animation_export()
         return;
     const QString chosen =
         chosen_file(window_, tr("Export Animation"), "exportAnimationDialog", folder_,
+                     suggested(QStringLiteral(".gif")),
                     dialog_types(convert::animation_formats_written(),
                                  [](const QString& format) { return tr("%1 animation").arg(format); }));
     if (chosen.isEmpty())
         return;
-    QByteArray file = QFile::encodeName(chosen);
-    if (!is_animation_name(file))
-        file += ".gif";
+    // A name of no animation is said, not given ".gif" besides its own.
+    const QByteArray file = QFile::encodeName(chosen);
+    if (const QString problem = animation_export_problem(file, int(session_.depth_maps().size())); !problem.isEmpty()) {
+        QMessageBox::warning(window_, program_name, problem);
+        return;
+    }
     if (may_replace(file))
         export_animation_to(file);
+}
+
+QString ExportDialogs::suggested(const QString& extension) const
+{
+    const QList<QByteArray>& maps = session_.depth_maps();
+    return maps.isEmpty() ? QString() : suggested_export_name(maps.front(), folder_for(folder_), extension);
 }
 
 bool ExportDialogs::export_to(const QByteArray& file)
@@ -227,6 +241,11 @@ void ExportDialogs::export_animation_to(const QByteArray& file)
     const std::optional<Recipe> recipe = session_.wanted_recipe();
     if (!recipe)
         return;
+    if (const QString problem = animation_export_problem(file, int(session_.depth_maps().size())); !problem.isEmpty()) {
+        QMessageBox::warning(window_, program_name, problem);
+        emit animation_export_ended();
+        return;
+    }
     folder_ = QFileInfo(shown_name(file)).absolutePath();
     AnimationRequest request;
     request.depth_maps = session_.depth_maps();
@@ -254,7 +273,7 @@ void ExportDialogs::export_animation_to(const QByteArray& file)
     auto stop = std::make_shared<std::atomic<bool>>(false);
     connect(progress, &QProgressDialog::canceled, this, [stop] { *stop = true; });
     auto* watcher = new QFutureWatcher<AnimationOutcome>(this);
-    connect(watcher, &QFutureWatcher<AnimationOutcome>::finished, this, [this, watcher, progress] {
+    connect(watcher, &QFutureWatcher<AnimationOutcome>::finished, this, [this, watcher, progress, file] {
         const AnimationOutcome outcome = watcher->result();
         watcher->deleteLater();
         // Hidden, not closed: closing a progress window counts as Cancel.
@@ -265,7 +284,9 @@ void ExportDialogs::export_animation_to(const QByteArray& file)
         else if (outcome.cancelled)
             emit said(tr("Animation export cancelled"));
         else
-            emit said(outcome.note.isEmpty() ? tr("Animation exported") : outcome.note);
+            // Where it went first; a note about its colours after it, never instead.
+            emit said(tr("Animation exported to %1").arg(shown_name(file))
+                      + (outcome.note.isEmpty() ? QString() : QStringLiteral(" — ") + outcome.note));
         emit animation_export_ended();
     });
     QPointer<QProgressDialog> shown_progress(progress);

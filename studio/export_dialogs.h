@@ -52,6 +52,8 @@ signals:
 
 private:
     void write_export(const QByteArray& file);
+    // The name a dialog offers: the first depth map's, with the extension.
+    QString suggested(const QString& extension) const;
     // Whether the file may be written: asked when one of the name is there.
     bool may_replace(const QByteArray& file);
 

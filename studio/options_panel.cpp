@@ -1,8 +1,12 @@
 #include "studio/options_panel.h"
 
 #include "convert/options.h"
+#include "studio/bounded_spin_box.h"
+#include "studio/frame_player.h"
 #include "studio/picture_types.h"
 #include "studio/preview_view.h"
+#include "studio/tool_tips.h"
+#include "studio/wheel_guard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,7 +49,8 @@ QString without_mnemonic(QString text)
 
 QSpinBox* spin_box(int min, int max, QWidget* parent)
 {
-    auto* box = new QSpinBox(parent);
+    // Each says a number typed out of its bounds, and takes the nearest.
+    auto* box = new BoundedSpinBox(parent);
     box->setRange(min, max);
     box->setKeyboardTracking(false);
     return box;
@@ -145,16 +150,19 @@ QWidget* OptionsPanel::make_controls()
     auto* files = new QVBoxLayout(files_group_);
     open_map_button_ = new QPushButton(tr("Open Depth Map…"), files_group_);
     open_pattern_button_ = new QPushButton(tr("Open Pattern…"), files_group_);
+    // What is open, each named with what it is.
+    auto* named = new QFormLayout;
+    depth_map_name_ = new QLabel(files_group_);
+    depth_map_name_->setWordWrap(true);
+    named->addRow(new QLabel(tr("Depth map:"), files_group_), depth_map_name_);
     pattern_name_ = new QLabel(files_group_);
     pattern_name_->setWordWrap(true);
-    frame_slider_ = new QSlider(Qt::Horizontal, files_group_);
-    frame_slider_->setRange(0, 0);
-    frame_label_ = label_for(tr("Frame"), frame_slider_, files_group_);
+    named->addRow(new QLabel(tr("Pattern:"), files_group_), pattern_name_);
+    frames_ = new FramePlayer(files_group_);
     files->addWidget(open_map_button_);
     files->addWidget(open_pattern_button_);
-    files->addWidget(pattern_name_);
-    files->addWidget(frame_label_);
-    files->addWidget(frame_slider_);
+    files->addLayout(named);
+    files->addWidget(frames_);
     export_button_ = new QPushButton(tr("Export…"), files_group_);
     export_animation_button_ = new QPushButton(tr("Export Animation…"), files_group_);
     files->addWidget(export_button_);
@@ -166,7 +174,7 @@ QWidget* OptionsPanel::make_controls()
     files_group_->installEventFilter(this);
     connect(open_map_button_, &QPushButton::clicked, this, &OptionsPanel::open_depth_maps_asked);
     connect(open_pattern_button_, &QPushButton::clicked, this, &OptionsPanel::open_pattern_asked);
-    connect(frame_slider_, &QSlider::valueChanged, this, [this] {
+    connect(frames_, &FramePlayer::frame_changed, this, [this] {
         if (!loading_)
             emit frame_changed();
     });
@@ -174,11 +182,8 @@ QWidget* OptionsPanel::make_controls()
     auto* depth_group = new QGroupBox(tr("Depth"), panel);
     auto* depth = new QVBoxLayout(depth_group);
     invert_ = new QCheckBox(tr("Invert depth"), depth_group);
-    invert_->setToolTip(tr("Near is dark instead of light. Turns a wall-eyed stereogram into a cross-eyed one."));
     smooth_ = new QCheckBox(tr("Smooth depth"), depth_group);
-    smooth_->setToolTip(tr("Separations from the whole sample, not its 16 levels."));
     stretch_ = new QCheckBox(tr("Stretch"), depth_group);
-    stretch_->setToolTip(tr("Stretch the depth map over the whole picture. Off: its aspect is kept, with far margins."));
     depth->addWidget(invert_);
     depth->addWidget(smooth_);
     depth->addWidget(stretch_);
@@ -191,10 +196,13 @@ QWidget* OptionsPanel::make_controls()
     dot_colours_ = spin_box(0, 0, pattern_group);
     dot_colours_label_ = label_for(tr("Dot colours"), dot_colours_, pattern_group);
     scale_pattern_ = new QCheckBox(tr("Scale pattern"), pattern_group);
+    // With the pattern: they work with either rendering.
+    convergence_dots_ = new QCheckBox(tr("Convergence dots"), pattern_group);
     pattern->addRow(random_dots_);
     pattern->addRow(seed_label_, seed_);
     pattern->addRow(dot_colours_label_, dot_colours_);
     pattern->addRow(scale_pattern_);
+    pattern->addRow(convergence_dots_);
 
     auto* size_group = new QGroupBox(tr("Size"), panel);
     auto* size = new QFormLayout(size_group);
@@ -230,12 +238,10 @@ QWidget* OptionsPanel::make_controls()
     ppi_ = spin_box(0, 0, symmetric_group);
     ppi_->setSpecialValueText(tr("by width"));
     ppi_label_ = label_for(tr("Pixels per inch"), ppi_, symmetric_group);
-    convergence_dots_ = new QCheckBox(tr("Convergence dots"), symmetric_group);
     symmetric->addRow(symmetric_);
     symmetric->addRow(oversampling_label_, oversampling_);
     symmetric->addRow(depth_label_, depth_);
     symmetric->addRow(ppi_label_, ppi_);
-    symmetric->addRow(convergence_dots_);
 
     auto* animation_group = new QGroupBox(tr("Animation"), panel);
     auto* animation = new QFormLayout(animation_group);
@@ -264,7 +270,7 @@ QWidget* OptionsPanel::make_controls()
 
     // Named, so that a test or a script finds each control as a user does.
     const std::pair<QWidget*, const char*> names[] = {
-        {open_map_button_, "openDepthMap"}, {open_pattern_button_, "openPattern"}, {frame_slider_, "frame"},
+        {open_map_button_, "openDepthMap"}, {open_pattern_button_, "openPattern"}, {depth_map_name_, "depthMapName"},
         {invert_, "invert"}, {smooth_, "smooth"}, {stretch_, "stretch"}, {random_dots_, "randomDots"},
         {seed_, "seed"}, {dot_colours_, "dotColours"}, {scale_pattern_, "scalePattern"}, {size_, "size"}, {width_, "width"},
         {height_, "height"}, {symmetric_, "symmetric"}, {oversampling_, "oversampling"},
@@ -274,6 +280,21 @@ QWidget* OptionsPanel::make_controls()
         {pattern_name_, "patternName"}};
     for (const auto& [widget, name] : names)
         widget->setObjectName(QString::fromLatin1(name));
+    // A number typed out of bounds is said with the box's name.
+    for (QSpinBox* box : {width_, height_, seed_, oversampling_, ppi_, fps_, loops_}) {
+        connect(static_cast<BoundedSpinBox*>(box), &BoundedSpinBox::out_of_bounds, this,
+                [this, box](int typed, int taken) {
+                    emit said(tr("%1 %2 is out of bounds, %3 to %4: %5 taken")
+                                  .arg(box->accessibleName())
+                                  .arg(typed)
+                                  .arg(box->minimum())
+                                  .arg(box->maximum())
+                                  .arg(taken));
+                });
+    }
+    // Scrolling the panel never changes a box the pointer passes over.
+    guard_wheel_in(panel);
+    set_tool_tips(panel);
     return panel;
 }
 
@@ -312,6 +333,8 @@ void OptionsPanel::bind()
     }
     for (QSpinBox* box : {width_, height_})
         connect(box, &QSpinBox::valueChanged, this, &OptionsPanel::user_changed);
+    // Play shows the frames at the animation's pace.
+    connect(fps_, &QSpinBox::valueChanged, frames_, &FramePlayer::set_fps);
     connect(size_, &QComboBox::currentIndexChanged, this, &OptionsPanel::user_changed);
     // 0 is "by width", and "fixed" for the depth; between it and the least
     // density or depth there is nothing.
@@ -440,6 +463,7 @@ void OptionsPanel::set_values(const convert::PictureSettings& values)
     }
     ppi_last_ = ppi_->value();
     depth_last_ = depth_->value();
+    frames_->set_fps(fps_->value());
     loading_ = false;
     update_enabled();
 }
@@ -467,25 +491,29 @@ void OptionsPanel::set_pattern_name(const QString& name)
     pattern_name_->setText(name);
 }
 
+void OptionsPanel::set_depth_map_name(const QString& name)
+{
+    depth_map_name_->setText(name);
+}
+
 void OptionsPanel::set_frames(int count, int current)
 {
     loading_ = true;
-    frame_slider_->setRange(0, std::max(0, count - 1));
-    frame_slider_->setValue(current);
+    if (count != frames_->frame_count())
+        frames_->set_frame_count(count);
+    frames_->set_frame(current);
     loading_ = false;
-    frame_slider_->setEnabled(count > 1);
-    frame_label_->setEnabled(count > 1);
 }
 
 int OptionsPanel::frame() const
 {
-    return frame_slider_->value();
+    return frames_->frame();
 }
 
-void OptionsPanel::set_export_enabled(bool enabled)
+void OptionsPanel::set_export_enabled(bool picture, bool animation)
 {
-    export_button_->setEnabled(enabled);
-    export_animation_button_->setEnabled(enabled);
+    export_button_->setEnabled(picture);
+    export_animation_button_->setEnabled(animation);
 }
 
 void OptionsPanel::show_size(stereo::OutputSize size)

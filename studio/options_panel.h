@@ -28,6 +28,8 @@ struct PictureOption;
 
 namespace kovrel::studio {
 
+class FramePlayer;
+
 // The sizes the Size box offers, in its order.
 enum class SizeChoice { as_map, vga, full_hd, qhd, uhd, a4_landscape, custom };
 
@@ -53,10 +55,11 @@ public:
     void use_pattern();
 
     void set_pattern_name(const QString& name);
+    void set_depth_map_name(const QString& name);
     // The frames of the depth maps open, and the one shown, without `frame_changed`.
     void set_frames(int count, int current);
     int frame() const;
-    void set_export_enabled(bool enabled);
+    void set_export_enabled(bool picture, bool animation);
     // The size of the picture shown, the one Custom starts from.
     void show_size(stereo::OutputSize size);
 
@@ -73,6 +76,8 @@ signals:
     void export_asked();
     void export_animation_asked();
     void pattern_dropped(const QByteArray& file);
+    // What the status bar should say: a number typed out of its bounds.
+    void said(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,9 +98,9 @@ private:
     QGroupBox* files_group_ = nullptr;
     QPushButton* open_map_button_ = nullptr;
     QPushButton* open_pattern_button_ = nullptr;
+    QLabel* depth_map_name_ = nullptr;
     QLabel* pattern_name_ = nullptr;
-    QLabel* frame_label_ = nullptr;
-    QSlider* frame_slider_ = nullptr;
+    FramePlayer* frames_ = nullptr;
     QPushButton* export_button_ = nullptr;
     QPushButton* export_animation_button_ = nullptr;
     QCheckBox* invert_ = nullptr;

@@ -158,7 +158,7 @@ std::optional<MadePicture> PictureMaker::make(const Recipe& recipe, const conver
     std::optional<picture::Raster> picture = convert::render_fitted(drawing, depth, cancel);
     if (!picture)
         return std::nullopt;
-    MadePicture made{std::move(*picture), tile_maker.pattern_warning(), depth.notes, {}};
+    MadePicture made{std::move(*picture), tile_maker.pattern_fit(), depth.notes, {}};
     if (recipe.pattern && pattern_)
         made.pattern_notes = pattern_->notes;
     return made;

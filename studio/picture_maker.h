@@ -25,7 +25,7 @@ namespace kovrel::studio {
 struct MadePicture {
     picture::Raster picture;
     // That the pattern leaves part of the tile to the background.
-    std::optional<std::string> pattern_warning;
+    std::optional<convert::PatternFit> pattern_fit;
     // What the readers noted of the depth map and of the pattern (an
     // animation's first frame), for the user.
     std::vector<convert::Note> map_notes;

@@ -1,6 +1,7 @@
 #include "studio/render_queue.h"
 
 #include "convert/exporting.h"
+#include "studio/messages.h"
 #include "studio/picture_maker.h"
 
 #include <QFile>
@@ -17,14 +18,9 @@ QString shown_file_name(const std::string& name)
 
 } // namespace
 
-QString note_text(const convert::Note& note)
-{
-    return QString::fromStdString(convert::english(note));
-}
-
 QString file_error_message(const QString& file, const std::exception& error)
 {
-    return QString::fromStdString(convert::failure_message(QFile::encodeName(file).toStdString(), error));
+    return failure_text(file, error);
 }
 
 RenderQueue::RenderQueue(QObject* parent) : QObject(parent), maker_(std::make_unique<PictureMaker>())
@@ -72,8 +68,7 @@ void RenderQueue::render(quint64 ticket, const Recipe& recipe)
                               [](void* kept) { delete static_cast<std::shared_ptr<const picture::Raster>*>(kept); },
                               keep);
         result.picture = std::move(picture);
-        if (made->pattern_warning)
-            result.pattern_warning = QString::fromStdString(*made->pattern_warning);
+        result.pattern_fit = made->pattern_fit;
         result.notes = made->map_notes;
         if (recipe.pattern)
             result.notes.insert(result.notes.end(), made->pattern_notes.begin(), made->pattern_notes.end());
@@ -91,9 +86,9 @@ void RenderQueue::render(quint64 ticket, const Recipe& recipe)
         try {
             std::rethrow_exception(problem.error);
         } catch (const std::exception& error) {
-            failure.message = failure.concern == RenderFailure::Concern::size
-                ? QString::fromStdString(error.what())
-                : file_error_message(shown_file_name(file), error);
+            failure.message = failure.concern != RenderFailure::Concern::size ? file_error_message(shown_file_name(file), error)
+                : recipe.options.size                                      ? size_failure_text(*recipe.options.size, error)
+                                                                           : with_times_sign(QString::fromStdString(error.what()));
         } catch (...) {
             failure.message = shown_file_name(file) + ": an unknown error";
         }
@@ -101,7 +96,7 @@ void RenderQueue::render(quint64 ticket, const Recipe& recipe)
         // Drawing the kept map, or holding the picture, failed (say, out of
         // memory at the largest sizes): said as a size that cannot be made.
         failure.concern = RenderFailure::Concern::size;
-        failure.message = QString::fromStdString(error.what());
+        failure.message = with_times_sign(QString::fromStdString(convert::error_text(error)));
     }
     QMetaObject::invokeMethod(this, [this, failure] {
         if (failure.ticket == latest_.load())

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "convert/notes.h"
+#include "convert/stereogram.h"
 #include "picture/raster.h"
 #include "studio/recipe.h"
 
@@ -28,7 +29,8 @@ struct Rendered {
     Recipe recipe;
     std::shared_ptr<const picture::Raster> picture;
     QImage image;
-    QString pattern_warning;
+    // How the pattern misses the tile, when it does.
+    std::optional<convert::PatternFit> pattern_fit;
     // What the readers noted of the depth map and the pattern.
     std::vector<convert::Note> notes;
 };
@@ -64,9 +66,6 @@ private:
     std::unique_ptr<PictureMaker> maker_;
     std::atomic<quint64> latest_{0};
 };
-
-// A note as the window says it: "map.gif: first frame of 12".
-QString note_text(const convert::Note& note);
 
 // The message for a file that could not be read, as the converter reports
 // it without its program name: "NAME: TEXT (reason).", or the error's own

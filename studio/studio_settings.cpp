@@ -56,20 +56,6 @@ QString read_text(const QSettings& settings, const char* key)
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
 }
 
-QList<QByteArray> read_recent_files(const QSettings& settings)
-{
-    QList<QByteArray> files;
-    const QVariant value = settings.value("recentFiles");
-    if (value.typeId() != QMetaType::QVariantList && value.typeId() != QMetaType::QStringList)
-        return files;
-    for (const QVariant& file : value.toList()) {
-        const QByteArray name = file.typeId() == QMetaType::QByteArray ? file.toByteArray() : QByteArray();
-        if (!name.isEmpty() && !files.contains(name) && files.size() < recent_file_count)
-            files.append(name);
-    }
-    return files;
-}
-
 } // namespace
 
 convert::PictureSettings StudioSettings::default_picture()
@@ -80,16 +66,10 @@ convert::PictureSettings StudioSettings::default_picture()
         if (option.kind == convert::OptionKind::whole_number && option.fallback)
             convert::take_option(option, std::to_string(*option.fallback), picture);
     }
+    // The convergence dots on: a first viewer finds the depth by them. The
+    // converter's own default stays off, its pictures as they were.
+    picture.dots = true;
     return picture;
-}
-
-QList<QByteArray> with_recent_file(QList<QByteArray> files, const QByteArray& name)
-{
-    files.removeAll(name);
-    files.prepend(name);
-    while (files.size() > recent_file_count)
-        files.removeLast();
-    return files;
 }
 
 StudioSettings load_settings(QSettings& settings)
@@ -107,6 +87,11 @@ StudioSettings load_settings(QSettings& settings)
         }
         if (texts.empty())
             continue;
+        // A flag kept off is off, whatever its default.
+        if (option.kind == convert::OptionKind::flag && texts.front() == "false") {
+            values.picture.*std::get<bool convert::PictureSettings::*>(option.member) = false;
+            continue;
+        }
         // Taken as the converter takes it; a value it refuses leaves the default.
         convert::PictureSettings taken = values.picture;
         bool refused = false;
@@ -124,7 +109,7 @@ StudioSettings load_settings(QSettings& settings)
     values.pattern = read_bytes(settings, "pattern");
     values.open_folder = read_text(settings, "openFolder");
     values.export_folder = read_text(settings, "exportFolder");
-    values.recent_files = read_recent_files(settings);
+    values.recent_files = RecentFiles::from_stored(settings.value("recentFiles"));
     values.geometry = read_bytes(settings, "geometry");
     return values;
 }
@@ -134,10 +119,11 @@ void save_settings(QSettings& settings, const StudioSettings& values)
     for (const convert::PictureOption& option : convert::picture_options()) {
         const QString key = QString::fromLatin1(option.name.data(), qsizetype(option.name.size()));
         const std::vector<std::string> given = convert::option_values(option, values.picture);
-        if (given.empty()) {
+        // A flag is kept on or off: the studio's default is not always the converter's.
+        if (option.kind == convert::OptionKind::flag) {
+            settings.setValue(key, !given.empty());
+        } else if (given.empty()) {
             settings.remove(key);
-        } else if (option.kind == convert::OptionKind::flag) {
-            settings.setValue(key, true);
         } else if (option.kind == convert::OptionKind::texts) {
             QStringList texts;
             for (const std::string& text : given)
@@ -157,10 +143,7 @@ void save_settings(QSettings& settings, const StudioSettings& values)
     settings.setValue("pattern", values.pattern);
     settings.setValue("openFolder", values.open_folder);
     settings.setValue("exportFolder", values.export_folder);
-    QVariantList recent;
-    for (const QByteArray& file : values.recent_files)
-        recent.append(file);
-    settings.setValue("recentFiles", recent);
+    settings.setValue("recentFiles", values.recent_files.stored());
     settings.setValue("geometry", values.geometry);
     settings.sync();
 }

@@ -2,6 +2,9 @@
 
 #include "studio/converter_command.h"
 #include "studio/export_dialogs.h"
+#include "studio/far_plane.h"
+#include "studio/how_to_view_dialog.h"
+#include "studio/messages.h"
 #include "studio/picture_types.h"
 #include "studio/preview_view.h"
 #include "studio/studio_command_line.h"
@@ -22,6 +25,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <utility>
 
 #ifndef KOVREL_VERSION
 #define KOVREL_VERSION "unknown"
@@ -78,6 +82,12 @@ StudioWindow::StudioWindow(QWidget* parent, const std::optional<convert::Picture
     connect(panel_, &OptionsPanel::export_asked, exports_, &ExportDialogs::choose_export);
     connect(panel_, &OptionsPanel::export_animation_asked, exports_, &ExportDialogs::choose_animation_export);
     connect(panel_, &OptionsPanel::pattern_dropped, this, &StudioWindow::open_pattern);
+    connect(panel_, &OptionsPanel::said, this, [this](const QString& text) {
+        // Kept for the status bar's next word, which the render that
+        // follows would otherwise put in its place.
+        notice_ = text;
+        statusBar()->showMessage(text);
+    });
     connect(session_, &StudioSession::rendered, this, &StudioWindow::show_rendered);
     connect(session_, &StudioSession::failed, this, &StudioWindow::show_failure);
     connect(session_, &StudioSession::nothing_to_render, this, &StudioWindow::show_nothing);
@@ -151,6 +161,11 @@ void StudioWindow::make_menus()
         addAction(action);  // their shortcuts work with the menu bar hidden too
 
     help_menu_ = menuBar()->addMenu(tr("&Help"));
+    how_to_view_action_ = help_menu_->addAction(tr("&How to View"), this, [this] {
+        HowToViewDialog dialog(this);
+        dialog.exec();
+    });
+    how_to_view_action_->setObjectName(QStringLiteral("howToView"));
     about_action_ = help_menu_->addAction(tr("&About Kovrel Studio"), this, &StudioWindow::about);
 }
 
@@ -203,9 +218,11 @@ void StudioWindow::export_animation_to(const QByteArray& file)
 void StudioWindow::update_enabled()
 {
     const bool can_export = session_->wanted_recipe().has_value();
-    panel_->set_export_enabled(can_export);
+    // An animation is of two frames at least.
+    const bool sequence = session_->depth_maps().size() > 1;
+    panel_->set_export_enabled(can_export, can_export && sequence);
     export_action_->setEnabled(can_export);
-    export_animation_action_->setEnabled(can_export);
+    export_animation_action_->setEnabled(can_export && sequence);
     copy_command_action_->setEnabled(session_->shown().has_value());
 }
 
@@ -226,6 +243,11 @@ void StudioWindow::update_files()
 {
     const QByteArray& pattern = session_->pattern();
     panel_->set_pattern_name(pattern.isEmpty() ? tr("No pattern") : QFileInfo(shown_name(pattern)).fileName());
+    const QList<QByteArray>& maps = session_->depth_maps();
+    panel_->set_depth_map_name(maps.isEmpty()       ? tr("No depth map")
+                               : maps.size() == 1 ? QFileInfo(shown_name(maps.front())).fileName()
+                                                  : tr("%1 and %2 more").arg(QFileInfo(shown_name(maps.front())).fileName())
+                                                        .arg(maps.size() - 1));
     panel_->set_frames(int(session_->depth_maps().size()), session_->frame());
     update_enabled();
     update_title();
@@ -234,11 +256,11 @@ void StudioWindow::update_files()
 void StudioWindow::update_recent_menu()
 {
     recent_menu_->clear();
-    for (const QByteArray& file : settings_.recent_files) {
-        QAction* action = recent_menu_->addAction(shown_name(file));
-        connect(action, &QAction::triggered, this, [this, file] { open_depth_maps({file}); });
+    for (const RecentEntry& entry : settings_.recent_files.entries()) {
+        QAction* action = recent_menu_->addAction(recent_entry_label(entry));
+        connect(action, &QAction::triggered, this, [this, entry] { open_depth_maps(entry); });
     }
-    recent_menu_->setEnabled(!settings_.recent_files.isEmpty());
+    recent_menu_->setEnabled(!settings_.recent_files.empty());
 }
 
 void StudioWindow::show_nothing()
@@ -253,10 +275,22 @@ void StudioWindow::show_rendered(const Rendered& result)
 {
     panel_->show_size({result.picture->width(), result.picture->height()});
     preview_->set_image(result.image);
-    const QString size = tr("%1 × %2 pixels").arg(result.picture->width()).arg(result.picture->height());
-    QStringList said{size};
-    if (!result.pattern_warning.isEmpty())
-        said.append(result.pattern_warning);
+    if (unproven_depth_maps_ && *unproven_depth_maps_ == session_->depth_maps()) {
+        settings_.recent_files.add(*unproven_depth_maps_);
+        unproven_depth_maps_.reset();
+        update_recent_menu();
+    }
+    const stereo::OutputSize shown_size{result.picture->width(), result.picture->height()};
+    QStringList said;
+    if (!notice_.isEmpty())
+        said.append(std::exchange(notice_, QString()));  // a width brought within its bounds, say
+    said.append(tr("%1 × %2 pixels").arg(shown_size.width).arg(shown_size.height));
+    // At the pixels per inch chosen, or the screen's own.
+    const double screen_dpi = screen() != nullptr ? screen()->physicalDotsPerInch() : 96.0;
+    if (const auto far = far_plane(shown_size, result.recipe.options.symmetric, result.recipe.options.dpi, screen_dpi))
+        said.append(far_plane_text(*far));
+    if (result.pattern_fit)
+        said.append(pattern_fit_text(QFileInfo(shown_name(session_->pattern())).fileName(), *result.pattern_fit));
     for (const convert::Note& note : result.notes)
         said.append(note_text(note));  // an animation's first frame, say
     statusBar()->showMessage(said.join(QStringLiteral(" — ")));
@@ -281,10 +315,9 @@ void StudioWindow::open_depth_maps(const QList<QByteArray>& files)
 {
     if (files.isEmpty())
         return;
-    for (auto file = files.rbegin(); file != files.rend(); ++file)
-        settings_.recent_files = with_recent_file(settings_.recent_files, *file);
+    // Recent once a picture of them is shown.
+    unproven_depth_maps_ = files;
     settings_.open_folder = QFileInfo(shown_name(files.front())).absolutePath();
-    update_recent_menu();
     session_->open_depth_maps(files);
     update_files();
 }

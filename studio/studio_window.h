@@ -87,6 +87,9 @@ private:
     QString picture_filter() const;
 
     StudioSettings settings_;  // folders, recent files, geometry; the options are the session's
+    // The depth maps opened last, until a picture of them is shown.
+    std::optional<QList<QByteArray>> unproven_depth_maps_;
+    QString notice_;  // what the panel said, until the status bar says more
     StudioSession* session_ = nullptr;
     ExportDialogs* exports_ = nullptr;
     PreviewView* preview_ = nullptr;
@@ -108,6 +111,7 @@ private:
     QAction* zoom_out_action_ = nullptr;
     QAction* full_screen_action_ = nullptr;
     QAction* leave_full_screen_action_ = nullptr;
+    QAction* how_to_view_action_ = nullptr;
     QAction* about_action_ = nullptr;
 };
 

@@ -82,7 +82,8 @@ struct Model {
     int seed = 1;
     SizeChoice size = SizeChoice::as_map;
     int width = 640, height = 480;
-    bool symmetric = false, dots = false, scale_pattern = false;
+    bool symmetric = false, scale_pattern = false;
+    bool dots = true;  // on at a first start
     int oversample = 4;
     int dpi = 0;  // by the width
 };

@@ -23,6 +23,9 @@ CONTROLS = {
 }
 # The preview is a picture the user looks at: reached by Tab, named "Preview".
 PREVIEW = "Preview"
+# Controls a newcomer needs, each reached by Tab under this name: the frame
+# player's (the session opens two frames) and the dots, now with the pattern.
+NAMED = ["Play", "Frame 1 of 2", "Convergence dots", "Seed", "Scale pattern"]
 
 
 def find_application(name, seconds=20):
@@ -114,6 +117,13 @@ def main(program):
         elif control.getRole() in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_SPIN_BUTTON,
                                    pyatspi.ROLE_SLIDER) and control.name != text:
             faults.append(f"the {control.getRoleName()} showing {text!r} is named {control.name!r}")
+    for name in NAMED:
+        if not any(a.name == name for a in reached):
+            faults.append(f"no control named {name!r} is reached by Tab")
+    for control in controls:
+        # A tool tip is the control's description to a screen reader.
+        if not control.description:
+            faults.append(f"the {control.getRoleName()} {control.name!r} has no tool tip")
     if not any(a.name == PREVIEW for a in reached):
         faults.append("the preview is not reached by Tab, or not named Preview")
     for fault in faults:

@@ -3,6 +3,8 @@
 // message while the window keeps what it showed.
 #include "studio_fixture.h"
 
+#include "studio/messages.h"
+
 #include "encoded_pictures.h"
 #include "png_bytes.h"
 #include "studio/preview_view.h"
@@ -155,7 +157,9 @@ TEST_F(FilesTest, AFileTheConverterRefusesShowsItsMessageAndTheWindowKeepsItsSta
             else
                 window->open_depth_maps({bytes_of(file)});
             ASSERT_TRUE(QTest::qWaitFor([&] { return answers.boxes().size() == 1; }, 20000)) << as_pattern;
-            EXPECT_EQ("kovrel-convert: " + answers.boxes()[0].text.toStdString() + "\n", expected.standard_error)
+            // The converter's words, its sizes with "×".
+            EXPECT_EQ("kovrel-convert: " + answers.boxes()[0].text.toStdString() + "\n",
+                      kovrel::studio::with_times_sign(QString::fromStdString(expected.standard_error)).toStdString())
                 << as_pattern;
             // As it was: the map, the pattern and the picture.
             ASSERT_TRUE(wait_for_preview());

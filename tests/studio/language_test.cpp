@@ -6,12 +6,16 @@
 #include "studio/translations.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTextBrowser>
 #include <QTranslator>
 
 #include <map>
@@ -47,6 +51,8 @@ protected:
         }
     }
     QList<QTranslator*> installed;
+    QString english_failure;
+    QString czech_failure;
 };
 
 const std::map<QString, QString> english = {
@@ -58,7 +64,7 @@ const std::map<QString, QString> english = {
     {"videoQuality", "Video quality"}, {"steady", "Steady"},
     {"oversampling", "Oversampling"}, {"pixelsPerInch", "Pixels per inch"}, {"size", "Size"},
     {"size 0", "As the depth map"}, {"size 5", "A4 landscape, 300 dpi"}, {"size 6", "Custom"},
-    {"preview", "Preview"}, {"frame", "Frame"}, {"depth", "Depth"}, {"dotColours", "Dot colours"}};
+    {"preview", "Preview"}, {"frame", "Frame"}, {"depth", "Depth"}, {"dotColours", "Dot colours"}, {"play", "Play"}};
 
 const std::map<QString, QString> czech = {
     {"openDepthMap", "Otevřít hloubkovou mapu…"}, {"openPattern", "Otevřít vzor…"}, {"export", "Exportovat…"},
@@ -69,7 +75,7 @@ const std::map<QString, QString> czech = {
     {"videoQuality", "Kvalita videa"}, {"steady", "Bez mihotání"},
     {"oversampling", "Převzorkování"}, {"pixelsPerInch", "Bodů na palec"}, {"size", "Velikost"},
     {"size 0", "Podle mapy"}, {"size 5", "A4 na šířku, 300 dpi"}, {"size 6", "Vlastní"},
-    {"preview", "Náhled"}, {"frame", "Snímek"}, {"depth", "Hloubka"}, {"dotColours", "Barvy bodů"}};
+    {"preview", "Náhled"}, {"frame", "Snímek"}, {"depth", "Hloubka"}, {"dotColours", "Barvy bodů"}, {"play", "Přehrát"}};
 
 TEST_F(LanguageTest, AnyLocaleButCzechGivesEnglish)
 {
@@ -110,6 +116,72 @@ TEST_F(LanguageTest, ACzechLocaleGivesCzechAndQtsOwnDialogsInCzech)
     EXPECT_TRUE(answers.boxes()[0].button_texts.contains("&Ano"))
         << answers.boxes()[0].button_texts.join(",").toStdString();
     EXPECT_TRUE(answers.boxes()[0].button_texts.contains("&Ne"));
+}
+
+// Help ▸ How to View, in each language: wall-eyed and cross-eyed viewing,
+// the dots and the distance.
+TEST_F(LanguageTest, HowToViewSpeaksTheWindowsLanguage)
+{
+    const auto page_shown = [&] {
+        QString page;
+        ModalAnswers answers;
+        answers.answer_with([&](QWidget& dialog) {
+            page = dialog.findChild<QTextBrowser*>("howToViewText")->toPlainText();
+            static_cast<QDialog&>(dialog).reject();
+        });
+        window->findChild<QAction*>("howToView")->trigger();
+        EXPECT_TRUE(answers.unexpected().empty());
+        return page;
+    };
+    open_window();
+    const QString english = page_shown();
+    for (const char* part : {"Wall-eyed", "Cross-eyed", "The dots", "Distance", "63 mm", "Convergence dots"})
+        EXPECT_TRUE(english.contains(part)) << part;
+    installed = kovrel::studio::install_translations(*qApp, QLocale(QLocale::Czech, QLocale::Czechia));
+    open_window();
+    const QString czech = page_shown();
+    for (const char* part : {"Rozbíhavě", "Křížem", "Pomocné body", "Vzdálenost", "63 mm", "Obrátit hloubku"})
+        EXPECT_TRUE(czech.contains(QString::fromUtf8(part))) << part;
+    EXPECT_EQ(window->findChild<QAction*>("howToView")->text(), "&Jak se dívat");
+}
+
+// What the parts below report, in the window's language through the real
+// window: a pattern larger than the tile names the Scale pattern box as
+// the panel shows it, sizes with "×", and a file that fails is said in it.
+TEST_F(LanguageTest, NotesAndErrorsSpeakTheWindowsLanguage)
+{
+    struct Case {
+        const char* locale;
+        const char* control;  // as the panel shows it
+        const char* broken;   // what a file that is no picture gets
+    };
+    const Case cases[] = {{"en", "Scale pattern", "broken.bmp: "}, {"cs", "Přizpůsobit vzor", "broken.bmp: "}};
+    const std::string broken = folder.folder().write("broken.bmp", Bytes{'B', 'M', 1, 2, 3});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        if (QString(c.locale) == "cs")
+            installed = kovrel::studio::install_translations(*qApp, QLocale(QLocale::Czech, QLocale::Czechia));
+        open_window();
+        EXPECT_EQ(window->findChild<QCheckBox*>("scalePattern")->text(), QString::fromUtf8(c.control));
+        window->open_pattern(bytes_of(pattern));
+        window->open_depth_maps({bytes_of(map)});
+        ASSERT_TRUE(wait_for_preview());
+        const QString said = window->statusBar()->currentMessage();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.control))) << said.toStdString();
+        EXPECT_TRUE(said.contains("80 × 60")) << said.toStdString();
+        EXPECT_FALSE(said.contains("--")) << said.toStdString();
+        EXPECT_FALSE(said.contains(" x ")) << said.toStdString();
+        ModalAnswers answers;
+        answers.acknowledge_box();
+        window->open_depth_maps({bytes_of(broken)});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.boxes().size() == 1; }, 20000));
+        EXPECT_TRUE(answers.boxes()[0].text.contains(c.broken)) << answers.boxes()[0].text.toStdString();
+        if (QString(c.locale) == "cs")
+            czech_failure = answers.boxes()[0].text;
+        else
+            english_failure = answers.boxes()[0].text;
+    }
+    EXPECT_NE(english_failure, czech_failure) << "the error was not translated";
 }
 
 } // namespace
