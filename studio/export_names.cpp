@@ -28,7 +28,7 @@ QString animation_export_problem(const QByteArray& name, int frames)
 {
     if (!convert::animation_format(name.toStdString(), std::nullopt))
         return QCoreApplication::translate("kovrel::studio::ExportNames",
-                                           "%1 is no animation's name: an animation is exported as .gif or .webp.")
+                                           "%1 is no animation's name: an animation is exported as .gif, .webp, .mkv, .mp4 or .webm.")
             .arg(shown(name));
     if (frames < 2)
         return QCoreApplication::translate("kovrel::studio::ExportNames",

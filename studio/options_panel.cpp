@@ -234,7 +234,6 @@ QWidget* OptionsPanel::make_controls()
     depth_->setSuffix(QStringLiteral(" %"));
     depth_->setSpecialValueText(tr("fixed"));
     depth_label_ = label_for(tr("Depth"), depth_, symmetric_group);
-    depth_->setToolTip(tr("How deep the scene goes, in per cent of the distance from the eyes to the picture."));
     ppi_ = spin_box(0, 0, symmetric_group);
     ppi_->setSpecialValueText(tr("by width"));
     ppi_label_ = label_for(tr("Pixels per inch"), ppi_, symmetric_group);
@@ -252,12 +251,8 @@ QWidget* OptionsPanel::make_controls()
     loops_label_ = label_for(tr("Loops"), loops_, animation_group);
     crf_ = spin_box(0, 0, animation_group);
     crf_->setSpecialValueText(tr("default"));
-    crf_->setToolTip(tr("A lossy video's quality: 0 is lossless, higher numbers make smaller files of lower "
-                        "quality. MP4 takes 0 to 51, WebM 0 to 63."));
     crf_label_ = label_for(tr("Video quality"), crf_, animation_group);
     steady_ = new QCheckBox(tr("Steady"), animation_group);
-    steady_->setToolTip(tr("With Symmetric rendering: pixels whose depth does not change keep their colours "
-                           "from frame to frame, as far as the separations allow."));
     animation->addRow(fps_label_, fps_);
     animation->addRow(loops_label_, loops_);
     animation->addRow(crf_label_, crf_);

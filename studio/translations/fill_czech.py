@@ -146,8 +146,22 @@ CZECH = {
     # Export names
     "%1 is the name of a %2 picture, and Export writes PNG or BMP: name it .png or .bmp.":
         "%1 je název obrázku %2 a Export zapisuje PNG nebo BMP: pojmenujte ho .png nebo .bmp.",
-    "%1 is no animation's name: an animation is exported as .gif or .webp.":
-        "%1 není název animace: animace se exportuje jako .gif nebo .webp.",
+    "%1 is no animation's name: an animation is exported as .gif, .webp, .mkv, .mp4 or .webm.":
+        "%1 není název animace: animace se exportuje jako .gif, .webp, .mkv, .mp4 nebo .webm.",
+    "How deep the scene goes, in per cent of the distance from the eyes to the picture (--depth).":
+        "Jak hluboko scéna sahá, v procentech vzdálenosti očí od obrázku (--depth).",
+    "How many colours the random dots take, black and white among them (--dot-colours).":
+        "Kolik barev náhodné body mají, mezi nimi černou a bílou (--dot-colours).",
+    "A lossy video's quality: 0 is lossless, higher numbers make smaller files of lower quality; MP4 takes 0 to 51, "
+    "WebM 0 to 63 (--crf).":
+        "Kvalita ztrátového videa: 0 je bezeztrátové, vyšší čísla dávají menší soubory nižší kvality; MP4 bere 0 až 51, "
+        "WebM 0 až 63 (--crf).",
+    "With Symmetric rendering: pixels whose depth does not change keep their colours from frame to frame, as far as "
+    "the separations allow (--steady).":
+        "Se symetrickým vykreslením: body, jejichž hloubka se nemění, si drží barvu ze snímku na snímek, jak jen to "
+        "rozestupy dovolí (--steady).",
+    "Write the frames as an animated GIF or WebP, or as a video: MKV, MP4 or WebM.":
+        "Zapíše snímky jako animovaný GIF nebo WebP, nebo jako video: MKV, MP4 nebo WebM.",
     "An animation needs two depth maps at least, its frames: open them together.":
         "Animace potřebuje aspoň dvě hloubkové mapy, své snímky: otevřete je najednou.",
     # The far plane

@@ -58,12 +58,12 @@ Do you want to replace it?</source>
 <context>
     <name>kovrel::studio::ExportNames</name>
     <message>
-        <source>%1 is no animation's name: an animation is exported as .gif or .webp.</source>
-        <translation>%1 není název animace: animace se exportuje jako .gif nebo .webp.</translation>
-    </message>
-    <message>
         <source>An animation needs two depth maps at least, its frames: open them together.</source>
         <translation>Animace potřebuje aspoň dvě hloubkové mapy, své snímky: otevřete je najednou.</translation>
+    </message>
+    <message>
+        <source>%1 is no animation's name: an animation is exported as .gif, .webp, .mkv, .mp4 or .webm.</source>
+        <translation>%1 není název animace: animace se exportuje jako .gif, .webp, .mkv, .mp4 nebo .webm.</translation>
     </message>
 </context>
 <context>
@@ -373,16 +373,8 @@ Do you want to replace it?</source>
         <translation>pevná</translation>
     </message>
     <message>
-        <source>How deep the scene goes, in per cent of the distance from the eyes to the picture.</source>
-        <translation>Jak hluboko scéna sahá, v procentech vzdálenosti očí od obrázku.</translation>
-    </message>
-    <message>
         <source>default</source>
         <translation>výchozí</translation>
-    </message>
-    <message>
-        <source>A lossy video&apos;s quality: 0 is lossless, higher numbers make smaller files of lower quality. MP4 takes 0 to 51, WebM 0 to 63.</source>
-        <translation>Kvalita ztrátového videa: 0 je bezeztrátové, vyšší čísla dávají menší soubory nižší kvality. MP4 bere 0 až 51, WebM 0 až 63.</translation>
     </message>
     <message>
         <source>Video quality</source>
@@ -393,8 +385,6 @@ Do you want to replace it?</source>
         <translation>Bez mihotání</translation>
     </message>
     <message>
-        <source>With Symmetric rendering: pixels whose depth does not change keep their colours from frame to frame, as far as the separations allow.</source>
-        <translation>Se symetrickým vykreslením: body, jejichž hloubka se nemění, si drží barvu ze snímku na snímek, jak jen to rozestupy dovolí.</translation>
         <source>Depth map:</source>
         <translation>Hloubková mapa:</translation>
     </message>
@@ -620,8 +610,24 @@ Jednoobrázkové stereogramy z hloubkových map s živým náhledem.</translatio
         <translation>Zapíše stereogram jako obrázek PNG nebo BMP.</translation>
     </message>
     <message>
-        <source>Write the frames as an animated GIF or WebP.</source>
-        <translation>Zapíše snímky jako animovaný GIF nebo WebP.</translation>
+        <source>How deep the scene goes, in per cent of the distance from the eyes to the picture (--depth).</source>
+        <translation>Jak hluboko scéna sahá, v procentech vzdálenosti očí od obrázku (--depth).</translation>
+    </message>
+    <message>
+        <source>How many colours the random dots take, black and white among them (--dot-colours).</source>
+        <translation>Kolik barev náhodné body mají, mezi nimi černou a bílou (--dot-colours).</translation>
+    </message>
+    <message>
+        <source>A lossy video's quality: 0 is lossless, higher numbers make smaller files of lower quality; MP4 takes 0 to 51, WebM 0 to 63 (--crf).</source>
+        <translation>Kvalita ztrátového videa: 0 je bezeztrátové, vyšší čísla dávají menší soubory nižší kvality; MP4 bere 0 až 51, WebM 0 až 63 (--crf).</translation>
+    </message>
+    <message>
+        <source>With Symmetric rendering: pixels whose depth does not change keep their colours from frame to frame, as far as the separations allow (--steady).</source>
+        <translation>Se symetrickým vykreslením: body, jejichž hloubka se nemění, si drží barvu ze snímku na snímek, jak jen to rozestupy dovolí (--steady).</translation>
+    </message>
+    <message>
+        <source>Write the frames as an animated GIF or WebP, or as a video: MKV, MP4 or WebM.</source>
+        <translation>Zapíše snímky jako animovaný GIF nebo WebP, nebo jako video: MKV, MP4 nebo WebM.</translation>
     </message>
 </context>
 </TS>

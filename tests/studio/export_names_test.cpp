@@ -15,14 +15,15 @@ TEST(ExportNames, TheMapsNameIsSuggested)
     EXPECT_EQ(suggested_export_name("/maps/.hidden", "/out", ".png"), "/out/.hidden.png");
 }
 
-TEST(ExportNames, AnAnimationIsAGifOrAWebpOfTwoFramesAtLeast)
+TEST(ExportNames, AnAnimationIsAGifAWebpOrAVideoOfTwoFramesAtLeast)
 {
     using kovrel::studio::animation_export_problem;
     EXPECT_EQ(animation_export_problem("clip.gif", 2), "");
     EXPECT_EQ(animation_export_problem("clip.WEBP", 30), "");
-    EXPECT_EQ(animation_export_problem("/v/clip.mp4", 30),
-              "clip.mp4 is no animation's name: an animation is exported as .gif or .webp.");
-    EXPECT_FALSE(animation_export_problem("clip.png", 30).isEmpty());
+    EXPECT_EQ(animation_export_problem("/v/clip.mp4", 30), "");
+    EXPECT_EQ(animation_export_problem("clip.mkv", 2), "");
+    EXPECT_EQ(animation_export_problem("/v/clip.png", 30),
+              "clip.png is no animation's name: an animation is exported as .gif, .webp, .mkv, .mp4 or .webm.");
     EXPECT_FALSE(animation_export_problem("clip", 30).isEmpty());
     EXPECT_EQ(animation_export_problem("clip.gif", 1),
               "An animation needs two depth maps at least, its frames: open them together.");
