@@ -97,7 +97,8 @@ test)
     # The converter's threads: only its parts and tests, without the windows.
     cmake -S "$root" -B "$root/build-tsan" -G Ninja -DKOVREL_TSAN=ON -DKOVREL_BUILD_GUI=OFF -DKOVREL_BUILD_BENCH=OFF
     cmake --build "$root/build-tsan" -j "$jobs" --target kovrel-convert tools_tests convert_tests
-    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_tests "$root/build-tsan" -L converter
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions="$root/tests/tsan.supp" \
+        run_tests "$root/build-tsan" -L converter
 
     # Without the windows: every test that needs none, and the fuzz targets.
     if command -v clang++-14 >/dev/null; then
