@@ -510,6 +510,9 @@ bool start_encoder(kovrel_video_encoder& video, kovrel_video_error* error)
     if (avformat_alloc_output_context2(&video.container, nullptr, codec.container, nullptr) < 0)
         return fail(error, kovrel_video_encoder_failed, "the container could not be made"), false;
     video.container->opaque = static_cast<Logged*>(&video);
+    // The same frames give the same bytes: no random identifiers and no
+    // library versions in the file.
+    video.container->flags |= AVFMT_FLAG_BITEXACT;
 
     auto* buffer = static_cast<uint8_t*>(av_malloc(io_buffer_size));
     if (buffer == nullptr)
@@ -545,6 +548,7 @@ bool start_encoder(kovrel_video_encoder& video, kovrel_video_error* error)
     }
     if ((video.container->oformat->flags & AVFMT_GLOBALHEADER) != 0)
         video.encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    video.encoder->flags |= AV_CODEC_FLAG_BITEXACT;
 
     AVDictionary* options = nullptr;
     set_quality(video, codec, &options);

@@ -110,3 +110,27 @@ TEST(VideoWriter, StreamsIntoAPipe)
 }
 
 } // namespace
+
+namespace {
+
+TEST(VideoWriter, TheSameFramesGiveTheSameBytes)
+{
+    TempFolder folder;
+    const auto frames = noisy_frames(32, 24, 3);
+    for (const video::VideoFormat& format : video::video_formats()) {
+        for (const int crf : {0, format.default_crf}) {
+            std::vector<Bytes> files;
+            for (int run = 0; run < 2; ++run) {
+                picture::MemorySink sink;
+                auto writer = video::make_video_writer(sink, {format.container, 32, 24, {25, 1}, crf, 2});
+                for (const picture::Raster& frame : frames)
+                    writer->add_frame(frame);
+                writer->finish();
+                files.push_back(sink.bytes());
+            }
+            EXPECT_EQ(files[0], files[1]) << format.name << " at " << crf;
+        }
+    }
+}
+
+} // namespace
