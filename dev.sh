@@ -3,6 +3,9 @@
 #   ./dev.sh run    build the program alone and start it in samples/
 #   ./dev.sh studio build and start Kovrel Studio, with the samples unless
 #                   other arguments are given
+#   ./dev.sh convert
+#                   build kovrel-convert alone into build/tools/, and run it
+#                   with the arguments given, if any
 #   ./dev.sh test   build without the tests, then build and run every test:
 #                   plain (the Debian package's included), under
 #                   AddressSanitizer and UndefinedBehaviorSanitizer, the
@@ -69,6 +72,14 @@ studio)
     [ $# -gt 0 ] || set -- --pattern vzor.bmp torus.bmp
     exec "$root/build/studio/kovrel-studio" "$@"
     ;;
+convert)
+    install_missing "${build_packages[@]}"
+    configure "$root/build"
+    cmake --build "$root/build" -j "$jobs" --target kovrel-convert
+    shift
+    # Run where it was called from, so that its arguments' names hold.
+    [ $# -eq 0 ] || exec "$root/build/tools/kovrel-convert" "$@"
+    ;;
 test)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
     # The build without tests first, in the same folder: the one with them
@@ -98,7 +109,7 @@ test)
     fi
     ;;
 *)
-    echo "usage: ./dev.sh run | studio [ARGUMENTS...] | test" >&2
+    echo "usage: ./dev.sh run | studio [ARGUMENTS...] | convert [ARGUMENTS...] | test" >&2
     exit 2
     ;;
 esac

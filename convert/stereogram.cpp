@@ -42,6 +42,20 @@ stereo::DepthLevels raw_levels(stereo::DepthRows& rows)
 
 } // namespace
 
+std::string pattern_fit_warning(const std::string& pattern, const PatternFit& fit)
+{
+    const std::string tile_size = std::to_string(fit.tile_width) + " x " + std::to_string(fit.tile_height) + " tile";
+    std::string text = pattern + " is " + std::to_string(fit.pattern_width) + " x " + std::to_string(fit.pattern_height) + ", ";
+    if (fit.smaller)
+        text += "smaller than the " + tile_size + "; the rest is background";
+    if (fit.smaller && fit.larger)
+        text += ", ";
+    if (fit.larger)
+        text += std::string(fit.smaller ? "and larger in part" : "larger than the " + tile_size)
+            + "; only its top-left block is used (--scale-pattern scales the whole pattern to the tile)";
+    return text;
+}
+
 StereogramMaker::ReadPattern StereogramMaker::read_pattern(const PictureSettings& options,
                                                            const std::optional<std::string>& pattern_name)
 {
@@ -103,17 +117,13 @@ StereogramMaker::StereogramMaker(const PictureSettings& options, const picture::
     const bool large = pattern.width() >= tile_width && pattern.height() >= tile_height;
     const int placed_width = large ? pattern.width() : enlarged(pattern.width());
     const int placed_height = large ? pattern.height() : enlarged(pattern.height());
-    const std::string sizes = name + " is " + std::to_string(pattern.width()) + " x " + std::to_string(pattern.height())
-        + ", " ;
-    const std::string tile_size = std::to_string(tile_width) + " x " + std::to_string(tile_height) + " tile";
-    std::vector<std::string> said;
-    if (placed_width < tile_width || placed_height < tile_height)
-        said.push_back("smaller than the " + tile_size + "; the rest is background");
-    if (placed_width > tile_width || placed_height > tile_height)
-        said.push_back(std::string(said.empty() ? "larger than the " + tile_size : "and larger in part")
-                       + "; only its top-left block is used (--scale-pattern scales the whole pattern to the tile)");
-    if (!said.empty())
-        pattern_warning_ = sizes + (said.size() == 1 ? said[0] : said[0] + ", " + said[1]);
+    const PatternFit fit{pattern.width(), pattern.height(), tile_width, tile_height,
+                         placed_width < tile_width || placed_height < tile_height,
+                         placed_width > tile_width || placed_height > tile_height};
+    if (fit.smaller || fit.larger) {
+        pattern_fit_ = fit;
+        pattern_warning_ = pattern_fit_warning(name, fit);
+    }
     if (classic_)
         classic_tile_ = picture::pattern_tile(pattern, picture::standard_button_face);
     else

@@ -22,6 +22,24 @@ class LumaRows;
 
 namespace kovrel::convert {
 
+// A pattern that does not fit the tile, as it is placed without
+// --scale-pattern: its size and the tile's, and which way it misses.
+struct PatternFit {
+    int pattern_width = 0;
+    int pattern_height = 0;
+    int tile_width = 0;
+    int tile_height = 0;
+    bool smaller = false;  // part of the tile is left to the background
+    bool larger = false;   // part of the pattern is left out: only its top-left block is used
+
+    friend bool operator==(const PatternFit&, const PatternFit&) = default;
+};
+
+// kovrel-convert's warning, naming the pattern: "vzor.png is 80 x 60,
+// larger than the 60 x 40 tile; only its top-left block is used
+// (--scale-pattern scales the whole pattern to the tile)".
+std::string pattern_fit_warning(const std::string& pattern, const PatternFit& fit);
+
 class StereogramMaker {
 public:
     // Reads the pattern named (standard input for "-"), or makes the random
@@ -44,10 +62,12 @@ public:
     // "-", or "random dots".
     const std::string& pattern_shown() const { return pattern_shown_; }
 
-    // What to say about the pattern: that it leaves part of the tile to the
-    // background, or that only its top-left block is used (which
-    // --scale-pattern would scale whole); nothing when it fits the tile, for
-    // --scale-pattern or for random dots.
+    // How the pattern meets the tile, when it does not fit it: nothing when
+    // it does, for --scale-pattern or for random dots.
+    const std::optional<PatternFit>& pattern_fit() const { return pattern_fit_; }
+    // What kovrel-convert says of that: that the pattern leaves part of the
+    // tile to the background, or that only its top-left block is used
+    // (which --scale-pattern would scale whole).
     const std::optional<std::string>& pattern_warning() const { return pattern_warning_; }
     // What the pattern's reader noted (an animation's first frame), for
     // warnings that name the pattern.
@@ -129,6 +149,7 @@ private:
     stereo::Tile classic_tile_{};
     stereo::TilePicture tile_;  // for every other, and for tile() (in the classic one too)
     std::string pattern_shown_;
+    std::optional<PatternFit> pattern_fit_;
     std::optional<std::string> pattern_warning_;
     std::vector<Note> pattern_notes_;
 };

@@ -8,10 +8,8 @@ namespace stereo {
 ConvergenceDots convergence_dots(int width, double far_separation, int tile_rows)
 {
     ConvergenceDots dots;
-    // A quarter of the tile's height across, and never so small that the
-    // black disc inside the rim vanishes.
-    dots.radius = std::max(3.0, tile_rows / 8.0);
-    dots.black_radius = dots.radius - std::max(1.0, dots.radius / 3.0);
+    dots.black_radius = std::max(least_dot_radius, tile_rows * dot_radius_in_tile_rows);
+    dots.radius = dots.black_radius + std::max(least_halo, dots.black_radius * halo_in_dot_radius);
     dots.left_x = width / 2.0 - far_separation / 2.0;
     dots.right_x = width / 2.0 + far_separation / 2.0;
     dots.y = 2 * dots.radius;  // a dot's height of margin above it

@@ -5,6 +5,7 @@
 #include "convert/settings.h"
 #include "convert/stereogram.h"
 #include "picture/animation.h"
+#include "studio/export_names.h"
 #include "studio/render_queue.h"
 #include "studio/studio_session.h"
 
@@ -105,7 +106,7 @@ QString folder_for(const QString& remembered)
 // The save dialogs, alike but for their title, name and types: a name typed
 // without an extension gets the one of the type chosen.
 QString chosen_file(QWidget* window, const QString& title, const char* name, const QString& folder,
-                    const QList<std::pair<QString, QString>>& types)
+                    const QString& suggested, const QList<std::pair<QString, QString>>& types)
 {
     QFileDialog dialog(window, title, folder_for(folder));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -122,6 +123,7 @@ QString chosen_file(QWidget* window, const QString& title, const char* name, con
     });
     dialog.setObjectName(QString::fromLatin1(name));
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(suggested);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().front();
@@ -144,6 +146,8 @@ void ExportDialogs::choose_export()
     if (!session_.wanted_recipe())
         return;
     const QString chosen = chosen_file(window_, tr("Export"), "exportDialog", folder_,
+                                       suggested_export_name(session_.depth_maps().front(), folder_for(folder_),
+                                                             QStringLiteral(".png")),
                                        {{tr("PNG picture (*.png)"), QStringLiteral("png")},
                                         {tr("BMP picture (*.bmp)"), QStringLiteral("bmp")}});
     if (chosen.isEmpty())
@@ -158,13 +162,19 @@ void ExportDialogs::choose_animation_export()
     if (!session_.wanted_recipe())
         return;
     const QString chosen = chosen_file(window_, tr("Export Animation"), "exportAnimationDialog", folder_,
+                                       suggested_export_name(session_.depth_maps().front(), folder_for(folder_),
+                                                             QStringLiteral(".gif")),
                                        {{tr("GIF animation (*.gif)"), QStringLiteral("gif")},
                                         {tr("WebP animation (*.webp)"), QStringLiteral("webp")}});
     if (chosen.isEmpty())
         return;
-    QByteArray file = QFile::encodeName(chosen);
-    if (!is_animation_name(file))
-        file += ".gif";
+    // A name of no animation is said, not given ".gif" besides its own.
+    const QByteArray file = QFile::encodeName(chosen);
+    if (const QString problem = animation_export_problem(file, int(session_.depth_maps().size()));
+        !problem.isEmpty()) {
+        QMessageBox::warning(window_, program_name, problem);
+        return;
+    }
     if (may_replace(file))
         export_animation_to(file);
 }
@@ -173,6 +183,12 @@ bool ExportDialogs::export_to(const QByteArray& file)
 {
     if (!session_.wanted_recipe())
         return false;
+    // Bytes of the format the name says, or none: never PNG as photo.jpg.
+    const PictureExportFormat format = picture_export_format(file);
+    if (!format.format) {
+        QMessageBox::warning(window_, program_name, format.problem);
+        return false;
+    }
     folder_ = QFileInfo(shown_name(file)).absolutePath();
     if (session_.preview_is_current()) {
         write_export(file);
@@ -185,10 +201,10 @@ bool ExportDialogs::export_to(const QByteArray& file)
 void ExportDialogs::write_export(const QByteArray& file)
 {
     const std::string name = file.toStdString();
-    const bool bmp = file.toLower().endsWith(".bmp");
     try {
         // The converter's own writer and safe save.
-        convert::export_picture(name, *session_.shown()->picture, bmp ? convert::Format::bmp : convert::Format::png);
+        convert::export_picture(name, *session_.shown()->picture, 
+                                picture_export_format(file).format.value_or(convert::Format::png));
         emit said(tr("Exported %1").arg(shown_name(file)));
     } catch (const std::exception& error) {
         QMessageBox::warning(window_, program_name, file_error_message(shown_name(file), error));
@@ -200,6 +216,12 @@ void ExportDialogs::export_animation_to(const QByteArray& file)
     const std::optional<Recipe> recipe = session_.wanted_recipe();
     if (!recipe)
         return;
+    if (const QString problem = animation_export_problem(file, int(session_.depth_maps().size()));
+        !problem.isEmpty()) {
+        QMessageBox::warning(window_, program_name, problem);
+        emit animation_export_ended();
+        return;
+    }
     folder_ = QFileInfo(shown_name(file)).absolutePath();
     AnimationRequest request;
     request.depth_maps = session_.depth_maps();

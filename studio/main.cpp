@@ -1,5 +1,6 @@
 // kovrel-studio: every option of the converter in a window, with a live
 // preview of the stereogram.
+#include "studio/start_files.h"
 #include "studio/studio_command_line.h"
 #include "studio/studio_window.h"
 #include "studio/translations.h"
@@ -42,12 +43,12 @@ int main(int argc, char** argv)
     install_translations(application, QLocale::system());
 
     StudioWindow window(nullptr, command.options);
-    if (command.pattern)
-        window.open_pattern(QByteArray::fromStdString(*command.pattern));
     QList<QByteArray> maps;
     for (const std::string& map : command.depth_maps)
         maps.append(QByteArray::fromStdString(map));
-    window.open_depth_maps(maps);
+    // What was given, else the installed samples where nothing is kept.
+    open_start_files(window,
+                     command.pattern ? std::optional(QByteArray::fromStdString(*command.pattern)) : std::nullopt, maps);
     window.show();
     return application.exec();
 }

@@ -48,6 +48,7 @@ PreviewView::PreviewView(QWidget* parent) : QAbstractScrollArea(parent)
 void PreviewView::set_image(const QImage& image)
 {
     image_ = image;
+    shrunk_ = QImage();
     update_scroll_bars();
     viewport()->update();
 }
@@ -136,13 +137,30 @@ void PreviewView::paintEvent(QPaintEvent*)
         painter.drawText(viewport()->rect(), Qt::AlignCenter | Qt::TextWordWrap, placeholder_);
         return;
     }
-    // Nearest neighbour at every scale: no smoothing of the dots.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRect target = picture_rect();
-    if (target.size() == image_.size())
-        painter.drawImage(target.topLeft(), image_);
-    else
-        painter.drawImage(target, image_);
+    if (target.width() <= image_.width() && target.height() <= image_.height()) {
+        // Pixel for pixel, or shrunk: each pixel drawn is the mean of the
+        // picture's area under it, so that the pattern still repeats at
+        // the scaled separations and the dots stay whole.
+        painter.drawImage(target.topLeft(), shown_image(target.size()));
+        return;
+    }
+    // Magnified: each picture pixel a block of its own colour, never blurred.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(target, image_);
+}
+
+const QImage& PreviewView::shown_image(QSize size) const
+{
+    if (size == image_.size())
+        return image_;
+    if (shrunk_.size() != size || shrunk_key_ != image_.cacheKey()) {
+        // Qt's smooth scaling averages every source pixel a target pixel
+        // covers, weighted by how much of it falls inside.
+        shrunk_ = image_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        shrunk_key_ = image_.cacheKey();
+    }
+    return shrunk_;
 }
 
 void PreviewView::resizeEvent(QResizeEvent* event)

@@ -1,6 +1,8 @@
 // The stereogram as large as the view allows, or at a zoom of its own:
 // made smaller to fit by default (never larger), pixel for pixel at actual
-// size, and never smoothed, since a stereogram is viewed by its pixels.
+// size. Shrunk, each pixel shown is the mean of the area it covers, so that
+// the repeats the eyes fuse survive; magnified, each pixel is a block of
+// its own colour, never blurred.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -20,6 +22,9 @@ public:
 
     void set_image(const QImage& image);
     const QImage& image() const { return image_; }
+    // The picture as drawn at a size no larger than its own: itself, or
+    // shrunk by averaging; kept until the picture or the size changes.
+    const QImage& shown_image(QSize size) const;
     // What the view shows without a picture: how to get one.
     void set_placeholder(const QString& text);
 
@@ -49,6 +54,8 @@ private:
     QRect picture_rect() const;
 
     QImage image_;
+    mutable QImage shrunk_;  // image_ at the last size shrunk to
+    mutable qint64 shrunk_key_ = 0;
     QString placeholder_;
     bool fit_ = true;
     double zoom_ = 1.0;  // when not fitting

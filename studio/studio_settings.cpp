@@ -55,20 +55,6 @@ QString read_text(const QSettings& settings, const char* key)
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
 }
 
-QList<QByteArray> read_recent_files(const QSettings& settings)
-{
-    QList<QByteArray> files;
-    const QVariant value = settings.value("recentFiles");
-    if (value.typeId() != QMetaType::QVariantList && value.typeId() != QMetaType::QStringList)
-        return files;
-    for (const QVariant& file : value.toList()) {
-        const QByteArray name = file.typeId() == QMetaType::QByteArray ? file.toByteArray() : QByteArray();
-        if (!name.isEmpty() && !files.contains(name) && files.size() < recent_file_count)
-            files.append(name);
-    }
-    return files;
-}
-
 } // namespace
 
 convert::PictureSettings StudioSettings::default_picture()
@@ -80,15 +66,6 @@ convert::PictureSettings StudioSettings::default_picture()
             convert::take_option(option, std::to_string(*option.fallback), picture);
     }
     return picture;
-}
-
-QList<QByteArray> with_recent_file(QList<QByteArray> files, const QByteArray& name)
-{
-    files.removeAll(name);
-    files.prepend(name);
-    while (files.size() > recent_file_count)
-        files.removeLast();
-    return files;
 }
 
 StudioSettings load_settings(QSettings& settings)
@@ -112,7 +89,7 @@ StudioSettings load_settings(QSettings& settings)
     values.pattern = read_bytes(settings, "pattern");
     values.open_folder = read_text(settings, "openFolder");
     values.export_folder = read_text(settings, "exportFolder");
-    values.recent_files = read_recent_files(settings);
+    values.recent_files = RecentFiles::from_stored(settings.value("recentFiles"));
     values.geometry = read_bytes(settings, "geometry");
     return values;
 }
@@ -135,10 +112,7 @@ void save_settings(QSettings& settings, const StudioSettings& values)
     settings.setValue("pattern", values.pattern);
     settings.setValue("openFolder", values.open_folder);
     settings.setValue("exportFolder", values.export_folder);
-    QVariantList recent;
-    for (const QByteArray& file : values.recent_files)
-        recent.append(file);
-    settings.setValue("recentFiles", recent);
+    settings.setValue("recentFiles", values.recent_files.stored());
     settings.setValue("geometry", values.geometry);
     settings.sync();
 }

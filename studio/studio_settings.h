@@ -7,6 +7,7 @@
 
 #include "convert/settings.h"
 #include "stereo/random_dots.h"
+#include "studio/recent_files.h"
 
 #include <cstdint>
 
@@ -18,7 +19,6 @@ class QSettings;
 
 namespace kovrel::studio {
 
-inline constexpr int recent_file_count = 8;
 
 struct StudioSettings {
     // The picture options; a size of none is the depth map's own.
@@ -28,7 +28,7 @@ struct StudioSettings {
     QByteArray pattern;  // a file name's bytes; empty for none
     QString open_folder;
     QString export_folder;
-    QList<QByteArray> recent_files;  // depth maps, the latest first
+    RecentFiles recent_files;        // depth maps and sequences, the latest first
     QByteArray geometry;             // QWidget::saveGeometry
     friend bool operator==(const StudioSettings&, const StudioSettings&) = default;
 
@@ -39,8 +39,5 @@ struct StudioSettings {
 
 StudioSettings load_settings(QSettings& settings);
 void save_settings(QSettings& settings, const StudioSettings& values);
-
-// The recent files with the name put first, once, and no more than kept.
-QList<QByteArray> with_recent_file(QList<QByteArray> files, const QByteArray& name);
 
 } // namespace kovrel::studio

@@ -2,6 +2,7 @@
 
 #include "studio/converter_command.h"
 #include "studio/export_dialogs.h"
+#include "studio/how_to_view_dialog.h"
 #include "studio/picture_types.h"
 #include "studio/preview_view.h"
 #include "studio/studio_command_line.h"
@@ -151,6 +152,11 @@ void StudioWindow::make_menus()
         addAction(action);  // their shortcuts work with the menu bar hidden too
 
     help_menu_ = menuBar()->addMenu(tr("&Help"));
+    how_to_view_action_ = help_menu_->addAction(tr("&How to View"), this, [this] {
+        HowToViewDialog dialog(this);
+        dialog.exec();
+    });
+    how_to_view_action_->setObjectName(QStringLiteral("howToView"));
     about_action_ = help_menu_->addAction(tr("&About Kovrel Studio"), this, &StudioWindow::about);
 }
 
@@ -205,7 +211,9 @@ void StudioWindow::update_enabled()
     const bool can_export = session_->wanted_recipe().has_value();
     panel_->set_export_enabled(can_export);
     export_action_->setEnabled(can_export);
-    export_animation_action_->setEnabled(can_export);
+    // An animation is of two frames at least.
+    const bool sequence = session_->depth_maps().size() > 1;
+    export_animation_action_->setEnabled(can_export && sequence);
     copy_command_action_->setEnabled(session_->shown().has_value());
 }
 
@@ -234,11 +242,11 @@ void StudioWindow::update_files()
 void StudioWindow::update_recent_menu()
 {
     recent_menu_->clear();
-    for (const QByteArray& file : settings_.recent_files) {
-        QAction* action = recent_menu_->addAction(shown_name(file));
-        connect(action, &QAction::triggered, this, [this, file] { open_depth_maps({file}); });
+    for (const RecentEntry& entry : settings_.recent_files.entries()) {
+        QAction* action = recent_menu_->addAction(recent_entry_label(entry));
+        connect(action, &QAction::triggered, this, [this, entry] { open_depth_maps(entry); });
     }
-    recent_menu_->setEnabled(!settings_.recent_files.isEmpty());
+    recent_menu_->setEnabled(!settings_.recent_files.empty());
 }
 
 void StudioWindow::show_nothing()
@@ -252,6 +260,11 @@ void StudioWindow::show_nothing()
 void StudioWindow::show_rendered(const Rendered& result)
 {
     panel_->show_size({result.picture->width(), result.picture->height()});
+    if (unproven_depth_maps_ && *unproven_depth_maps_ == session_->depth_maps()) {
+        settings_.recent_files.add(session_->depth_maps());
+        unproven_depth_maps_.reset();
+        update_recent_menu();
+    }
     preview_->set_image(result.image);
     const QString size = tr("%1 × %2 pixels").arg(result.picture->width()).arg(result.picture->height());
     QStringList said{size};
@@ -281,10 +294,9 @@ void StudioWindow::open_depth_maps(const QList<QByteArray>& files)
 {
     if (files.isEmpty())
         return;
-    for (auto file = files.rbegin(); file != files.rend(); ++file)
-        settings_.recent_files = with_recent_file(settings_.recent_files, *file);
+    // Recent once a picture of them is shown.
+    unproven_depth_maps_ = files;
     settings_.open_folder = QFileInfo(shown_name(files.front())).absolutePath();
-    update_recent_menu();
     session_->open_depth_maps(files);
     update_files();
 }

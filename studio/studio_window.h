@@ -88,6 +88,8 @@ private:
 
     StudioSettings settings_;  // folders, recent files, geometry; the options are the session's
     StudioSession* session_ = nullptr;
+    // The depth maps opened last, until a picture of them is shown.
+    std::optional<QList<QByteArray>> unproven_depth_maps_;
     ExportDialogs* exports_ = nullptr;
     PreviewView* preview_ = nullptr;
     OptionsPanel* panel_ = nullptr;
@@ -108,6 +110,7 @@ private:
     QAction* zoom_out_action_ = nullptr;
     QAction* full_screen_action_ = nullptr;
     QAction* leave_full_screen_action_ = nullptr;
+    QAction* how_to_view_action_ = nullptr;
     QAction* about_action_ = nullptr;
 };
 

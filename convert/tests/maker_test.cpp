@@ -187,4 +187,42 @@ TEST_F(KeptMapTest, AnEmptyPatternScaledIsTheBackgroundAsUnscaled)
     }
 }
 
+// What the maker says of a pattern that does not fit the tile, as a value
+// and in kovrel-convert's words, at the classic size and at 1280 wide.
+TEST_F(KeptMapTest, APatternThatMissesTheTileIsSaidAsAValue)
+{
+    using kovrel::convert::PatternFit;
+    struct Case {
+        const char* name;
+        int width, height;
+        std::optional<stereo::OutputSize> size;
+        std::optional<PatternFit> fit;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"the tile's size", 60, 40, {}, {}, ""},
+        {"larger", 80, 60, {}, PatternFit{80, 60, 60, 40, false, true},
+         "p.bmp is 80 x 60, larger than the 60 x 40 tile; only its top-left block is used (--scale-pattern scales "
+         "the whole pattern to the tile)"},
+        {"smaller", 50, 30, {}, PatternFit{50, 30, 60, 40, true, false},
+         "p.bmp is 50 x 30, smaller than the 60 x 40 tile; the rest is background"},
+        {"narrower and higher", 50, 60, {}, PatternFit{50, 60, 60, 40, true, true},
+         "p.bmp is 50 x 60, smaller than the 60 x 40 tile; the rest is background, and larger in part; only its "
+         "top-left block is used (--scale-pattern scales the whole pattern to the tile)"},
+        {"enlarged to fit at 1280", 60, 40, stereo::OutputSize{1280, 960}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureSettings settings = settings_;
+        settings.random_dot_seed.reset();
+        settings.symmetric = false;
+        settings.fit = true;
+        settings.size = c.size.value_or(stereo::OutputSize{640, 480});
+        const picture::Raster pattern = testing_support::dotted_pattern(c.width, c.height, 3);
+        const StereogramMaker maker(settings, &pattern, "p.bmp");
+        EXPECT_EQ(maker.pattern_fit(), c.fit);
+        EXPECT_EQ(maker.pattern_warning().value_or(""), c.words);
+    }
+}
+
 } // namespace

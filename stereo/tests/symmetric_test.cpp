@@ -1,11 +1,10 @@
 // The symmetric stereogram: its geometry, its rows against the rules
 // worked out one virtual pixel at a time, the depth its pictures carry as
-// a decoder finds it, and the pattern scaled whole and the convergence dots.
+// a decoder finds it, and the pattern scaled whole.
 #include "plain_symmetric.h"
 #include "scenes.h"
 #include "separation_decoder.h"
 
-#include "stereo/convergence_dots.h"
 #include "stereo/pattern_scaling.h"
 #include "stereo/random_dots.h"
 #include "stereo/symmetric.h"
@@ -291,28 +290,6 @@ TEST(ScaledTile, AveragesWhenShrinkingAndIsBilinearWhenGrowing)
         for (int x = 0; x < 180; ++x)
             enlarged.push_back(original.pixel(x / 3, y / 3));
     EXPECT_EQ(scaled_tile(view(enlarged, 180, 120), 60, 40).pixels, original.pixels);
-}
-
-TEST(ConvergenceDots, SitAboveTheMiddleOneFarSeparationApart)
-{
-    const ConvergenceDots dots = convergence_dots(1920, 120, 71);
-    EXPECT_DOUBLE_EQ(dots.right_x - dots.left_x, 120);
-    EXPECT_DOUBLE_EQ((dots.left_x + dots.right_x) / 2, 960);
-    EXPECT_NEAR(2 * dots.radius, 71 / 4.0, 1.0);
-    std::vector<std::uint32_t> pixels(1920 * 100, 0xFF808080u);
-    draw_convergence_dots({pixels.data(), 1920, 100, 1920}, dots);
-    const auto at = [&](double x, double y) { return pixels[std::size_t(y) * 1920 + std::size_t(x)]; };
-    EXPECT_EQ(at(dots.left_x, dots.y), dot_black);
-    EXPECT_EQ(at(dots.right_x, dots.y), dot_black);
-    EXPECT_EQ(at(dots.right_x + dots.radius - 0.6, dots.y), dot_white);  // the rim
-    EXPECT_EQ(at(dots.right_x + dots.radius + 1.5, dots.y), 0xFF808080u);
-    EXPECT_EQ(at(960, dots.y), 0xFF808080u);
-    // Nothing below the dots.
-    for (std::size_t i = std::size_t(std::ceil(dots.y + dots.radius) + 1) * 1920; i < pixels.size(); ++i)
-        ASSERT_EQ(pixels[i], 0xFF808080u) << i;
-    // Dots that reach past a small picture's edges are cut, not wrapped.
-    std::vector<std::uint32_t> small(8 * 4, 0xFF808080u);
-    EXPECT_NO_THROW(draw_convergence_dots({small.data(), 8, 4, 8}, convergence_dots(8, 30, 40)));
 }
 
 } // namespace

@@ -10,7 +10,8 @@ Qt's save dialog) are left to Qt's translation.
 import sys
 import xml.etree.ElementTree as tree
 
-CONTEXT = "kovrel::studio::StudioWindow"
+# The studio's own classes: their contexts all start so.
+CONTEXT_PREFIX = "kovrel::studio::"
 
 CZECH = {
     "Preview": "Náhled",
@@ -97,6 +98,139 @@ CZECH = {
     "About Kovrel Studio": "O aplikaci Kovrel Studio",
     "Kovrel Studio %1\n\nSingle-image stereograms from depth maps, with a live preview.":
         "Kovrel Studio %1\n\nJednoobrázkové stereogramy z hloubkových map s živým náhledem.",
+    # Help ▸ How to View
+    "How to View": "Jak se dívat",
+    "&How to View": "&Jak se dívat",
+    "Seeing the scene": "Jak uvidět scénu",
+    "A stereogram hides a scene in a pattern that repeats across the picture. The scene appears "
+    "when the eyes look through the picture, each at a different repeat, while they stay focused on it.":
+        "Stereogram skrývá scénu ve vzoru, který se opakuje napříč obrázkem. Scéna se objeví, když se oči "
+        "dívají skrz obrázek, každé na jiné opakování, a přitom na něm zůstanou zaostřené.",
+    "Wall-eyed": "Rozbíhavě",
+    "The usual way, and the one Kovrel makes pictures for. Look at the picture as if at something far behind "
+    "it, letting the eyes drift apart. The pattern doubles, then settles, and the scene comes forward out of "
+    "it. Or start with your nose almost on the screen, everything blurred, and draw back slowly without "
+    "looking at the picture's surface.":
+        "Obvyklý způsob, pro který Kovrel obrázky dělá. Dívejte se na obrázek, jako byste se dívali na něco "
+        "daleko za ním, a nechte oči rozejít. Vzor se zdvojí, pak ustálí a scéna z něj vystoupí. Nebo začněte "
+        "s nosem skoro na obrazovce, kdy je vše rozmazané, a pomalu se vzdalujte, aniž byste zaostřili na "
+        "povrch obrázku.",
+    "Cross-eyed": "Křížem",
+    "Cross the eyes slightly instead, as if looking at a fingertip held halfway to the picture. A picture "
+    "made for wall-eyed viewing then shows its depth inside out: tick Invert depth to make one for cross-eyed "
+    "viewing.":
+        "Místo toho oči mírně zkřižte, jako byste se dívali na špičku prstu v polovině cesty k obrázku. "
+        "Obrázek dělaný pro rozbíhavé dívání pak ukáže hloubku obráceně: zaškrtněte Obrátit hloubku a vznikne "
+        "obrázek pro dívání křížem.",
+    "The dots": "Pomocné body",
+    "With Convergence dots ticked, two dots sit above the picture, one repeat of the far plane apart. Let "
+    "your eyes drift until you see three dots, the middle one steady: your eyes are then set for the picture. "
+    "Move your gaze down into it without changing that.":
+        "Se zaškrtnutými Pomocnými body jsou nad obrázkem dva body, vzdálené o jedno opakování zadní roviny. "
+        "Nechte oči rozejít, až uvidíte tři body a prostřední bude stát klidně: oči jsou pak nastavené na "
+        "obrázek. Přesuňte pohled dolů do obrázku a nastavení očí neměňte.",
+    "Distance": "Vzdálenost",
+    "Sit at your usual distance from the screen, 50 to 70 cm, or hold a print at reading distance. "
+    "Wall-eyed, the eyes cannot drift wider apart than they are, about 63 mm: the far plane's separation, "
+    "shown in the status bar, must be less. Where it is wider, set Pixels per inch to your screen's (with "
+    "Symmetric rendering), choose a smaller size, or view it cross-eyed.":
+        "Seďte v obvyklé vzdálenosti od obrazovky, 50 až 70 cm, nebo držte tisk ve vzdálenosti pro čtení. "
+        "Při rozbíhavém dívání se oči nerozejdou víc, než jak daleko od sebe jsou, asi 63 mm: rozestup zadní "
+        "roviny, který ukazuje stavový řádek, musí být menší. Kde je větší, nastavte Bodů na palec podle své "
+        "obrazovky (se Souměrným vykreslením), zvolte menší velikost nebo se dívejte křížem.",
+    # Export names
+    "%1 is the name of a %2 picture, and Export writes PNG or BMP: name it .png or .bmp.":
+        "%1 je název obrázku %2 a Export zapisuje PNG nebo BMP: pojmenujte ho .png nebo .bmp.",
+    "%1 is no animation's name: an animation is exported as .gif or .webp.":
+        "%1 není název animace: animace se exportuje jako .gif nebo .webp.",
+    "An animation needs two depth maps at least, its frames: open them together.":
+        "Animace potřebuje aspoň dvě hloubkové mapy, své snímky: otevřete je najednou.",
+    # The far plane
+    "Far plane %1 px apart, %2 mm at the screen's %3 pixels per inch":
+        "Zadní rovina po %1 px, %2 mm při %3 bodech na palec obrazovky",
+    "Far plane %1 px apart, %2 mm at %3 pixels per inch": "Zadní rovina po %1 px, %2 mm při %3 bodech na palec",
+    "wider than the eyes' %1 mm: hard to fuse": "víc než %1 mm mezi očima: těžko se spojí",
+    # Open Recent
+    "%1 … %2, %3 frames": "%1 … %2, snímků: %3",
+    # Notes, warnings and errors
+    "first frame of %1": "první snímek z %1",
+    "first frame of %1 or more; the file ends early": "první snímek z %1 nebo více; soubor předčasně končí",
+    "first frame of %1 or more; the rest of the file is damaged":
+        "první snímek z %1 nebo více; zbytek souboru je poškozený",
+    "the file ends after its first frame": "soubor končí po prvním snímku",
+    "the file is damaged after its first frame": "soubor je po prvním snímku poškozený",
+    "first page of %1": "první strana z %1",
+    "an animated WebP of %1 frames: the first is read": "animovaný WebP o %1 snímcích: čte se první",
+    "the tile of %1 has %2 colours, more than a GIF holds; reduced to %3 without dithering":
+        "dlaždice %1 má %2 barev, víc, než pojme GIF; sníženo na %3 bez rozptylu",
+    "the means of the tile's colours that Symmetric rendering draws are more than a GIF holds; each is drawn in "
+    "the nearest of %1 colours":
+        "průměrů barev dlaždice, které kreslí Souměrné vykreslení, je víc, než pojme GIF; každý se kreslí "
+        "nejbližší z %1 barev",
+    "%1 is %2 × %3, ": "%1 má %2 × %3, ",
+    "smaller than the %1 × %2 tile; the rest is background": "méně než dlaždice %1 × %2; zbytek je pozadí",
+    "and larger in part; only its top-left block is used (Scale pattern scales the whole pattern to the tile)":
+        "a zčásti víc; použije se jen jeho levý horní blok (Přizpůsobit vzor přizpůsobí dlaždici celý vzor)",
+    "larger than the %1 × %2 tile; only its top-left block is used (Scale pattern scales the whole pattern to "
+    "the tile)":
+        "víc než dlaždice %1 × %2; použije se jen jeho levý horní blok (Přizpůsobit vzor přizpůsobí dlaždici "
+        "celý vzor)",
+    "Out of memory.": "Nedostatek paměti.",
+    "Cannot open file %1": "Soubor %1 nelze otevřít",
+    "Cannot create file %1": "Soubor %1 nelze vytvořit",
+    "Bitmap image is not valid": "Obrázek není platný",
+    "Stream read error": "Chyba čtení",
+    "Stream write error": "Chyba zápisu",
+    "%1 × %2 cannot be made: the width must be %3 to %4, the height %5 to %6, and width × height at most %7 "
+    "pixels (2^26).":
+        "%1 × %2 nelze vytvořit: šířka musí být %3 až %4, výška %5 až %6 a šířka × výška nejvýš %7 pixelů (2^26).",
+    # The frames
+    "Frame %1 of %2": "Snímek %1 z %2",
+    "Play": "Přehrát",
+    "Pause": "Pozastavit",
+    "Stop at this frame.": "Zastaví na tomto snímku.",
+    "Show the frames one after another at the frames per second.":
+        "Ukazuje snímky jeden po druhém rychlostí snímků za sekundu.",
+    "The frame of the sequence the preview shows.": "Snímek posloupnosti, který ukazuje náhled.",
+    # Tool tips
+    'Open a depth map: brighter is nearer. Several opened together are the frames of an animation.':
+        'Otevře hloubkovou mapu: světlejší je blíž. Několik otevřených najednou jsou snímky animace.',
+    'Open the picture whose tile repeats across the stereogram.':
+        'Otevře obrázek, jehož dlaždice se opakuje napříč stereogramem.',
+    'Near is dark instead of light. Turns a wall-eyed stereogram into a cross-eyed one (--invert).':
+        'Blízké je tmavé místo světlého. Z rozbíhavého stereogramu udělá křížový (--invert).',
+    'Separations from the whole sample, not its 16 levels: slopes without terraces (--smooth).':
+        'Rozestupy z celé hodnoty, ne z jejích 16 úrovní: svahy bez teras (--smooth).',
+    'Stretch the depth map over the whole picture. Off: its aspect is kept, with far margins (--fit=stretch).':
+        'Roztáhne hloubkovou mapu přes celý obrázek. Vypnuto: poměr stran zůstane, okraje jsou vzadu (--fit=stretch).',
+    "Black and white random dots in the pattern's place (--random-dot).":
+        'Černé a bílé náhodné body místo vzoru (--random-dot).',
+    "The random dots' seed: the same seed gives the same dots (--random-dot=SEED).":
+        'Semínko náhodných bodů: stejné semínko dá stejné body (--random-dot=SEED).',
+    'Scale the whole pattern to the tile, for seamless textures; off, a larger pattern gives its top-left block (--scale-pattern).':
+        'Přizpůsobí dlaždici celý vzor, pro navazující textury; vypnuto dá větší vzor svůj levý horní blok (--scale-pattern).',
+    "Two dots above the picture, one far plane's separation apart: look through the picture until they become three (--dots).":
+        'Dva body nad obrázkem, vzdálené o rozestup zadní roviny: dívejte se skrz obrázek, až z nich budou tři (--dots).',
+    "The stereogram's size: the depth map's own, a common one, or your own (--size).":
+        'Velikost stereogramu: podle hloubkové mapy, běžná, nebo vlastní (--size).',
+    'The custom width in pixels, 320 to 16384.':
+        'Vlastní šířka v pixelech, 320 až 16384.',
+    'The custom height in pixels, 1 to 16384.':
+        'Vlastní výška v pixelech, 1 až 16384.',
+    'The symmetric rendering: sub-pixel separations, hidden surfaces left out, no centre strip (--symmetric).':
+        'Souměrné vykreslení: rozestupy s přesností pod pixel, skryté plochy vynechané, bez středního pruhu (--symmetric).',
+    'Virtual pixels to an output pixel in the symmetric rendering: finer steps in depth (--oversample).':
+        'Virtuálních pixelů na pixel výstupu při souměrném vykreslení: jemnější kroky hloubky (--oversample).',
+    'The pixels per inch of the screen or print it is seen on: the far plane then repeats 31.75 mm apart, easy to fuse (--dpi).':
+        'Bodů na palec obrazovky nebo tisku, na kterém se na obrázek díváte: zadní rovina se pak opakuje po 31,75 mm a snadno se spojí (--dpi).',
+    'How fast an exported animation plays, and Play shows the frames (--fps).':
+        'Jak rychle se exportovaná animace přehrává a Přehrát ukazuje snímky (--fps).',
+    'How many times an exported animation plays; for ever by default (--loop).':
+        'Kolikrát se exportovaná animace přehraje; výchozí je stále (--loop).',
+    'Write the stereogram as a PNG or BMP picture.':
+        'Zapíše stereogram jako obrázek PNG nebo BMP.',
+    'Write the frames as an animated GIF or WebP.':
+        'Zapíše snímky jako animovaný GIF nebo WebP.',
 }
 
 
@@ -104,7 +238,7 @@ def main(path):
     document = tree.parse(path)
     missing = []
     for context in document.getroot().iter("context"):
-        if context.find("name").text != CONTEXT:
+        if not context.find("name").text.startswith(CONTEXT_PREFIX):
             continue
         for message in context.iter("message"):
             source = message.find("source").text

@@ -13,6 +13,204 @@ Do you want to replace it?</source>
     </message>
 </context>
 <context>
+    <name>kovrel::studio::ExportNames</name>
+    <message>
+        <source>%1 is the name of a %2 picture, and Export writes PNG or BMP: name it .png or .bmp.</source>
+        <translation>%1 je název obrázku %2 a Export zapisuje PNG nebo BMP: pojmenujte ho .png nebo .bmp.</translation>
+    </message>
+    <message>
+        <source>%1 is no animation's name: an animation is exported as .gif or .webp.</source>
+        <translation>%1 není název animace: animace se exportuje jako .gif nebo .webp.</translation>
+    </message>
+    <message>
+        <source>An animation needs two depth maps at least, its frames: open them together.</source>
+        <translation>Animace potřebuje aspoň dvě hloubkové mapy, své snímky: otevřete je najednou.</translation>
+    </message>
+</context>
+<context>
+    <name>kovrel::studio::FarPlane</name>
+    <message>
+        <source>Far plane %1 px apart, %2 mm at the screen's %3 pixels per inch</source>
+        <translation>Zadní rovina po %1 px, %2 mm při %3 bodech na palec obrazovky</translation>
+    </message>
+    <message>
+        <source>Far plane %1 px apart, %2 mm at %3 pixels per inch</source>
+        <translation>Zadní rovina po %1 px, %2 mm při %3 bodech na palec</translation>
+    </message>
+    <message>
+        <source>wider than the eyes' %1 mm: hard to fuse</source>
+        <translation>víc než %1 mm mezi očima: těžko se spojí</translation>
+    </message>
+</context>
+<context>
+    <name>kovrel::studio::FramePlayer</name>
+    <message>
+        <source>Frame %1 of %2</source>
+        <translation>Snímek %1 z %2</translation>
+    </message>
+    <message>
+        <source>Frame</source>
+        <translation>Snímek</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pozastavit</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Přehrát</translation>
+    </message>
+    <message>
+        <source>Stop at this frame.</source>
+        <translation>Zastaví na tomto snímku.</translation>
+    </message>
+    <message>
+        <source>Show the frames one after another at the frames per second.</source>
+        <translation>Ukazuje snímky jeden po druhém rychlostí snímků za sekundu.</translation>
+    </message>
+    <message>
+        <source>The frame of the sequence the preview shows.</source>
+        <translation>Snímek posloupnosti, který ukazuje náhled.</translation>
+    </message>
+</context>
+<context>
+    <name>kovrel::studio::HowToViewDialog</name>
+    <message>
+        <source>How to View</source>
+        <translation>Jak se dívat</translation>
+    </message>
+    <message>
+        <source>Seeing the scene</source>
+        <translation>Jak uvidět scénu</translation>
+    </message>
+    <message>
+        <source>A stereogram hides a scene in a pattern that repeats across the picture. The scene appears when the eyes look through the picture, each at a different repeat, while they stay focused on it.</source>
+        <translation>Stereogram skrývá scénu ve vzoru, který se opakuje napříč obrázkem. Scéna se objeví, když se oči dívají skrz obrázek, každé na jiné opakování, a přitom na něm zůstanou zaostřené.</translation>
+    </message>
+    <message>
+        <source>Wall-eyed</source>
+        <translation>Rozbíhavě</translation>
+    </message>
+    <message>
+        <source>The usual way, and the one Kovrel makes pictures for. Look at the picture as if at something far behind it, letting the eyes drift apart. The pattern doubles, then settles, and the scene comes forward out of it. Or start with your nose almost on the screen, everything blurred, and draw back slowly without looking at the picture's surface.</source>
+        <translation>Obvyklý způsob, pro který Kovrel obrázky dělá. Dívejte se na obrázek, jako byste se dívali na něco daleko za ním, a nechte oči rozejít. Vzor se zdvojí, pak ustálí a scéna z něj vystoupí. Nebo začněte s nosem skoro na obrazovce, kdy je vše rozmazané, a pomalu se vzdalujte, aniž byste zaostřili na povrch obrázku.</translation>
+    </message>
+    <message>
+        <source>Cross-eyed</source>
+        <translation>Křížem</translation>
+    </message>
+    <message>
+        <source>Cross the eyes slightly instead, as if looking at a fingertip held halfway to the picture. A picture made for wall-eyed viewing then shows its depth inside out: tick Invert depth to make one for cross-eyed viewing.</source>
+        <translation>Místo toho oči mírně zkřižte, jako byste se dívali na špičku prstu v polovině cesty k obrázku. Obrázek dělaný pro rozbíhavé dívání pak ukáže hloubku obráceně: zaškrtněte Obrátit hloubku a vznikne obrázek pro dívání křížem.</translation>
+    </message>
+    <message>
+        <source>The dots</source>
+        <translation>Pomocné body</translation>
+    </message>
+    <message>
+        <source>With Convergence dots ticked, two dots sit above the picture, one repeat of the far plane apart. Let your eyes drift until you see three dots, the middle one steady: your eyes are then set for the picture. Move your gaze down into it without changing that.</source>
+        <translation>Se zaškrtnutými Pomocnými body jsou nad obrázkem dva body, vzdálené o jedno opakování zadní roviny. Nechte oči rozejít, až uvidíte tři body a prostřední bude stát klidně: oči jsou pak nastavené na obrázek. Přesuňte pohled dolů do obrázku a nastavení očí neměňte.</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Vzdálenost</translation>
+    </message>
+    <message>
+        <source>Sit at your usual distance from the screen, 50 to 70 cm, or hold a print at reading distance. Wall-eyed, the eyes cannot drift wider apart than they are, about 63 mm: the far plane's separation, shown in the status bar, must be less. Where it is wider, set Pixels per inch to your screen's (with Symmetric rendering), choose a smaller size, or view it cross-eyed.</source>
+        <translation>Seďte v obvyklé vzdálenosti od obrazovky, 50 až 70 cm, nebo držte tisk ve vzdálenosti pro čtení. Při rozbíhavém dívání se oči nerozejdou víc, než jak daleko od sebe jsou, asi 63 mm: rozestup zadní roviny, který ukazuje stavový řádek, musí být menší. Kde je větší, nastavte Bodů na palec podle své obrazovky (se Souměrným vykreslením), zvolte menší velikost nebo se dívejte křížem.</translation>
+    </message>
+</context>
+<context>
+    <name>kovrel::studio::Messages</name>
+    <message>
+        <source>first frame of %1</source>
+        <translation>první snímek z %1</translation>
+    </message>
+    <message>
+        <source>first frame of %1 or more; the file ends early</source>
+        <translation>první snímek z %1 nebo více; soubor předčasně končí</translation>
+    </message>
+    <message>
+        <source>first frame of %1 or more; the rest of the file is damaged</source>
+        <translation>první snímek z %1 nebo více; zbytek souboru je poškozený</translation>
+    </message>
+    <message>
+        <source>the file ends after its first frame</source>
+        <translation>soubor končí po prvním snímku</translation>
+    </message>
+    <message>
+        <source>the file is damaged after its first frame</source>
+        <translation>soubor je po prvním snímku poškozený</translation>
+    </message>
+    <message>
+        <source>first page of %1</source>
+        <translation>první strana z %1</translation>
+    </message>
+    <message>
+        <source>an animated WebP of %1 frames: the first is read</source>
+        <translation>animovaný WebP o %1 snímcích: čte se první</translation>
+    </message>
+    <message>
+        <source>the tile of %1 has %2 colours, more than a GIF holds; reduced to %3 without dithering</source>
+        <translation>dlaždice %1 má %2 barev, víc, než pojme GIF; sníženo na %3 bez rozptylu</translation>
+    </message>
+    <message>
+        <source>the means of the tile's colours that Symmetric rendering draws are more than a GIF holds; each is drawn in the nearest of %1 colours</source>
+        <translation>průměrů barev dlaždice, které kreslí Souměrné vykreslení, je víc, než pojme GIF; každý se kreslí nejbližší z %1 barev</translation>
+    </message>
+    <message>
+        <source>%1 is %2 × %3, </source>
+        <translation>%1 má %2 × %3, </translation>
+    </message>
+    <message>
+        <source>smaller than the %1 × %2 tile; the rest is background</source>
+        <translation>méně než dlaždice %1 × %2; zbytek je pozadí</translation>
+    </message>
+    <message>
+        <source>and larger in part; only its top-left block is used (Scale pattern scales the whole pattern to the tile)</source>
+        <translation>a zčásti víc; použije se jen jeho levý horní blok (Přizpůsobit vzor přizpůsobí dlaždici celý vzor)</translation>
+    </message>
+    <message>
+        <source>larger than the %1 × %2 tile; only its top-left block is used (Scale pattern scales the whole pattern to the tile)</source>
+        <translation>víc než dlaždice %1 × %2; použije se jen jeho levý horní blok (Přizpůsobit vzor přizpůsobí dlaždici celý vzor)</translation>
+    </message>
+    <message>
+        <source>Out of memory.</source>
+        <translation>Nedostatek paměti.</translation>
+    </message>
+    <message>
+        <source>Cannot open file %1</source>
+        <translation>Soubor %1 nelze otevřít</translation>
+    </message>
+    <message>
+        <source>Cannot create file %1</source>
+        <translation>Soubor %1 nelze vytvořit</translation>
+    </message>
+    <message>
+        <source>Bitmap image is not valid</source>
+        <translation>Obrázek není platný</translation>
+    </message>
+    <message>
+        <source>Stream read error</source>
+        <translation>Chyba čtení</translation>
+    </message>
+    <message>
+        <source>Stream write error</source>
+        <translation>Chyba zápisu</translation>
+    </message>
+    <message>
+        <source>%1 × %2 cannot be made: the width must be %3 to %4, the height %5 to %6, and width × height at most %7 pixels (2^26).</source>
+        <translation>%1 × %2 nelze vytvořit: šířka musí být %3 až %4, výška %5 až %6 a šířka × výška nejvýš %7 pixelů (2^26).</translation>
+    </message>
+</context>
+<context>
+    <name>kovrel::studio::RecentFiles</name>
+    <message>
+        <source>%1 … %2, %3 frames</source>
+        <translation>%1 … %2, snímků: %3</translation>
+    </message>
+</context>
+<context>
     <name>kovrel::studio::StudioWindow</name>
     <message>
         <source>Preview</source>
@@ -331,6 +529,109 @@ Jednoobrázkové stereogramy z hloubkových map s živým náhledem.</translatio
     <message>
         <source>WebP animation (*.webp)</source>
         <translation>Animace WebP (*.webp)</translation>
+    </message>
+    <message>
+        <source>About Kovrel Studio</source>
+        <translation>O aplikaci Kovrel Studio</translation>
+    </message>
+    <message>
+        <source>Kovrel Studio %1
+
+Single-image stereograms from depth maps, with a live preview.</source>
+        <translation>Kovrel Studio %1
+
+Jednoobrázkové stereogramy z hloubkových map s živým náhledem.</translation>
+    </message>
+    <message>
+        <source>&amp;How to View</source>
+        <translation>&amp;Jak se dívat</translation>
+    </message>
+</context>
+<context>
+    <name>kovrel::studio::ToolTips</name>
+    <message>
+        <source>Open a depth map: brighter is nearer. Several opened together are the frames of an animation.</source>
+        <translation>Otevře hloubkovou mapu: světlejší je blíž. Několik otevřených najednou jsou snímky animace.</translation>
+    </message>
+    <message>
+        <source>Open the picture whose tile repeats across the stereogram.</source>
+        <translation>Otevře obrázek, jehož dlaždice se opakuje napříč stereogramem.</translation>
+    </message>
+    <message>
+        <source>Near is dark instead of light. Turns a wall-eyed stereogram into a cross-eyed one (--invert).</source>
+        <translation>Blízké je tmavé místo světlého. Z rozbíhavého stereogramu udělá křížový (--invert).</translation>
+    </message>
+    <message>
+        <source>Separations from the whole sample, not its 16 levels: slopes without terraces (--smooth).</source>
+        <translation>Rozestupy z celé hodnoty, ne z jejích 16 úrovní: svahy bez teras (--smooth).</translation>
+    </message>
+    <message>
+        <source>Stretch the depth map over the whole picture. Off: its aspect is kept, with far margins (--fit=stretch).</source>
+        <translation>Roztáhne hloubkovou mapu přes celý obrázek. Vypnuto: poměr stran zůstane, okraje jsou vzadu (--fit=stretch).</translation>
+    </message>
+    <message>
+        <source>Black and white random dots in the pattern's place (--random-dot).</source>
+        <translation>Černé a bílé náhodné body místo vzoru (--random-dot).</translation>
+    </message>
+    <message>
+        <source>The random dots' seed: the same seed gives the same dots (--random-dot=SEED).</source>
+        <translation>Semínko náhodných bodů: stejné semínko dá stejné body (--random-dot=SEED).</translation>
+    </message>
+    <message>
+        <source>Scale the whole pattern to the tile, for seamless textures; off, a larger pattern gives its top-left block (--scale-pattern).</source>
+        <translation>Přizpůsobí dlaždici celý vzor, pro navazující textury; vypnuto dá větší vzor svůj levý horní blok (--scale-pattern).</translation>
+    </message>
+    <message>
+        <source>Two dots above the picture, one far plane's separation apart: look through the picture until they become three (--dots).</source>
+        <translation>Dva body nad obrázkem, vzdálené o rozestup zadní roviny: dívejte se skrz obrázek, až z nich budou tři (--dots).</translation>
+    </message>
+    <message>
+        <source>The stereogram's size: the depth map's own, a common one, or your own (--size).</source>
+        <translation>Velikost stereogramu: podle hloubkové mapy, běžná, nebo vlastní (--size).</translation>
+    </message>
+    <message>
+        <source>The custom width in pixels, 320 to 16384.</source>
+        <translation>Vlastní šířka v pixelech, 320 až 16384.</translation>
+    </message>
+    <message>
+        <source>The custom height in pixels, 1 to 16384.</source>
+        <translation>Vlastní výška v pixelech, 1 až 16384.</translation>
+    </message>
+    <message>
+        <source>The symmetric rendering: sub-pixel separations, hidden surfaces left out, no centre strip (--symmetric).</source>
+        <translation>Souměrné vykreslení: rozestupy s přesností pod pixel, skryté plochy vynechané, bez středního pruhu (--symmetric).</translation>
+    </message>
+    <message>
+        <source>Virtual pixels to an output pixel in the symmetric rendering: finer steps in depth (--oversample).</source>
+        <translation>Virtuálních pixelů na pixel výstupu při souměrném vykreslení: jemnější kroky hloubky (--oversample).</translation>
+    </message>
+    <message>
+        <source>The pixels per inch of the screen or print it is seen on: the far plane then repeats 31.75 mm apart, easy to fuse (--dpi).</source>
+        <translation>Bodů na palec obrazovky nebo tisku, na kterém se na obrázek díváte: zadní rovina se pak opakuje po 31,75 mm a snadno se spojí (--dpi).</translation>
+    </message>
+    <message>
+        <source>How fast an exported animation plays, and Play shows the frames (--fps).</source>
+        <translation>Jak rychle se exportovaná animace přehrává a Přehrát ukazuje snímky (--fps).</translation>
+    </message>
+    <message>
+        <source>How many times an exported animation plays; for ever by default (--loop).</source>
+        <translation>Kolikrát se exportovaná animace přehraje; výchozí je stále (--loop).</translation>
+    </message>
+    <message>
+        <source>Write the stereogram as a PNG or BMP picture.</source>
+        <translation>Zapíše stereogram jako obrázek PNG nebo BMP.</translation>
+    </message>
+    <message>
+        <source>Write the frames as an animated GIF or WebP.</source>
+        <translation>Zapíše snímky jako animovaný GIF nebo WebP.</translation>
+    </message>
+    <message>
+        <source>The frame of the sequence the preview shows.</source>
+        <translation>Snímek posloupnosti, který ukazuje náhled.</translation>
+    </message>
+    <message>
+        <source>Show the frames one after another at the frames per second.</source>
+        <translation>Ukazuje snímky jeden po druhém rychlostí snímků za sekundu.</translation>
     </message>
 </context>
 </TS>

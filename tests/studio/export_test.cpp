@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -175,7 +176,12 @@ TEST_F(ExportTest, TheSaveDialogAsksBeforeReplacingWithNoAsTheDefault)
     QTimer choose_type;
     QObject::connect(&choose_type, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog != nullptr && dialog != seen) {
+        // Typed once the folder is listed, as a user does: the listing
+        // selects the name suggested when that file is there.
+        auto* listed = dialog != nullptr ? dialog->findChild<QListView*>("listView") : nullptr;
+        if (listed == nullptr || listed->model()->rowCount(listed->rootIndex()) == 0)
+            return;
+        if (dialog != seen) {
             seen = dialog;
             // The type chosen from the dialog's list, and a name typed.
             auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
@@ -317,6 +323,78 @@ TEST_F(ExportTest, ACancelledAnimationLeavesTheFileAsItWasAndNoOther)
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Animation export cancelled"));
     EXPECT_EQ(read_bytes(existing), (Bytes{'G', 'I', 'F'}));
     EXPECT_EQ(folder.folder().entries(), before);
+}
+
+// The export dialogs offer the depth map's name; a picture's name of
+// another format is refused and nothing written under it; an animation
+// takes a .gif or .webp name only, and two frames at least.
+TEST_F(ExportTest, ExportNamesAreTheMapsAndTheFormatsTheySay)
+{
+    open_window();
+    window->open_pattern(bytes_of(pattern));
+    window->open_depth_maps({bytes_of(map)});
+    ASSERT_TRUE(wait_for_preview());
+    {
+        ModalAnswers answers;
+        answers.confirm_file_dialog();
+        window->findChild<QPushButton*>("export")->click();
+        ASSERT_EQ(answers.offered_names().size(), 1u);
+        EXPECT_EQ(answers.offered_names()[0], "map.png");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !read_bytes(folder.folder().file("map.png")).empty(); }, 20000));
+        const Bytes written = read_bytes(folder.folder().file("map.png"));
+        EXPECT_EQ(Bytes(written.begin() + 1, written.begin() + 4), (Bytes{'P', 'N', 'G'}));
+    }
+    {
+        // Not PNG bytes under a JPEG's name: said, and nothing written.
+        ModalAnswers answers;
+        answers.choose_file(folder.folder().file("photo.jpg"));
+        answers.acknowledge_box();
+        window->findChild<QPushButton*>("export")->click();
+        ASSERT_EQ(answers.boxes().size(), 1u);
+        EXPECT_EQ(answers.boxes()[0].text,
+                  "photo.jpg is the name of a JPEG picture, and Export writes PNG or BMP: name it .png or .bmp.");
+        EXPECT_FALSE(std::filesystem::exists(folder.folder().file("photo.jpg")));
+        EXPECT_FALSE(window->export_to(bytes_of(folder.folder().file("photo.jpeg"))));
+        EXPECT_FALSE(std::filesystem::exists(folder.folder().file("photo.jpeg")));
+    }
+    // One frame is no animation.
+    EXPECT_FALSE(window->findChild<QPushButton*>("exportAnimation")->isEnabled());
+    {
+        ModalAnswers answers;
+        answers.acknowledge_box();
+        window->export_animation_to(bytes_of(folder.folder().file("one.gif")));
+        ASSERT_EQ(answers.boxes().size(), 1u);
+        EXPECT_EQ(answers.boxes()[0].text,
+                  "An animation needs two depth maps at least, its frames: open them together.");
+        EXPECT_FALSE(std::filesystem::exists(folder.folder().file("one.gif")));
+    }
+    window->open_depth_maps({bytes_of(map), bytes_of(other_map)});
+    ASSERT_TRUE(wait_for_preview());
+    EXPECT_TRUE(window->findChild<QPushButton*>("exportAnimation")->isEnabled());
+    {
+        // clip.mp4 is said, never made clip.mp4.gif.
+        ModalAnswers answers;
+        answers.choose_file(folder.folder().file("clip.mp4"));
+        answers.acknowledge_box();
+        window->findChild<QPushButton*>("exportAnimation")->click();
+        ASSERT_EQ(answers.boxes().size(), 1u);
+        EXPECT_EQ(answers.boxes()[0].text, "clip.mp4 is no animation's name: an animation is exported as .gif or .webp.");
+        EXPECT_FALSE(std::filesystem::exists(folder.folder().file("clip.mp4")));
+        EXPECT_FALSE(std::filesystem::exists(folder.folder().file("clip.mp4.gif")));
+    }
+    {
+        // The map's name offered, as a GIF.
+        ModalAnswers answers;
+        answers.confirm_file_dialog();
+        QSignalSpy ended(window.get(), &StudioWindow::animation_export_ended);
+        window->findChild<QPushButton*>("exportAnimation")->click();
+        ASSERT_EQ(answers.offered_names().size(), 1u);
+        EXPECT_EQ(answers.offered_names()[0], "map.gif");
+        ASSERT_TRUE(ended.wait(60000));
+        const Bytes written = read_bytes(folder.folder().file("map.gif"));
+        ASSERT_GE(written.size(), 3u);
+        EXPECT_EQ(Bytes(written.begin(), written.begin() + 3), (Bytes{'G', 'I', 'F'}));
+    }
 }
 
 } // namespace

@@ -6,12 +6,15 @@
 #include "studio/translations.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QTranslator>
 
 #include <map>
@@ -110,6 +113,33 @@ TEST_F(LanguageTest, ACzechLocaleGivesCzechAndQtsOwnDialogsInCzech)
     EXPECT_TRUE(answers.boxes()[0].button_texts.contains("&Ano"))
         << answers.boxes()[0].button_texts.join(",").toStdString();
     EXPECT_TRUE(answers.boxes()[0].button_texts.contains("&Ne"));
+}
+
+// Help ▸ How to View, in each language: wall-eyed and cross-eyed viewing,
+// the dots and the distance.
+TEST_F(LanguageTest, HowToViewSpeaksTheWindowsLanguage)
+{
+    const auto page_shown = [&] {
+        QString page;
+        ModalAnswers answers;
+        answers.answer_with([&](QWidget& dialog) {
+            page = dialog.findChild<QTextBrowser*>("howToViewText")->toPlainText();
+            static_cast<QDialog&>(dialog).reject();
+        });
+        window->findChild<QAction*>("howToView")->trigger();
+        EXPECT_TRUE(answers.unexpected().empty());
+        return page;
+    };
+    open_window();
+    const QString english = page_shown();
+    for (const char* part : {"Wall-eyed", "Cross-eyed", "The dots", "Distance", "63 mm", "Convergence dots"})
+        EXPECT_TRUE(english.contains(part)) << part;
+    installed = kovrel::studio::install_translations(*qApp, QLocale(QLocale::Czech, QLocale::Czechia));
+    open_window();
+    const QString czech = page_shown();
+    for (const char* part : {"Rozbíhavě", "Křížem", "Pomocné body", "Vzdálenost", "63 mm", "Obrátit hloubku"})
+        EXPECT_TRUE(czech.contains(QString::fromUtf8(part))) << part;
+    EXPECT_EQ(window->findChild<QAction*>("howToView")->text(), "&Jak se dívat");
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "studio_fixture.h"
 
 #include "convert/fitted_map.h"
+#include "separation_decoder.h"
+#include "stereo/symmetric.h"
 #include "studio/preview_view.h"
 #include "studio/render_queue.h"
 
@@ -282,6 +284,121 @@ TEST_F(PreviewTest, ActualSizeDrawsThePicturePixelForPixel)
         for (int x = 0; x < image.width(); ++x)
             different += drawn.pixel(origin + QPoint(x, y)) != image.pixel(x, y);
     EXPECT_EQ(different, 0);
+}
+
+// What a viewer's eyes find in a shrunk preview: the separation at each
+// pixel decoded back, against the separation the depth map gives there,
+// scaled (a sphere over the far plane, symmetric random dots). Averaged, nearly every pixel keeps its depth; the same picture
+// shrunk by nearest neighbour (one source pixel of each block, as the
+// preview once drew it) breaks the shape into rings.
+TEST_F(PreviewTest, AShrunkPreviewKeepsTheDepthItsPictureCarries)
+{
+    const int width = 1920, height = 1080;
+    const GrayMap sphere = gray_map(width, height, [&](int x, int y) {
+        const double dx = (x - width / 2.0) / 400, dy = (y - height / 2.0) / 400;
+        const double r2 = dx * dx + dy * dy;
+        return std::uint8_t(r2 < 1 ? std::lround(255 * std::sqrt(1 - r2)) : 0);
+    });
+    const std::string sphere_map = folder.folder().write("sphere.bmp", gray_bmp(sphere));
+    open_window();
+    window->resize(1000, 700);
+    // The symmetric rendering: the classic one repeats at its tile's width
+    // too, wherever the depth is.
+    window->findChild<QCheckBox*>("randomDots")->click();
+    window->findChild<QCheckBox*>("symmetric")->click();
+    window->open_depth_maps({bytes_of(sphere_map)});
+    ASSERT_TRUE(wait_for_preview());
+    PreviewView& view = *window->preview();
+    ASSERT_TRUE(view.fits());
+    const double s = view.scale();
+    ASSERT_LT(s, 0.6);
+    ASSERT_GT(s, 0.2);
+    const QImage drawn = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QSize size(int(std::lround(width * s)), int(std::lround(height * s)));
+    const QPoint origin((drawn.width() - size.width()) / 2, (drawn.height() - size.height()) / 2);
+    const QImage preview = drawn.copy(QRect(origin, size));
+    const QImage nearest = view.image().scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                               .convertToFormat(QImage::Format_RGB32);
+
+    const double far = stereo::symmetric_geometry({width, height}).far_separation();
+    const int lowest = int(std::floor(far * (68 - 255 / 16.0) / 68 * s)) - 2;
+    const int highest = int(std::ceil(far * s)) + 2;
+    // The share of the decoded pixels more than one pixel off the scaled
+    // separation of the map's sample under them.
+    const auto wrong_share = [&](const QImage& shrunk) {
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < shrunk.height(); ++y)
+            for (int x = 0; x < shrunk.width(); ++x)
+                pixels.push_back(shrunk.pixel(x, y));
+        const DecodedSeparations decoded =
+            decode_separations({pixels.data(), shrunk.width(), shrunk.height()}, lowest, highest, 2);
+        int counted = 0, wrong = 0;
+        for (int y = 0; y < shrunk.height(); ++y) {
+            for (int x = 0; x < shrunk.width(); ++x) {
+                if (decoded.at(x, y) == 0)
+                    continue;
+                const int source_x = std::min(width - 1, int((x + 0.5) / s));
+                const int source_y = std::min(height - 1, int((y + 0.5) / s));
+                const double expected = far * (68 - sphere.at(source_x, source_y) / 16.0) / 68 * s;
+                ++counted;
+                wrong += std::abs(decoded.at(x, y) - expected) > 1.0;
+            }
+        }
+        EXPECT_GT(counted, shrunk.width() * shrunk.height() / 2);
+        return double(wrong) / std::max(counted, 1);
+    };
+    const double averaged = wrong_share(preview);
+    const double picked = wrong_share(nearest);
+    EXPECT_LT(averaged, 0.04) << "nearest neighbour: " << picked;
+    EXPECT_GT(picked, 2 * averaged) << "averaged: " << averaged;
+}
+
+// Zoomed in, each picture pixel is a block of its own colour, unblurred.
+TEST_F(PreviewTest, AMagnifiedPreviewRepeatsEachPixel)
+{
+    open_window();
+    window->resize(1000, 700);
+    window->open_pattern(bytes_of(pattern));
+    window->open_depth_maps({bytes_of(map)});
+    ASSERT_TRUE(wait_for_preview());
+    PreviewView& view = *window->preview();
+    QTest::keyClick(window.get(), Qt::Key_1, Qt::ControlModifier);
+    view.zoom_in();
+    view.zoom_in();
+    ASSERT_DOUBLE_EQ(view.scale(), 1.5625);
+    const QImage& image = view.image();
+    // The picture is wider than the view: scrolled to its left edge.
+    ASSERT_GT(image.width() * view.scale(), view.viewport()->width());
+    view.horizontalScrollBar()->setValue(0);
+    view.verticalScrollBar()->setValue(0);
+    const QImage top_left = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Centred down the view where it is not as high; its sides rounded to
+    // whole pixels.
+    const int shown_width = int(std::lround(image.width() * view.scale()));
+    const int shown_height = int(std::lround(image.height() * view.scale()));
+    const double across = double(shown_width) / image.width(), down = double(shown_height) / image.height();
+    const int top = std::max(0, (top_left.height() - shown_height) / 2);
+    // Each drawn pixel is the picture pixel under its centre, or at the
+    // edge of a block its neighbour (Qt rounds the edges its own way):
+    // never a colour mixed of several.
+    int off = 0, mixed = 0;
+    for (int y = top; y < std::min(top_left.height(), top + shown_height); ++y) {
+        for (int x = 0; x < top_left.width(); ++x) {
+            const int source_x = int((x + 0.5) / across), source_y = int((y - top + 0.5) / down);
+            const QRgb drawn_pixel = top_left.pixel(x, y);
+            if (drawn_pixel == image.pixel(source_x, source_y))
+                continue;
+            ++off;
+            bool neighbour = false;
+            for (int j = -1; j <= 1; ++j)
+                for (int i = -1; i <= 1; ++i)
+                    neighbour = neighbour || (image.valid(source_x + i, source_y + j)
+                                              && drawn_pixel == image.pixel(source_x + i, source_y + j));
+            mixed += !neighbour;
+        }
+    }
+    EXPECT_EQ(mixed, 0);
+    EXPECT_LT(off, top_left.width() * shown_height / 50);
 }
 
 TEST_F(PreviewTest, TheViewMenusKeysFitZoomAndFillTheScreen)

@@ -29,6 +29,7 @@ TEST_F(SettingsTest, EveryOptionIsKeptAcrossStarts)
     open_window();
     window->open_pattern(bytes_of(pattern));
     window->open_depth_maps({bytes_of(map)});
+    ASSERT_TRUE(wait_for_preview());  // opened: recent
     for (const char* box : {"invert", "smooth", "stretch", "randomDots", "symmetric", "convergenceDots", "scalePattern"})
         window->findChild<QCheckBox*>(box)->setChecked(true);
     window->findChild<QSpinBox*>("seed")->setValue(99);
@@ -65,7 +66,7 @@ TEST_F(SettingsTest, EveryOptionIsKeptAcrossStarts)
     EXPECT_EQ(options.loop_count, 4);
     EXPECT_EQ(after.pattern, bytes_of(pattern));
     EXPECT_EQ(after.open_folder, folder.path());
-    EXPECT_EQ(after.recent_files, QList<QByteArray>{bytes_of(map)});
+    EXPECT_EQ(after.recent_files.entries(), QList<kovrel::studio::RecentEntry>{{bytes_of(map)}});
     EXPECT_EQ(window->size(), QSize(1010, 640));
     // And the picture is made with them all.
     window->open_depth_maps({bytes_of(map)});
@@ -98,14 +99,18 @@ TEST_F(SettingsTest, OpenRecentHoldsTheLastEightDepthMapsLatestFirst)
     std::vector<std::string> maps;
     for (int i = 0; i < 10; ++i)
         maps.push_back(folder.folder().write("map" + std::to_string(i) + ".bmp", read_bytes(map)));
-    for (const std::string& file : maps)
+    // Each kept once its picture is shown.
+    for (const std::string& file : maps) {
         window->open_depth_maps({bytes_of(file)});
+        ASSERT_TRUE(wait_for_preview());
+    }
     window->open_depth_maps({bytes_of(maps[5])});  // again: moved to the top
-    QList<QByteArray> expected{bytes_of(maps[5])};
+    ASSERT_TRUE(wait_for_preview());
+    QList<kovrel::studio::RecentEntry> expected{{bytes_of(maps[5])}};
     for (int i = 9; expected.size() < 8; --i)
         if (i != 5)
-            expected.append(bytes_of(maps[std::size_t(i)]));
-    EXPECT_EQ(window->current_settings().recent_files, expected);
+            expected.append({bytes_of(maps[std::size_t(i)])});
+    EXPECT_EQ(window->current_settings().recent_files.entries(), expected);
 
     QMenu* recent = nullptr;
     for (QMenu* menu : window->menuBar()->findChildren<QMenu*>())
@@ -114,7 +119,44 @@ TEST_F(SettingsTest, OpenRecentHoldsTheLastEightDepthMapsLatestFirst)
     ASSERT_NE(recent, nullptr);
     ASSERT_EQ(recent->actions().size(), 8);
     recent->actions()[3]->trigger();
-    EXPECT_EQ(window->depth_maps(), QList<QByteArray>{expected[3]});
+    EXPECT_EQ(window->depth_maps(), expected[3]);
+}
+
+// A sequence is one entry, opening all its frames again; a file that fails
+// to open is not kept; a name given relative is kept absolute.
+TEST_F(SettingsTest, OpenRecentKeepsSequencesWholeAndOnlyFilesThatOpened)
+{
+    open_window();
+    window->open_pattern(bytes_of(pattern));
+    window->open_depth_maps({bytes_of(map), bytes_of(other_map)});
+    ASSERT_TRUE(wait_for_preview());
+    const std::string broken = folder.folder().write("broken.bmp", Bytes{'B', 'M', 1, 2});
+    ModalAnswers answers;
+    answers.acknowledge_box();
+    window->open_depth_maps({bytes_of(broken)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.boxes().empty(); }, 20000));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    window->open_depth_maps({"other.bmp"});
+    ASSERT_TRUE(wait_for_preview());
+    QDir::setCurrent(before);
+
+    const QList<kovrel::studio::RecentEntry> expected{{bytes_of(other_map)}, {bytes_of(map), bytes_of(other_map)}};
+    EXPECT_EQ(window->current_settings().recent_files.entries(), expected);
+    QMenu* recent = nullptr;
+    for (QMenu* menu : window->menuBar()->findChildren<QMenu*>())
+        if (menu->title() == "Open &Recent")
+            recent = menu;
+    ASSERT_NE(recent, nullptr);
+    ASSERT_EQ(recent->actions().size(), 2);
+    EXPECT_EQ(recent->actions()[1]->text(), QString::fromStdString(map) + " … other.bmp, 2 frames");
+    recent->actions()[1]->trigger();
+    EXPECT_EQ(window->depth_maps(), expected[1]);
+    window->close();
+    window.reset();
+    // And so at the next start.
+    open_window();
+    EXPECT_EQ(window->current_settings().recent_files.entries(), expected);
 }
 
 TEST_F(SettingsTest, NonsenseValuesGiveTheirDefaults)
@@ -146,7 +188,7 @@ TEST_F(SettingsTest, NonsenseValuesGiveTheirDefaults)
     EXPECT_EQ(values.picture.fps, 25);
     EXPECT_FALSE(values.picture.size);  // as the depth map
     EXPECT_TRUE(values.pattern.isEmpty());
-    EXPECT_TRUE(values.recent_files.isEmpty());
+    EXPECT_TRUE(values.recent_files.empty());
     EXPECT_GT(window->width(), 0);
 }
 

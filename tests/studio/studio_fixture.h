@@ -15,11 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QByteArray>
 #include <QProcess>
 #include <QSettings>
 #include <QStringList>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <memory>
 #include <ostream>
@@ -112,6 +115,21 @@ protected:
     std::unique_ptr<kovrel::studio::StudioWindow> window;
     int converter_runs = 0;
 };
+
+// One notch of the wheel, away from the user, over the widget's middle, to
+// the widget there as the window system hands it (a spin box's line edit,
+// say): spontaneous, so that the application passes it on to the parents
+// of a widget that ignores it.
+inline void wheel_over(QWidget* widget)
+{
+    const QPoint middle = widget->rect().center();
+    QWidget* under = widget->childAt(middle) != nullptr ? widget->childAt(middle) : widget;
+    const QPointF at = under->mapFrom(widget, QPointF(middle));
+    QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::instance()->notify(under, &wheel);
+}
 
 inline QByteArray bytes_of(const std::string& name)
 {

@@ -1,0 +1,37 @@
+// The names the studio's exports take: the one Export suggests, the format
+// a picture's name stands for, and what an animation's name and frames
+// need. Formats are known by the table of formats, as the converter knows
+// them.
+#pragma once
+
+#include "convert/settings.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace kovrel::studio {
+
+// The name an export dialog starts with: the depth map's base name with the
+// extension (".png", ".gif"), in the folder given, or beside the map when
+// that is empty. "/maps/torus.bmp" gives "FOLDER/torus.png".
+QString suggested_export_name(const QByteArray& depth_map, const QString& folder, const QString& extension);
+
+struct PictureExportFormat {
+    std::optional<convert::Format> format;  // none: refused
+    QString problem;                        // why, in the window's language
+};
+
+// The format a picture exported under the name is written in: BMP for a
+// name the table gives to BMP, PNG for one it gives to PNG and for a name
+// it gives to no format. A name of another format (photo.jpg) is refused:
+// its bytes would not be what the name says.
+PictureExportFormat picture_export_format(const QByteArray& name);
+
+// Why an animation cannot be exported under the name with so many frames,
+// in the window's language; empty when it can. The name must end in .gif
+// or .webp, and there must be two frames at least.
+QString animation_export_problem(const QByteArray& name, int frames);
+
+} // namespace kovrel::studio

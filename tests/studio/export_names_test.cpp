@@ -1,0 +1,54 @@
+// The names of the studio's exports: the one suggested, the format a name
+// stands for, and what an animation needs.
+#include "studio/export_names.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kovrel::convert::Format;
+
+TEST(ExportNames, TheMapsNameIsSuggested)
+{
+    using kovrel::studio::suggested_export_name;
+    EXPECT_EQ(suggested_export_name("/maps/torus.bmp", "/out", ".png"), "/out/torus.png");
+    EXPECT_EQ(suggested_export_name("/maps/torus.bmp", "", ".png"), "/maps/torus.png");
+    EXPECT_EQ(suggested_export_name("/maps/0001.depth.png", "/out", ".gif"), "/out/0001.depth.gif");
+    EXPECT_EQ(suggested_export_name("/maps/.hidden", "/out", ".png"), "/out/.hidden.png");
+}
+
+TEST(ExportNames, APicturesFormatIsTheOneItsNameSays)
+{
+    struct Case {
+        const char* name;
+        std::optional<Format> format;
+    };
+    const Case cases[] = {
+        {"out.png", Format::png}, {"OUT.PNG", Format::png}, {"out.bmp", Format::bmp}, {"out.BMP", Format::bmp},
+        {"out", Format::png},     {"out.xyz", Format::png}, {"photo.jpg", {}},        {"photo.JPEG", {}},
+        {"clip.gif", {}},         {"clip.webp", {}},        {"scan.tiff", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto chosen = kovrel::studio::picture_export_format(c.name);
+        EXPECT_EQ(chosen.format, c.format);
+        EXPECT_EQ(chosen.problem.isEmpty(), c.format.has_value());
+    }
+    EXPECT_EQ(kovrel::studio::picture_export_format("/home/me/photo.jpg").problem,
+              "photo.jpg is the name of a JPEG picture, and Export writes PNG or BMP: name it .png or .bmp.");
+}
+
+TEST(ExportNames, AnAnimationIsAGifOrAWebpOfTwoFramesAtLeast)
+{
+    using kovrel::studio::animation_export_problem;
+    EXPECT_EQ(animation_export_problem("clip.gif", 2), "");
+    EXPECT_EQ(animation_export_problem("clip.WEBP", 30), "");
+    EXPECT_EQ(animation_export_problem("/v/clip.mp4", 30),
+              "clip.mp4 is no animation's name: an animation is exported as .gif or .webp.");
+    EXPECT_FALSE(animation_export_problem("clip.png", 30).isEmpty());
+    EXPECT_FALSE(animation_export_problem("clip", 30).isEmpty());
+    EXPECT_EQ(animation_export_problem("clip.gif", 1),
+              "An animation needs two depth maps at least, its frames: open them together.");
+}
+
+} // namespace
