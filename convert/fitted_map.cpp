@@ -53,12 +53,18 @@ FittedDepthMap read_fitted_depth_map(const std::string& name, const PictureSetti
     // Opened as a depth map read raw is, with the same errors.
     const OpenDepthMap map = open_depth_map(name);
     picture::FileInput input(map.fd);
-    FittedDepthMap fitted;
     std::vector<std::string> notes;
     const std::unique_ptr<picture::LumaRows> rows = picture::open_depth_rows(input, notes);
+    FittedDepthMap fitted = fit_depth_rows(*rows, settings, size_from);
     fitted.notes = read_notes(name, notes);
-    fitted.map_width = rows->width();
-    fitted.map_height = rows->height();
+    return fitted;
+}
+
+FittedDepthMap fit_depth_rows(picture::LumaRows& rows, const PictureSettings& settings, SizeFrom size_from)
+{
+    FittedDepthMap fitted;
+    fitted.map_width = rows.width();
+    fitted.map_height = rows.height();
     const stereo::OutputSize size = size_from == SizeFrom::map ? size_for_map(fitted.map_width, fitted.map_height)
                                                                : settings.size.value_or(stereo::OutputSize{});
     const picture::DepthFit how{size, settings.stretch ? picture::Fit::stretch : picture::Fit::keep_aspect, false};
@@ -66,7 +72,7 @@ FittedDepthMap read_fitted_depth_map(const std::string& name, const PictureSetti
     fitted.place = fitted.map_width > 0 && fitted.map_height > 0
         ? picture::placement(fitted.map_width, fitted.map_height, how)
         : picture::Placement{0, 0, 0, 0};
-    fitted.levels = picture::fit_depth_map(*rows, how);
+    fitted.levels = picture::fit_depth_map(rows, how);
     return fitted;
 }
 

@@ -222,8 +222,11 @@ QWidget* OptionsPanel::make_controls()
                         "quality. MP4 takes 0 to 51, WebM 0 to 63."));
     crf_label_ = label_for(tr("Video quality"), crf_, animation_group);
     steady_ = new QCheckBox(tr("Steady"), animation_group);
+    // A frame's steady colours come from the frames before it: the
+    // preview, one frame, draws it plainly.
     steady_->setToolTip(tr("With Symmetric rendering: pixels whose depth does not change keep their colours "
-                           "from frame to frame, as far as the separations allow."));
+                           "from frame to frame, as far as the separations allow. In the exported animation; "
+                           "the preview draws each frame on its own."));
     animation->addRow(fps_label_, fps_);
     animation->addRow(loops_label_, loops_);
     animation->addRow(crf_label_, crf_);
@@ -442,10 +445,10 @@ int OptionsPanel::frame() const
     return frame_slider_->value();
 }
 
-void OptionsPanel::set_export_enabled(bool enabled)
+void OptionsPanel::set_export_enabled(bool picture, bool animation)
 {
-    export_button_->setEnabled(enabled);
-    export_animation_button_->setEnabled(enabled);
+    export_button_->setEnabled(picture);
+    export_animation_button_->setEnabled(animation);
 }
 
 void OptionsPanel::show_size(stereo::OutputSize size)

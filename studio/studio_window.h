@@ -42,7 +42,7 @@ public:
     // being made, it is written once it is done. True when the picture was
     // written or will be.
     bool export_to(const QByteArray& file);
-    // Writes the animation of the frames, GIF or WebP by the name's
+    // Writes the animation of the frames, GIF, WebP or a video by the name's
     // extension, with a progress window and its Cancel; returns when done.
     void export_animation_to(const QByteArray& file);
 

@@ -13,18 +13,65 @@ Do you want to replace it?</source>
     </message>
 </context>
 <context>
+    <name>kovrel::studio::ExportDialogs</name>
+    <message>
+        <source>Exported %1</source>
+        <translation>Exportováno do %1</translation>
+    </message>
+    <message>
+        <source>Exporting the animation…</source>
+        <translation>Exportuje se animace…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Zrušit</translation>
+    </message>
+    <message>
+        <source>Animation export cancelled</source>
+        <translation>Export animace zrušen</translation>
+    </message>
+    <message>
+        <source>Animation exported</source>
+        <translation>Animace exportována</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportovat</translation>
+    </message>
+    <message>
+        <source>PNG picture (*.png)</source>
+        <translation>Obrázek PNG (*.png)</translation>
+    </message>
+    <message>
+        <source>BMP picture (*.bmp)</source>
+        <translation>Obrázek BMP (*.bmp)</translation>
+    </message>
+    <message>
+        <source>Export Animation</source>
+        <translation>Exportovat animaci</translation>
+    </message>
+</context>
+<context>
     <name>kovrel::studio::ExportNames</name>
     <message>
         <source>%1 is the name of a %2 picture, and Export writes PNG or BMP: name it .png or .bmp.</source>
         <translation>%1 je název obrázku %2 a Export zapisuje PNG nebo BMP: pojmenujte ho .png nebo .bmp.</translation>
     </message>
     <message>
-        <source>%1 is no animation's name: an animation is exported as .gif or .webp.</source>
-        <translation>%1 není název animace: animace se exportuje jako .gif nebo .webp.</translation>
-    </message>
-    <message>
         <source>An animation needs two depth maps at least, its frames: open them together.</source>
         <translation>Animace potřebuje aspoň dvě hloubkové mapy, své snímky: otevřete je najednou.</translation>
+    </message>
+    <message>
+        <source>%1 animation (*%2)</source>
+        <translation>Animace %1 (*%2)</translation>
+    </message>
+    <message>
+        <source>%1 video (*%2)</source>
+        <translation>Video %1 (*%2)</translation>
+    </message>
+    <message>
+        <source>%1 is no animation's name: an animation is exported as %2 or %3.</source>
+        <translation>%1 není název animace: animace se exportuje jako %2 nebo %3.</translation>
     </message>
 </context>
 <context>
@@ -204,132 +251,6 @@ Do you want to replace it?</source>
     </message>
 </context>
 <context>
-    <name>kovrel::studio::RecentFiles</name>
-    <message>
-        <source>%1 … %2, %3 frames</source>
-        <translation>%1 … %2, snímků: %3</translation>
-    </message>
-</context>
-<context>
-    <name>kovrel::studio::StudioWindow</name>
-    <message>
-        <source>Preview</source>
-        <translation>Náhled</translation>
-    </message>
-    <message>
-        <source>Open a depth map, or drop one here.</source>
-        <translation>Otevřete hloubkovou mapu nebo ji sem přetáhněte.</translation>
-    </message>
-    <message>
-        <source>&amp;File</source>
-        <translation>&amp;Soubor</translation>
-    </message>
-    <message>
-        <source>&amp;Open Depth Map…</source>
-        <translation>&amp;Otevřít hloubkovou mapu…</translation>
-    </message>
-    <message>
-        <source>Open &amp;Pattern…</source>
-        <translation>Otevřít &amp;vzor…</translation>
-    </message>
-    <message>
-        <source>Open &amp;Recent</source>
-        <translation>Otevřít &amp;nedávné</translation>
-    </message>
-    <message>
-        <source>&amp;Export…</source>
-        <translation>&amp;Exportovat…</translation>
-    </message>
-    <message>
-        <source>Export &amp;Animation…</source>
-        <translation>Exportovat &amp;animaci…</translation>
-    </message>
-    <message>
-        <source>Copy &amp;Command Line</source>
-        <translation>Kopírovat &amp;příkazový řádek</translation>
-    </message>
-    <message>
-        <source>Copied the kovrel-convert command that writes this picture</source>
-        <translation>Zkopírován příkaz kovrel-convert, který zapíše tento obrázek</translation>
-    </message>
-    <message>
-        <source>&amp;Quit</source>
-        <translation>&amp;Konec</translation>
-    </message>
-    <message>
-        <source>&amp;View</source>
-        <translation>&amp;Zobrazit</translation>
-    </message>
-    <message>
-        <source>&amp;Fit to Window</source>
-        <translation>&amp;Přizpůsobit oknu</translation>
-    </message>
-    <message>
-        <source>&amp;Actual Size</source>
-        <translation>&amp;Skutečná velikost</translation>
-    </message>
-    <message>
-        <source>Zoom &amp;In</source>
-        <translation>Př&amp;iblížit</translation>
-    </message>
-    <message>
-        <source>Zoom &amp;Out</source>
-        <translation>&amp;Oddálit</translation>
-    </message>
-    <message>
-        <source>F&amp;ull Screen</source>
-        <translation>Celá &amp;obrazovka</translation>
-    </message>
-    <message>
-        <source>&amp;Help</source>
-        <translation>&amp;Nápověda</translation>
-    </message>
-    <message>
-        <source>&amp;About Kovrel Studio</source>
-        <translation>&amp;O aplikaci Kovrel Studio</translation>
-    </message>
-    <message>
-        <source>No pattern</source>
-        <translation>Žádný vzor</translation>
-    </message>
-    <message>
-        <source>Open a pattern, or tick Random dots.</source>
-        <translation>Otevřete vzor nebo zaškrtněte Náhodné body.</translation>
-    </message>
-    <message>
-        <source>%1 × %2 pixels</source>
-        <translation>%1 × %2 pixelů</translation>
-    </message>
-    <message>
-        <source>Pictures (%1)</source>
-        <translation>Obrázky (%1)</translation>
-    </message>
-    <message>
-        <source>All files (*)</source>
-        <translation>Všechny soubory (*)</translation>
-    </message>
-    <message>
-        <source>Open Depth Map</source>
-        <translation>Otevřít hloubkovou mapu</translation>
-    </message>
-    <message>
-        <source>Open Pattern</source>
-        <translation>Otevřít vzor</translation>
-    </message>
-    <message>
-        <source>About Kovrel Studio</source>
-        <translation>O aplikaci Kovrel Studio</translation>
-    </message>
-    <message>
-        <source>Kovrel Studio %1
-
-Single-image stereograms from depth maps, with a live preview.</source>
-        <translation>Kovrel Studio %1
-
-Jednoobrázkové stereogramy z hloubkových map s živým náhledem.</translation>
-    </message>
-</context>
-<context>
     <name>kovrel::studio::OptionsPanel</name>
     <message>
         <source>Files</source>
@@ -468,7 +389,7 @@ Jednoobrázkové stereogramy z hloubkových map s živým náhledem.</translatio
         <translation>výchozí</translation>
     </message>
     <message>
-        <source>A lossy video&apos;s quality: 0 is lossless, higher numbers make smaller files of lower quality. MP4 takes 0 to 51, WebM 0 to 63.</source>
+        <source>A lossy video's quality: 0 is lossless, higher numbers make smaller files of lower quality. MP4 takes 0 to 51, WebM 0 to 63.</source>
         <translation>Kvalita ztrátového videa: 0 je bezeztrátové, vyšší čísla dávají menší soubory nižší kvality. MP4 bere 0 až 51, WebM 0 až 63.</translation>
     </message>
     <message>
@@ -480,55 +401,122 @@ Jednoobrázkové stereogramy z hloubkových map s živým náhledem.</translatio
         <translation>Bez mihotání</translation>
     </message>
     <message>
-        <source>With Symmetric rendering: pixels whose depth does not change keep their colours from frame to frame, as far as the separations allow.</source>
-        <translation>Se symetrickým vykreslením: body, jejichž hloubka se nemění, si drží barvu ze snímku na snímek, jak jen to rozestupy dovolí.</translation>
+        <source>With Symmetric rendering: pixels whose depth does not change keep their colours from frame to frame, as far as the separations allow. In the exported animation; the preview draws each frame on its own.</source>
+        <translation>Se symetrickým vykreslením: body, jejichž hloubka se nemění, si drží barvu ze snímku na snímek, jak jen to rozestupy dovolí. V exportované animaci; náhled kreslí každý snímek samostatně.</translation>
     </message>
 </context>
 <context>
-    <name>kovrel::studio::ExportDialogs</name>
+    <name>kovrel::studio::RecentFiles</name>
     <message>
-        <source>Exported %1</source>
-        <translation>Exportováno do %1</translation>
+        <source>%1 … %2, %3 frames</source>
+        <translation>%1 … %2, snímků: %3</translation>
+    </message>
+</context>
+<context>
+    <name>kovrel::studio::StudioWindow</name>
+    <message>
+        <source>Preview</source>
+        <translation>Náhled</translation>
     </message>
     <message>
-        <source>Exporting the animation…</source>
-        <translation>Exportuje se animace…</translation>
+        <source>Open a depth map, or drop one here.</source>
+        <translation>Otevřete hloubkovou mapu nebo ji sem přetáhněte.</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Zrušit</translation>
+        <source>&amp;File</source>
+        <translation>&amp;Soubor</translation>
     </message>
     <message>
-        <source>Animation export cancelled</source>
-        <translation>Export animace zrušen</translation>
+        <source>&amp;Open Depth Map…</source>
+        <translation>&amp;Otevřít hloubkovou mapu…</translation>
     </message>
     <message>
-        <source>Animation exported</source>
-        <translation>Animace exportována</translation>
+        <source>Open &amp;Pattern…</source>
+        <translation>Otevřít &amp;vzor…</translation>
     </message>
     <message>
-        <source>Export</source>
-        <translation>Exportovat</translation>
+        <source>Open &amp;Recent</source>
+        <translation>Otevřít &amp;nedávné</translation>
     </message>
     <message>
-        <source>PNG picture (*.png)</source>
-        <translation>Obrázek PNG (*.png)</translation>
+        <source>&amp;Export…</source>
+        <translation>&amp;Exportovat…</translation>
     </message>
     <message>
-        <source>BMP picture (*.bmp)</source>
-        <translation>Obrázek BMP (*.bmp)</translation>
+        <source>Export &amp;Animation…</source>
+        <translation>Exportovat &amp;animaci…</translation>
     </message>
     <message>
-        <source>Export Animation</source>
-        <translation>Exportovat animaci</translation>
+        <source>Copy &amp;Command Line</source>
+        <translation>Kopírovat &amp;příkazový řádek</translation>
     </message>
     <message>
-        <source>GIF animation (*.gif)</source>
-        <translation>Animace GIF (*.gif)</translation>
+        <source>Copied the kovrel-convert command that writes this picture</source>
+        <translation>Zkopírován příkaz kovrel-convert, který zapíše tento obrázek</translation>
     </message>
     <message>
-        <source>WebP animation (*.webp)</source>
-        <translation>Animace WebP (*.webp)</translation>
+        <source>&amp;Quit</source>
+        <translation>&amp;Konec</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Zobrazit</translation>
+    </message>
+    <message>
+        <source>&amp;Fit to Window</source>
+        <translation>&amp;Přizpůsobit oknu</translation>
+    </message>
+    <message>
+        <source>&amp;Actual Size</source>
+        <translation>&amp;Skutečná velikost</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>Př&amp;iblížit</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation>&amp;Oddálit</translation>
+    </message>
+    <message>
+        <source>F&amp;ull Screen</source>
+        <translation>Celá &amp;obrazovka</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Nápověda</translation>
+    </message>
+    <message>
+        <source>&amp;About Kovrel Studio</source>
+        <translation>&amp;O aplikaci Kovrel Studio</translation>
+    </message>
+    <message>
+        <source>No pattern</source>
+        <translation>Žádný vzor</translation>
+    </message>
+    <message>
+        <source>Open a pattern, or tick Random dots.</source>
+        <translation>Otevřete vzor nebo zaškrtněte Náhodné body.</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels</source>
+        <translation>%1 × %2 pixelů</translation>
+    </message>
+    <message>
+        <source>Pictures (%1)</source>
+        <translation>Obrázky (%1)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Všechny soubory (*)</translation>
+    </message>
+    <message>
+        <source>Open Depth Map</source>
+        <translation>Otevřít hloubkovou mapu</translation>
+    </message>
+    <message>
+        <source>Open Pattern</source>
+        <translation>Otevřít vzor</translation>
     </message>
     <message>
         <source>About Kovrel Studio</source>
@@ -545,6 +533,10 @@ Jednoobrázkové stereogramy z hloubkových map s živým náhledem.</translatio
     <message>
         <source>&amp;How to View</source>
         <translation>&amp;Jak se dívat</translation>
+    </message>
+    <message>
+        <source>Pictures and videos (%1)</source>
+        <translation>Obrázky a videa (%1)</translation>
     </message>
 </context>
 <context>

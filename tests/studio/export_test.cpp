@@ -372,15 +372,16 @@ TEST_F(ExportTest, ExportNamesAreTheMapsAndTheFormatsTheySay)
     ASSERT_TRUE(wait_for_preview());
     EXPECT_TRUE(window->findChild<QPushButton*>("exportAnimation")->isEnabled());
     {
-        // clip.mp4 is said, never made clip.mp4.gif.
+        // clip.avi is said, never made clip.avi.gif.
         ModalAnswers answers;
-        answers.choose_file(folder.folder().file("clip.mp4"));
+        answers.choose_file(folder.folder().file("clip.avi"));
         answers.acknowledge_box();
         window->findChild<QPushButton*>("exportAnimation")->click();
         ASSERT_EQ(answers.boxes().size(), 1u);
-        EXPECT_EQ(answers.boxes()[0].text, "clip.mp4 is no animation's name: an animation is exported as .gif or .webp.");
-        EXPECT_FALSE(std::filesystem::exists(folder.folder().file("clip.mp4")));
-        EXPECT_FALSE(std::filesystem::exists(folder.folder().file("clip.mp4.gif")));
+        EXPECT_EQ(answers.boxes()[0].text,
+                  "clip.avi is no animation's name: an animation is exported as .gif, .webp, .mkv, .mp4 or .webm.");
+        EXPECT_FALSE(std::filesystem::exists(folder.folder().file("clip.avi")));
+        EXPECT_FALSE(std::filesystem::exists(folder.folder().file("clip.avi.gif")));
     }
     {
         // The map's name offered, as a GIF.
