@@ -1,5 +1,7 @@
 #include "studio/options_panel.h"
 
+#include "studio/frame_player.h"
+
 #include "convert/options.h"
 #include "studio/picture_types.h"
 #include "studio/preview_view.h"
@@ -130,14 +132,14 @@ QWidget* OptionsPanel::make_controls()
     open_pattern_button_ = new QPushButton(tr("Open Pattern…"), files_group_);
     pattern_name_ = new QLabel(files_group_);
     pattern_name_->setWordWrap(true);
-    frame_slider_ = new QSlider(Qt::Horizontal, files_group_);
-    frame_slider_->setRange(0, 0);
-    frame_label_ = label_for(tr("Frame"), frame_slider_, files_group_);
+    // The frames: "Frame N of M" over the slider, and Play beside it.
+    frame_player_ = new FramePlayer(files_group_);
+    frame_slider_ = frame_player_->slider();
+    frame_label_ = frame_player_->label();
     files->addWidget(open_map_button_);
     files->addWidget(open_pattern_button_);
     files->addWidget(pattern_name_);
-    files->addWidget(frame_label_);
-    files->addWidget(frame_slider_);
+    files->addWidget(frame_player_);
     export_button_ = new QPushButton(tr("Export…"), files_group_);
     export_animation_button_ = new QPushButton(tr("Export Animation…"), files_group_);
     files->addWidget(export_button_);
@@ -213,6 +215,8 @@ QWidget* OptionsPanel::make_controls()
     auto* animation = new QFormLayout(animation_group);
     fps_ = spin_box(0, 0, animation_group);
     fps_label_ = label_for(tr("Frames per second"), fps_, animation_group);
+    // Play goes at the animation's pace.
+    connect(fps_, &QSpinBox::valueChanged, this, [this](int fps) { frame_player_->set_fps(fps); });
     loops_ = spin_box(0, 0, animation_group);
     loops_->setSpecialValueText(tr("for ever"));
     loops_label_ = label_for(tr("Loops"), loops_, animation_group);
@@ -433,11 +437,11 @@ void OptionsPanel::set_pattern_name(const QString& name)
 void OptionsPanel::set_frames(int count, int current)
 {
     loading_ = true;
-    frame_slider_->setRange(0, std::max(0, count - 1));
-    frame_slider_->setValue(current);
+    // Play goes on while the frames stay the same.
+    if (count != frame_player_->frame_count())
+        frame_player_->set_frame_count(count);
+    frame_player_->set_frame(current);
     loading_ = false;
-    frame_slider_->setEnabled(count > 1);
-    frame_label_->setEnabled(count > 1);
 }
 
 int OptionsPanel::frame() const

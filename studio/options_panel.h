@@ -28,6 +28,8 @@ struct PictureOption;
 
 namespace kovrel::studio {
 
+class FramePlayer;
+
 // The sizes the Size box offers, in its order.
 enum class SizeChoice { as_map, vga, full_hd, qhd, uhd, a4_landscape, custom };
 
@@ -95,7 +97,8 @@ private:
     QPushButton* open_pattern_button_ = nullptr;
     QLabel* pattern_name_ = nullptr;
     QLabel* frame_label_ = nullptr;
-    QSlider* frame_slider_ = nullptr;
+    QSlider* frame_slider_ = nullptr;  // the frame player's
+    FramePlayer* frame_player_ = nullptr;
     QPushButton* export_button_ = nullptr;
     QPushButton* export_animation_button_ = nullptr;
     QCheckBox* invert_ = nullptr;

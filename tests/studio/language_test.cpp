@@ -61,7 +61,7 @@ const std::map<QString, QString> english = {
     {"videoQuality", "Video quality"}, {"steady", "Steady"},
     {"oversampling", "Oversampling"}, {"pixelsPerInch", "Pixels per inch"}, {"size", "Size"},
     {"size 0", "As the depth map"}, {"size 5", "A4 landscape, 300 dpi"}, {"size 6", "Custom"},
-    {"preview", "Preview"}, {"frame", "Frame"}};
+    {"preview", "Preview"}, {"frame", "Frame"}, {"play", "Play"}};
 
 const std::map<QString, QString> czech = {
     {"openDepthMap", "Otevřít hloubkovou mapu…"}, {"openPattern", "Otevřít vzor…"}, {"export", "Exportovat…"},
@@ -72,7 +72,7 @@ const std::map<QString, QString> czech = {
     {"videoQuality", "Kvalita videa"}, {"steady", "Bez mihotání"},
     {"oversampling", "Převzorkování"}, {"pixelsPerInch", "Bodů na palec"}, {"size", "Velikost"},
     {"size 0", "Podle mapy"}, {"size 5", "A4 na šířku, 300 dpi"}, {"size 6", "Vlastní"},
-    {"preview", "Náhled"}, {"frame", "Snímek"}};
+    {"preview", "Náhled"}, {"frame", "Snímek"}, {"play", "Přehrát"}};
 
 TEST_F(LanguageTest, AnyLocaleButCzechGivesEnglish)
 {

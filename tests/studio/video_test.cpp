@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -87,6 +88,39 @@ TEST_F(VideoTest, AVideoOpenedIsTheSequenceOfItsFramesEachAsTheConvertersBatchDr
     const std::string inverted =
         converter_batch({"--size", size, "--invert"}, {QString::fromStdString(video)}, "inverted");
     EXPECT_TRUE(shown_picture() == picture::load_picture_file(inverted + "/clip_000002.png"));
+}
+
+TEST_F(VideoTest, PlayStepsThroughTheVideosFramesInThePreviewUntilPause)
+{
+    open_window();
+    window->open_pattern(bytes_of(pattern));
+    window->open_depth_maps({bytes_of(video)});
+    ASSERT_TRUE(wait_for_preview());
+    EXPECT_EQ(window->findChild<QLabel*>("frameNumber")->text(), "Frame 1 of 4");
+    window->findChild<QSpinBox*>("fps")->setValue(50);
+    auto* play = window->findChild<QPushButton*>("play");
+    ASSERT_TRUE(play->isEnabled());
+    play->click();
+    EXPECT_EQ(play->text(), "Pause");
+    // Every frame shown in turn, round to the first again.
+    QList<int> shown;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (window->shown() && window->shown()->recipe.video_frame
+                && (shown.isEmpty() || shown.back() != int(*window->shown()->recipe.video_frame)))
+                shown.append(int(*window->shown()->recipe.video_frame));
+            return shown.size() >= 6;
+        },
+        20000));
+    for (int frame = 0; frame < video_frames; ++frame)
+        EXPECT_TRUE(shown.contains(frame)) << frame;
+    play->click();
+    EXPECT_EQ(play->text(), "Play");
+    ASSERT_TRUE(wait_for_preview());
+    const int at = frame_slider()->value();
+    QTest::qWait(100);
+    EXPECT_EQ(frame_slider()->value(), at);
+    EXPECT_EQ(window->findChild<QLabel*>("frameNumber")->text(), QStringLiteral("Frame %1 of 4").arg(at + 1));
 }
 
 TEST_F(VideoTest, AVideoBesidePicturesIsFramesAmongTheirsAtTheFirstOnesSize)
