@@ -213,7 +213,9 @@ void StudioWindow::update_enabled()
     export_action_->setEnabled(can_export);
     // An animation is of two frames at least.
     export_animation_action_->setEnabled(can_export && session_->frame_count() > 1);
-    copy_command_action_->setEnabled(session_->shown().has_value());
+    // A command writes a picture file's stereogram; a video's frame has
+    // none of its own (the converter writes all of a video's frames).
+    copy_command_action_->setEnabled(session_->shown().has_value() && !session_->shown()->recipe.video_frame);
 }
 
 void StudioWindow::update_title()

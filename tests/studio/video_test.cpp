@@ -7,6 +7,7 @@
 #include "studio/options_panel.h"
 
 #include <QCheckBox>
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -72,6 +73,8 @@ TEST_F(VideoTest, AVideoOpenedIsTheSequenceOfItsFramesEachAsTheConvertersBatchDr
     EXPECT_TRUE(frame_slider()->isEnabled());
     EXPECT_TRUE(window->findChild<QPushButton*>("exportAnimation")->isEnabled());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("clip.mkv \u2013 Kovrel Studio"));
+    // No command writes one frame of a video.
+    EXPECT_FALSE(window->findChild<QAction*>("copyCommandLine")->isEnabled());
     const QString size = QStringLiteral("%1x%2").arg(shown_picture().width()).arg(shown_picture().height());
     const std::string batch = converter_batch({"--size", size}, {QString::fromStdString(video)}, "batch");
     // Forward, and back to a frame before the one decoded last.
