@@ -53,7 +53,6 @@ FittedDepthMap read_fitted_depth_map(const std::string& name, const PictureSetti
     // Opened as a depth map read raw is, with the same errors.
     const OpenDepthMap map = open_depth_map(name);
     picture::FileInput input(map.fd);
-    FittedDepthMap fitted;
     const picture::Fit fit = settings.stretch ? picture::Fit::stretch : picture::Fit::keep_aspect;
     const auto size_of = [&](int width, int height) {
         return size_from == SizeFrom::map ? size_for_map(width, height) : settings.size.value_or(stereo::OutputSize{});
@@ -65,16 +64,24 @@ FittedDepthMap read_fitted_depth_map(const std::string& name, const PictureSetti
         const picture::Placement place = picture::placement(shown.width, shown.height, {size_of(shown.width, shown.height), fit});
         return picture::PictureSize{place.width, place.height};
     });
+    FittedDepthMap fitted = fit_depth_rows(*rows, settings, size_from);
     fitted.notes = read_notes(name, notes);
-    fitted.map_width = rows->width();
-    fitted.map_height = rows->height();
-    const stereo::OutputSize size = size_of(fitted.map_width, fitted.map_height);
-    const picture::DepthFit how{size, fit, false};
+    return fitted;
+}
+
+FittedDepthMap fit_depth_rows(picture::LumaRows& rows, const PictureSettings& settings, SizeFrom size_from)
+{
+    FittedDepthMap fitted;
+    fitted.map_width = rows.width();
+    fitted.map_height = rows.height();
+    const stereo::OutputSize size = size_from == SizeFrom::map ? size_for_map(fitted.map_width, fitted.map_height)
+                                                               : settings.size.value_or(stereo::OutputSize{});
+    const picture::DepthFit how{size, settings.stretch ? picture::Fit::stretch : picture::Fit::keep_aspect, false};
     stereo::geometry_for(size);  // refuses a size no stereogram is made at before anything is allocated
     fitted.place = fitted.map_width > 0 && fitted.map_height > 0
         ? picture::placement(fitted.map_width, fitted.map_height, how)
         : picture::Placement{0, 0, 0, 0};
-    fitted.levels = picture::fit_depth_map(*rows, how);
+    fitted.levels = picture::fit_depth_map(rows, how);
     return fitted;
 }
 

@@ -43,6 +43,10 @@ stereo::OutputSize size_for_map(int width, int height);
 // (see failure_message).
 FittedDepthMap read_fitted_depth_map(const std::string& name, const PictureSettings& settings,
                                      SizeFrom size_from = SizeFrom::settings);
+// The same for a map already open as rows (a depth video's frame), read
+// from its first row; its notes are the caller's.
+FittedDepthMap fit_depth_rows(picture::LumaRows& rows, const PictureSettings& settings,
+                              SizeFrom size_from = SizeFrom::settings);
 
 // The maker's stereogram of a depth map already read and fitted to its
 // size: the picture make() gives for the map's file with --fit or --size.

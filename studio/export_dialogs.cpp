@@ -38,7 +38,8 @@ QString shown_name(const QByteArray& file)
     return QFile::decodeName(file);
 }
 
-// The format by the output's name: GIF for ".gif", WebP for ".webp".
+// The format by the output's name: GIF for ".gif", WebP for ".webp", a video
+// for its ending.
 std::optional<convert::Format> animation_format_of(const QByteArray& output)
 {
     return convert::animation_format(output.toStdString(), std::nullopt);
@@ -48,7 +49,7 @@ struct AnimationRequest {
     QList<QByteArray> depth_maps;  // the frames, in order
     Recipe recipe;                 // every option but the depth map; its size set
     picture::AnimationTiming timing;
-    QByteArray output;  // .gif or .webp, in any case
+    QByteArray output;  // an animation's name: .gif, .webp or a video's, in any case
 };
 
 struct AnimationOutcome {
@@ -69,7 +70,7 @@ AnimationOutcome export_animation(const AnimationRequest& request, const std::at
     AnimationOutcome outcome;
     std::optional<convert::StereogramMaker> maker;
     try {
-        maker.emplace(picture_settings(request.recipe, *request.recipe.options.size), request.recipe.pattern);
+        maker.emplace(animation_settings(request.recipe, *request.recipe.options.size), request.recipe.pattern);
     } catch (const std::exception& error) {
         outcome.error = request.recipe.pattern
             ? file_error_message(QFile::decodeName(QByteArray::fromStdString(*request.recipe.pattern)), error)
@@ -153,11 +154,6 @@ QString chosen_file(QWidget* window, const QString& title, const char* name, con
 
 } // namespace
 
-bool is_animation_name(const QByteArray& output)
-{
-    return animation_format_of(output).has_value();
-}
-
 ExportDialogs::ExportDialogs(QWidget* window, StudioSession& session)
     : QObject(window), window_(window), session_(session)
 {
@@ -182,16 +178,17 @@ void ExportDialogs::choose_animation_export()
 {
     if (!session_.wanted_recipe())
         return;
-    const QString chosen =
-        chosen_file(window_, tr("Export Animation"), "exportAnimationDialog", folder_,
-                     suggested(QStringLiteral(".gif")),
-                    dialog_types(convert::animation_formats_written(),
-                                 [](const QString& format) { return tr("%1 animation").arg(format); }));
+    // GIF and WebP, then the videos, each format's table giving its types.
+    QList<std::pair<QString, QString>> types;
+    for (const AnimationType& type : animation_types())
+        types.append({type.filter, type.suffix});
+    const QString chosen = chosen_file(window_, tr("Export Animation"), "exportAnimationDialog", folder_,
+                                       suggested(QLatin1Char('.') + types.front().second), types);
     if (chosen.isEmpty())
         return;
     // A name of no animation is said, not given ".gif" besides its own.
     const QByteArray file = QFile::encodeName(chosen);
-    if (const QString problem = animation_export_problem(file, int(session_.depth_maps().size())); !problem.isEmpty()) {
+    if (const QString problem = animation_export_problem(file, session_.frame_count()); !problem.isEmpty()) {
         QMessageBox::warning(window_, program_name, problem);
         return;
     }
@@ -241,7 +238,7 @@ void ExportDialogs::export_animation_to(const QByteArray& file)
     const std::optional<Recipe> recipe = session_.wanted_recipe();
     if (!recipe)
         return;
-    if (const QString problem = animation_export_problem(file, int(session_.depth_maps().size())); !problem.isEmpty()) {
+    if (const QString problem = animation_export_problem(file, session_.frame_count()); !problem.isEmpty()) {
         QMessageBox::warning(window_, program_name, problem);
         emit animation_export_ended();
         return;
@@ -263,7 +260,7 @@ void ExportDialogs::export_animation_to(const QByteArray& file)
     request.output = file;
 
     auto* progress = new QProgressDialog(tr("Exporting the animation…"), tr("Cancel"), 0,
-                                         int(request.depth_maps.size()), window_);
+                                         session_.frame_count(), window_);
     progress->setWindowTitle(program_name);
     progress->setWindowModality(Qt::WindowModal);
     progress->setMinimumDuration(0);

@@ -15,9 +15,6 @@ namespace kovrel::studio {
 
 class StudioSession;
 
-// Whether an output's name is one of an animation: ".gif" or ".webp".
-bool is_animation_name(const QByteArray& output);
-
 class ExportDialogs : public QObject {
     Q_OBJECT
 public:
@@ -34,7 +31,7 @@ public:
     // the picture is still being made, once it is done. True when it was
     // written or will be.
     bool export_to(const QByteArray& file);
-    // Writes the animation of the frames, GIF or WebP by the name's
+    // Writes the animation of the frames, GIF, WebP or a video by the name's
     // extension, with a progress window; when the frames' size is not known
     // yet, once a picture is shown.
     void export_animation_to(const QByteArray& file);

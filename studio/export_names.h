@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -15,9 +16,18 @@ namespace kovrel::studio {
 // that is empty. "/maps/torus.bmp" gives "FOLDER/torus.png".
 QString suggested_export_name(const QByteArray& depth_map, const QString& folder, const QString& extension);
 
+// A type Export Animation offers: GIF and WebP from the table of picture
+// formats, then each video format of the video formats' table.
+struct AnimationType {
+    convert::Format format;
+    QString filter;  // "GIF animation (*.gif)", "H.264 video (*.mp4)"
+    QString suffix;  // "gif", the one a name typed without one is given
+};
+QList<AnimationType> animation_types();
+
 // Why an animation cannot be exported under the name with so many frames,
-// in the window's language; empty when it can. The name must end in .gif
-// or .webp, and there must be two frames at least.
+// in the window's language; empty when it can. The name must end as one of
+// the animation types does, and there must be two frames at least.
 QString animation_export_problem(const QByteArray& name, int frames);
 
 } // namespace kovrel::studio

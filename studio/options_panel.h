@@ -59,6 +59,7 @@ public:
     // The frames of the depth maps open, and the one shown, without `frame_changed`.
     void set_frames(int count, int current);
     int frame() const;
+    // Export with a picture to export, Export Animation with two frames too.
     void set_export_enabled(bool picture, bool animation);
     // The size of the picture shown, the one Custom starts from.
     void show_size(stereo::OutputSize size);

@@ -1,10 +1,13 @@
 #include "studio/picture_maker.h"
 
 #include "convert/conversion_job.h"
+#include "convert/depth_frames.h"
 #include "convert/options.h"
 #include "convert/parallel.h"
 #include "convert/settings.h"
+#include "picture/errors.h"
 #include "stereo/output_size.h"
+#include "video/video.h"
 
 #include <stdexcept>
 #include <vector>
@@ -14,6 +17,7 @@ namespace kovrel::studio {
 
 struct PictureMaker::KeptMap {
     std::string file;
+    std::optional<std::int64_t> video_frame;
     std::uint64_t files_opened = 0;
     bool own_size = false;  // fitted to the map's own size
     stereo::OutputSize size;
@@ -33,6 +37,17 @@ struct PictureMaker::KeptMaker {
     std::optional<std::string> pattern;
     std::uint64_t files_opened = 0;
     std::optional<convert::StereogramMaker> maker;
+};
+
+// A depth video open at the frame after the last one decoded, and that
+// frame's levels.
+struct PictureMaker::KeptVideo {
+    std::string file;
+    std::uint64_t files_opened = 0;
+    std::unique_ptr<video::DepthVideo> video;
+    std::int64_t next_frame = 0;  // the one video->next() gives
+    std::int64_t frame = -1;      // whose levels these are; -1 for none
+    std::vector<std::uint16_t> levels;
 };
 
 namespace {
@@ -66,23 +81,69 @@ stereo::OutputSize PictureMaker::output_size(const Recipe& recipe)
     const auto key = std::make_pair(sized, recipe.files_opened);
     if (const auto known = sizes_.find(key); known != sizes_.end())
         return known->second;
-    const convert::FittedDepthMap first =
-        convert::read_fitted_depth_map(sized, picture_settings(recipe, {}), convert::SizeFrom::map);
-    return sizes_[key] = stereo::OutputSize{first.levels.width, first.levels.height};
+    stereo::OutputSize own;
+    if (convert::is_depth_video(sized)) {
+        const video::DepthVideo video(sized, convert::max_video_pixels);
+        own = convert::size_for_map(video.width(), video.height());
+    } else {
+        const convert::FittedDepthMap first =
+            convert::read_fitted_depth_map(sized, picture_settings(recipe, {}), convert::SizeFrom::map);
+        own = {first.levels.width, first.levels.height};
+    }
+    return sizes_[key] = own;
+}
+
+convert::FittedDepthMap PictureMaker::read_map(const Recipe& recipe, const convert::PictureSettings& settings,
+                                               convert::SizeFrom size_from)
+{
+    if (!recipe.video_frame)
+        return convert::read_fitted_depth_map(recipe.depth_map, settings, size_from);
+    // The video decoded on from where it stands, or from its start for a
+    // frame before that; the frame last decoded is taken as it is.
+    const std::int64_t wanted = *recipe.video_frame;
+    const bool same_video = video_ && video_->file == recipe.depth_map && video_->files_opened == recipe.files_opened;
+    if (!same_video || video_->frame != wanted) {
+        if (!same_video || !video_->video || video_->next_frame > wanted) {
+            video_.reset();
+            auto opened = std::make_unique<KeptVideo>();
+            opened->file = recipe.depth_map;
+            opened->files_opened = recipe.files_opened;
+            opened->video = std::make_unique<video::DepthVideo>(recipe.depth_map, convert::max_video_pixels);
+            video_ = std::move(opened);
+        }
+        KeptVideo& kept = *video_;
+        kept.frame = -1;
+        try {
+            while (kept.next_frame <= wanted) {
+                if (!kept.video->next(kept.levels))
+                    throw picture::EUnsuitablePicture("Video is not valid", "it has no frame "
+                                                                            + std::to_string(wanted + 1));
+                ++kept.next_frame;
+            }
+        } catch (...) {
+            video_.reset();  // read again from the start the next time
+            throw;
+        }
+        kept.frame = wanted;
+    }
+    video::FrameLumaRows rows(video_->levels, video_->video->width(), video_->video->height());
+    return convert::fit_depth_rows(rows, settings, size_from);
 }
 
 const convert::FittedDepthMap& PictureMaker::fitted(const Recipe& recipe, stereo::OutputSize size)
 {
     // Without a size asked for, the map at its own size.
     const bool own_size = !recipe.options.size && (recipe.size_of.empty() || recipe.size_of == recipe.depth_map);
-    const bool kept = map_ && map_->file == recipe.depth_map && map_->files_opened == recipe.files_opened
+    const bool kept = map_ && map_->file == recipe.depth_map && map_->video_frame == recipe.video_frame
+        && map_->files_opened == recipe.files_opened
         && convert::same_options(convert::Affects::depth_map, map_->options, recipe.options) && (own_size ? map_->own_size : !map_->own_size && map_->size == size);
     if (!kept) {
         map_.reset();  // the old one given back before the new one is read
         auto map = std::make_unique<KeptMap>();
-        map->fitted = convert::read_fitted_depth_map(recipe.depth_map, picture_settings(recipe, size),
-                                                     own_size ? convert::SizeFrom::map : convert::SizeFrom::settings);
+        map->fitted = read_map(recipe, picture_settings(recipe, size),
+                               own_size ? convert::SizeFrom::map : convert::SizeFrom::settings);
         map->file = recipe.depth_map;
+        map->video_frame = recipe.video_frame;
         map->files_opened = recipe.files_opened;
         map->own_size = own_size;
         map->size = {map->fitted.levels.width, map->fitted.levels.height};

@@ -2,7 +2,9 @@
 // read and fitted once for each size and stretch, the pattern read and the
 // tile made once for each pattern or seed, size and tile-shaping option
 // (symmetric rendering, pixels per inch, scaled pattern), so that Invert or
-// Smooth only render again. Used from one thread at a time.
+// Smooth only render again. A depth video's frame is decoded from the
+// video, which stays open for the frames after it, and the last frame's
+// levels are kept. Used from one thread at a time.
 #pragma once
 
 #include "convert/cancel.h"
@@ -56,15 +58,19 @@ private:
     struct KeptMap;
     struct KeptPattern;
     struct KeptMaker;
+    struct KeptVideo;
 
     stereo::OutputSize output_size(const Recipe& recipe);
     const convert::FittedDepthMap& fitted(const Recipe& recipe, stereo::OutputSize size);
+    convert::FittedDepthMap read_map(const Recipe& recipe, const convert::PictureSettings& settings,
+                                     convert::SizeFrom size_from);
     const picture::Raster& pattern(const Recipe& recipe);
     const convert::StereogramMaker& maker(const Recipe& recipe, stereo::OutputSize size);
 
     std::unique_ptr<KeptMap> map_;
     std::unique_ptr<KeptPattern> pattern_;
     std::unique_ptr<KeptMaker> maker_;
+    std::unique_ptr<KeptVideo> video_;
     // The own sizes of the first maps of sequences, by name and open.
     std::map<std::pair<std::string, std::uint64_t>, stereo::OutputSize> sizes_;
 };

@@ -1,6 +1,7 @@
 #include "studio/picture_types.h"
 
 #include "picture/formats.h"
+#include "video/video.h"
 
 #include <QMimeDatabase>
 
@@ -20,17 +21,30 @@ QStringList read_endings()
     return endings;
 }
 
-} // namespace
-
-QString read_picture_patterns()
+// "*.bmp *.png ... *.BMP *.PNG ...".
+QString patterns_of(const QStringList& endings)
 {
     QStringList lower;
-    for (const QString& ending : read_endings())
+    for (const QString& ending : endings)
         lower.append(QLatin1Char('*') + ending.toLower());
     QStringList upper;
     for (const QString& pattern : lower)
         upper.append(pattern.toUpper());
     return (lower + upper).join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QString read_picture_patterns()
+{
+    return patterns_of(read_endings());
+}
+
+QString read_video_patterns()
+{
+    return patterns_of(QString::fromLatin1(video::read_video_extensions.data(),
+                                           qsizetype(video::read_video_extensions.size()))
+                           .split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
 QStringList read_mime_types()

@@ -1,5 +1,6 @@
 // The pictures the studio opens, as the table of formats has them: every
-// format the converter reads, by its name endings and its MIME types.
+// format the converter reads, by its name endings and its MIME types; and
+// the depth videos, by theirs.
 #pragma once
 
 #include <QString>
@@ -10,6 +11,8 @@ namespace kovrel::studio {
 // The name endings as an open dialog's filter takes them, in both cases:
 // "*.bmp *.png *.jpg ... *.BMP *.PNG ...".
 QString read_picture_patterns();
+// The same for the depth videos read: "*.mkv *.webm ... *.MKV ...".
+QString read_video_patterns();
 
 // The MIME types of the formats read, once each, in the table's order
 // ("image/bmp", "image/png", ...), as the system's MIME database names the

@@ -13,6 +13,8 @@ namespace kovrel::studio {
 
 struct Recipe {
     std::string depth_map;               // the file's name, its bytes as given
+    // The frame of a depth video, from 0; none for a picture file.
+    std::optional<std::int64_t> video_frame;
     std::optional<std::string> pattern;  // none: random dots
     // The picture options as the panel has them, those of the table of
     // picture options (convert/options.h); a size of none is the depth
@@ -32,5 +34,8 @@ struct Recipe {
 // kovrel-convert's with --size, and so with the map read as a picture and
 // fitted; only the options in force for one picture.
 convert::PictureSettings picture_settings(const Recipe& recipe, stereo::OutputSize size);
+// The same for the recipe's animation: kovrel-convert's with --animate, the
+// animation's options (frames per second, loops, video quality) in force too.
+convert::PictureSettings animation_settings(const Recipe& recipe, stereo::OutputSize size);
 
 } // namespace kovrel::studio

@@ -1,5 +1,10 @@
 #include "studio/studio_session.h"
 
+#include "convert/depth_frames.h"
+
+#include <string>
+#include <vector>
+
 #include <algorithm>
 
 namespace kovrel::studio {
@@ -19,7 +24,24 @@ void StudioSession::open_depth_maps(const QList<QByteArray>& files)
     depth_maps_ = files;
     frame_ = 0;
     ++files_opened_;
+    count_frames();
     render();
+}
+
+void StudioSession::count_frames()
+{
+    // A video that cannot be opened or counted is one frame, which fails
+    // with the video's error as it is shown.
+    std::vector<std::string> names;
+    for (const QByteArray& file : depth_maps_)
+        names.push_back(file.toStdString());
+    frames_.clear();
+    const convert::DepthFrames counted(names);
+    for (const convert::DepthFrame& frame : counted.frames()) {
+        const bool failed_video = frame.failure && !frame.video_frame;
+        frames_.append({QByteArray::fromStdString(frame.file),
+                        failed_video ? std::optional<std::int64_t>(0) : frame.video_frame});
+    }
 }
 
 void StudioSession::open_pattern(const QByteArray& file)
@@ -51,14 +73,22 @@ void StudioSession::set_options(const convert::PictureSettings& options)
     render();
 }
 
+QByteArray StudioSession::frame_file() const
+{
+    return frames_.isEmpty() ? QByteArray() : frames_[std::clamp(frame_, 0, int(frames_.size()) - 1)].file;
+}
+
 std::optional<Recipe> StudioSession::wanted_recipe() const
 {
     const bool random_dots = options_.random_dot_seed.has_value();
     if (depth_maps_.isEmpty() || (!random_dots && pattern_.isEmpty()))
         return std::nullopt;
     Recipe recipe;
-    const int frame = std::clamp(frame_, 0, int(depth_maps_.size()) - 1);
-    recipe.depth_map = depth_maps_[frame].toStdString();
+    const int frame = std::clamp(frame_, 0, std::max(0, int(frames_.size()) - 1));
+    if (frames_.isEmpty())
+        return std::nullopt;
+    recipe.depth_map = frames_[frame].file.toStdString();
+    recipe.video_frame = frames_[frame].video_frame;
     if (!random_dots)
         recipe.pattern = pattern_.toStdString();
     recipe.options = options_;
@@ -121,7 +151,10 @@ void StudioSession::show_failure(const RenderFailure& failure)
         pattern_ = good_pattern_;
     } else {
         changed = depth_maps_ != good_depth_maps_ || frame_ != good_frame_;
-        depth_maps_ = good_depth_maps_;
+        if (depth_maps_ != good_depth_maps_) {
+            depth_maps_ = good_depth_maps_;
+            count_frames();
+        }
         frame_ = good_frame_;
     }
     emit failed(failure);

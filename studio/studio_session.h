@@ -1,4 +1,5 @@
-// What the studio has open and wants shown: the depth maps and the frame, the
+// What the studio has open and wants shown: the depth maps, their frames (a
+// depth video's each of its own, as the converter takes them) and the frame, the
 // pattern, the picture options, the recipe they make, the renders that make
 // it, and what was last shown without a failure, to go back to after one.
 #pragma once
@@ -23,7 +24,11 @@ public:
     ~StudioSession() override;
 
     const QList<QByteArray>& depth_maps() const { return depth_maps_; }
+    // The frames of the depth maps: a picture file one, a video each of its own.
+    int frame_count() const { return int(frames_.size()); }
     int frame() const { return frame_; }
+    // The file of the frame shown; empty with none open.
+    QByteArray frame_file() const;
     const QByteArray& pattern() const { return pattern_; }
     const convert::PictureSettings& options() const { return options_; }
 
@@ -65,7 +70,14 @@ private:
     void show_failure(const RenderFailure& failure);
 
     RenderQueue queue_;
+    void count_frames();
+
     QList<QByteArray> depth_maps_;
+    struct Frame {
+        QByteArray file;
+        std::optional<std::int64_t> video_frame;  // none: a picture file
+    };
+    QList<Frame> frames_;
     int frame_ = 0;
     QByteArray pattern_;
     convert::PictureSettings options_;

@@ -218,24 +218,25 @@ void StudioWindow::export_animation_to(const QByteArray& file)
 void StudioWindow::update_enabled()
 {
     const bool can_export = session_->wanted_recipe().has_value();
-    // An animation is of two frames at least.
-    const bool sequence = session_->depth_maps().size() > 1;
+    // An animation is of two frames at least: a video's frames count.
+    const bool sequence = session_->frame_count() > 1;
     panel_->set_export_enabled(can_export, can_export && sequence);
     export_action_->setEnabled(can_export);
     export_animation_action_->setEnabled(can_export && sequence);
-    copy_command_action_->setEnabled(session_->shown().has_value());
+    // A command writes a picture file's stereogram; a video's frame has
+    // none of its own (the converter writes all of a video's frames).
+    copy_command_action_->setEnabled(session_->shown().has_value() && !session_->shown()->recipe.video_frame);
 }
 
 void StudioWindow::update_title()
 {
     // Set whole: Qt's own title for a file path would join with an em dash.
-    const QList<QByteArray>& maps = session_->depth_maps();
-    if (maps.isEmpty()) {
+    const QByteArray file = session_->frame_file();
+    if (file.isEmpty()) {
         setWindowTitle(program_name);
         return;
     }
-    const int frame = std::clamp(session_->frame(), 0, int(maps.size()) - 1);
-    setWindowTitle(QFileInfo(shown_name(maps[frame])).fileName() + QStringLiteral(" \u2013 ") + program_name);
+    setWindowTitle(QFileInfo(shown_name(file)).fileName() + QStringLiteral(" \u2013 ") + program_name);
 }
 
 // The files of the session, shown in the panel and the title.
@@ -248,7 +249,7 @@ void StudioWindow::update_files()
                                : maps.size() == 1 ? QFileInfo(shown_name(maps.front())).fileName()
                                                   : tr("%1 and %2 more").arg(QFileInfo(shown_name(maps.front())).fileName())
                                                         .arg(maps.size() - 1));
-    panel_->set_frames(int(session_->depth_maps().size()), session_->frame());
+    panel_->set_frames(session_->frame_count(), session_->frame());
     update_enabled();
     update_title();
 }
@@ -351,8 +352,12 @@ QString StudioWindow::picture_filter() const
 
 void StudioWindow::choose_depth_maps()
 {
+    // Pictures and depth videos together: a video beside pictures is frames among theirs.
+    const QString filter = tr("Pictures and videos (%1)").arg(read_picture_patterns() + QLatin1Char(' ')
+                                                              + read_video_patterns())
+        + QStringLiteral(";;") + picture_filter();
     const QStringList files = QFileDialog::getOpenFileNames(this, tr("Open Depth Map"),
-                                                            folder_for(settings_.open_folder), picture_filter());
+                                                            folder_for(settings_.open_folder), filter);
     QList<QByteArray> names;
     for (const QString& file : files)
         names.append(QFile::encodeName(file));

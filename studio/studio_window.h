@@ -42,7 +42,7 @@ public:
     // being made, it is written once it is done. True when the picture was
     // written or will be.
     bool export_to(const QByteArray& file);
-    // Writes the animation of the frames, GIF or WebP by the name's
+    // Writes the animation of the frames, GIF, WebP or a video by the name's
     // extension, with a progress window and its Cancel; returns when done.
     void export_animation_to(const QByteArray& file);
 
@@ -91,6 +91,8 @@ private:
     std::optional<QList<QByteArray>> unproven_depth_maps_;
     QString notice_;  // what the panel said, until the status bar says more
     StudioSession* session_ = nullptr;
+    // The depth maps opened last, until a picture of them is shown.
+    std::optional<QList<QByteArray>> unproven_depth_maps_;
     ExportDialogs* exports_ = nullptr;
     PreviewView* preview_ = nullptr;
     OptionsPanel* panel_ = nullptr;

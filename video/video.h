@@ -73,6 +73,9 @@ inline constexpr int max_fps = 120;
 bool has_video_signature(std::span<const std::uint8_t> start);
 // The first bytes has_video_signature looks at.
 inline constexpr std::size_t video_signature_size = 12;
+// The name endings of those containers, lower case, space apart, as an
+// open dialog offers them.
+inline constexpr std::string_view read_video_extensions = ".mkv .webm .mp4 .mov .avi";
 
 // A depth video's frames, one after the other, each as the levels of a
 // depth map: luma, video range stretched to the full range as ffmpeg makes

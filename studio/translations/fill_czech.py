@@ -61,9 +61,9 @@ CZECH = {
         "WebM 0 až 63.",
     "Steady": "Bez mihotání",
     "With Symmetric rendering: pixels whose depth does not change keep their colours from frame to frame, as far as "
-    "the separations allow.":
+    "the separations allow. In the exported animation; the preview draws each frame on its own.":
         "Se symetrickým vykreslením: body, jejichž hloubka se nemění, si drží barvu ze snímku na snímek, jak jen to "
-        "rozestupy dovolí.",
+        "rozestupy dovolí. V exportované animaci; náhled kreslí každý snímek samostatně.",
     "Export…": "Exportovat…",
     "Export Animation…": "Exportovat animaci…",
     "&File": "&Soubor",
@@ -91,7 +91,11 @@ CZECH = {
     "Cancel": "Zrušit",
     "Animation export cancelled": "Export animace zrušen",
     "Animation exported": "Animace exportována",
+    "Copy &Command Line": "Kopírovat &příkazový řádek",
+    "Copied the kovrel-convert command that writes this picture":
+        "Zkopírován příkaz kovrel-convert, který zapíše tento obrázek",
     "Pictures (%1)": "Obrázky (%1)",
+    "Pictures and videos (%1)": "Obrázky a videa (%1)",
     "All files (*)": "Všechny soubory (*)",
     "Open Depth Map": "Otevřít hloubkovou mapu",
     "Open Pattern": "Otevřít vzor",
@@ -99,7 +103,8 @@ CZECH = {
     "%1 picture": "Obrázek %1",
     "Not exported: %1.": "Neexportováno: %1.",
     "Export Animation": "Exportovat animaci",
-    "%1 animation": "Animace %1",
+    "%1 animation (*%2)": "Animace %1 (*%2)",
+    "%1 video (*%2)": "Video %1 (*%2)",
     "About Kovrel Studio": "O aplikaci Kovrel Studio",
     "Kovrel Studio %1\n\nSingle-image stereograms from depth maps, with a live preview.":
         "Kovrel Studio %1\n\nJednoobrázkové stereogramy z hloubkových map s živým náhledem.",
@@ -146,8 +151,6 @@ CZECH = {
     # Export names
     "%1 is the name of a %2 picture, and Export writes PNG or BMP: name it .png or .bmp.":
         "%1 je název obrázku %2 a Export zapisuje PNG nebo BMP: pojmenujte ho .png nebo .bmp.",
-    "%1 is no animation's name: an animation is exported as .gif, .webp, .mkv, .mp4 or .webm.":
-        "%1 není název animace: animace se exportuje jako .gif, .webp, .mkv, .mp4 nebo .webm.",
     "How deep the scene goes, in per cent of the distance from the eyes to the picture (--depth).":
         "Jak hluboko scéna sahá, v procentech vzdálenosti očí od obrázku (--depth).",
     "How many colours the random dots take, black and white among them (--dot-colours).":
@@ -162,6 +165,8 @@ CZECH = {
         "rozestupy dovolí (--steady).",
     "Write the frames as an animated GIF or WebP, or as a video: MKV, MP4 or WebM.":
         "Zapíše snímky jako animovaný GIF nebo WebP, nebo jako video: MKV, MP4 nebo WebM.",
+    "%1 is no animation's name: an animation is exported as %2 or %3.":
+        "%1 není název animace: animace se exportuje jako %2 nebo %3.",
     "An animation needs two depth maps at least, its frames: open them together.":
         "Animace potřebuje aspoň dvě hloubkové mapy, své snímky: otevřete je najednou.",
     # The far plane

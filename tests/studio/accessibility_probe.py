@@ -126,6 +126,11 @@ def main(program):
             faults.append(f"the {control.getRoleName()} {control.name!r} has no tool tip")
     if not any(a.name == PREVIEW for a in reached):
         faults.append("the preview is not reached by Tab, or not named Preview")
+    # The animation's video controls; Steady is enabled by the symmetric
+    # rendering the session starts with.
+    for name in ("Video quality", "Steady"):
+        if not any(a.name == name for a in reached):
+            faults.append(f"{name!r} is not reached by Tab by that name")
     for fault in faults:
         print(fault)
     print(f"{len(controls)} controls, {len(reached)} focus stops")

@@ -426,16 +426,16 @@ TEST_F(ExportTest, ExportNamesAreTheMapsAndTheFormatsTheySay)
     ASSERT_TRUE(wait_for_preview());
     EXPECT_TRUE(window->findChild<QPushButton*>("exportAnimation")->isEnabled());
     {
-        // clip.png is said, never made clip.png.gif.
+        // clip.avi is said, never made clip.avi.gif.
         ModalAnswers answers;
-        answers.choose_file(folder.folder().file("clip.png"));
+        answers.choose_file(folder.folder().file("clip.avi"));
         answers.acknowledge_box();
         window->findChild<QPushButton*>("exportAnimation")->click();
         ASSERT_EQ(answers.boxes().size(), 1u);
         EXPECT_EQ(answers.boxes()[0].text,
-                  "clip.png is no animation's name: an animation is exported as .gif, .webp, .mkv, .mp4 or .webm.");
-        EXPECT_FALSE(std::filesystem::exists(folder.folder().file("clip.png")));
-        EXPECT_FALSE(std::filesystem::exists(folder.folder().file("clip.png.gif")));
+                  "clip.avi is no animation's name: an animation is exported as .gif, .webp, .mkv, .mp4 or .webm.");
+        EXPECT_FALSE(std::filesystem::exists(folder.folder().file("clip.avi")));
+        EXPECT_FALSE(std::filesystem::exists(folder.folder().file("clip.avi.gif")));
     }
     {
         // The map's name offered, as a GIF.

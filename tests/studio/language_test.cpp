@@ -134,14 +134,14 @@ TEST_F(LanguageTest, HowToViewSpeaksTheWindowsLanguage)
         return page;
     };
     open_window();
-    const QString english = page_shown();
+    const QString english_page = page_shown();
     for (const char* part : {"Wall-eyed", "Cross-eyed", "The dots", "Distance", "63 mm", "Convergence dots"})
-        EXPECT_TRUE(english.contains(part)) << part;
+        EXPECT_TRUE(english_page.contains(part)) << part;
     installed = kovrel::studio::install_translations(*qApp, QLocale(QLocale::Czech, QLocale::Czechia));
     open_window();
-    const QString czech = page_shown();
+    const QString czech_page = page_shown();
     for (const char* part : {"Rozbíhavě", "Křížem", "Pomocné body", "Vzdálenost", "63 mm", "Obrátit hloubku"})
-        EXPECT_TRUE(czech.contains(QString::fromUtf8(part))) << part;
+        EXPECT_TRUE(czech_page.contains(QString::fromUtf8(part))) << part;
     EXPECT_EQ(window->findChild<QAction*>("howToView")->text(), "&Jak se dívat");
 }
 
