@@ -3,6 +3,8 @@
 // converter checks it, convert::picture_name_problem).
 #pragma once
 
+#include "convert/settings.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>

@@ -248,8 +248,6 @@ QWidget* OptionsPanel::make_controls()
     auto* animation = new QFormLayout(animation_group);
     fps_ = spin_box(0, 0, animation_group);
     fps_label_ = label_for(tr("Frames per second"), fps_, animation_group);
-    // Play goes at the animation's pace.
-    connect(fps_, &QSpinBox::valueChanged, this, [this](int fps) { frame_player_->set_fps(fps); });
     loops_ = spin_box(0, 0, animation_group);
     loops_->setSpecialValueText(tr("for ever"));
     loops_label_ = label_for(tr("Loops"), loops_, animation_group);

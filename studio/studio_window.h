@@ -91,8 +91,6 @@ private:
     std::optional<QList<QByteArray>> unproven_depth_maps_;
     QString notice_;  // what the panel said, until the status bar says more
     StudioSession* session_ = nullptr;
-    // The depth maps opened last, until a picture of them is shown.
-    std::optional<QList<QByteArray>> unproven_depth_maps_;
     ExportDialogs* exports_ = nullptr;
     PreviewView* preview_ = nullptr;
     OptionsPanel* panel_ = nullptr;

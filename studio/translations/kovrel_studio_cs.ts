@@ -47,10 +47,6 @@ Do you want to replace it?</source>
         <translation>Exportovat animaci</translation>
     </message>
     <message>
-        <source>%1 animation</source>
-        <translation>Animace %1</translation>
-    </message>
-    <message>
         <source>Animation exported to %1</source>
         <translation>Animace exportována do %1</translation>
     </message>
@@ -62,8 +58,16 @@ Do you want to replace it?</source>
         <translation>Animace potřebuje aspoň dvě hloubkové mapy, své snímky: otevřete je najednou.</translation>
     </message>
     <message>
-        <source>%1 is no animation's name: an animation is exported as .gif, .webp, .mkv, .mp4 or .webm.</source>
-        <translation>%1 není název animace: animace se exportuje jako .gif, .webp, .mkv, .mp4 nebo .webm.</translation>
+        <source>%1 animation (*%2)</source>
+        <translation>Animace %1 (*%2)</translation>
+    </message>
+    <message>
+        <source>%1 video (*%2)</source>
+        <translation>Video %1 (*%2)</translation>
+    </message>
+    <message>
+        <source>%1 is no animation's name: an animation is exported as %2 or %3.</source>
+        <translation>%1 není název animace: animace se exportuje jako %2 nebo %3.</translation>
     </message>
 </context>
 <context>
@@ -533,6 +537,10 @@ Jednoobrázkové stereogramy z hloubkových map s živým náhledem.</translatio
     <message>
         <source>%1 and %2 more</source>
         <translation>%1 a %2 další</translation>
+    </message>
+    <message>
+        <source>Pictures and videos (%1)</source>
+        <translation>Obrázky a videa (%1)</translation>
     </message>
 </context>
 <context>

@@ -269,7 +269,8 @@ TEST_F(ExportTest, TheExportDialogsOfferTheFormatsWrittenFromTheTableOfFormats)
     look.start(1);
     const std::vector<std::pair<const char*, QStringList>> buttons = {
         {"export", {"PNG picture (*.png)", "BMP picture (*.bmp)"}},
-        {"exportAnimation", {"GIF animation (*.gif)", "WebP animation (*.webp)"}}};
+        {"exportAnimation", {"GIF animation (*.gif)", "WebP animation (*.webp)", "FFV1 video (*.mkv)",
+                             "H.264 video (*.mp4)", "VP9 video (*.webm)"}}};
     for (const auto& [button, expected] : buttons) {
         filters.clear();
         window->findChild<QPushButton*>(button)->click();
