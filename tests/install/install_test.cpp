@@ -31,6 +31,21 @@
 
 namespace {
 
+// What a sanitized build's programs load besides their own libraries: the
+// sanitizers' runtime and what it needs.
+bool sanitizers_runtime(const QString& library)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    for (const char* runtime : {"libasan.so", "libubsan.so", "libtsan.so", "libgcc_s.so", "libstdc++.so"}) {
+        if (library.startsWith(QLatin1String(runtime)))
+            return true;
+    }
+#else
+    (void)library;
+#endif
+    return false;
+}
+
 const QString app_id = KOVREL_APP_ID;
 const QString studio_id = KOVREL_STUDIO_APP_ID;
 
@@ -344,7 +359,7 @@ TEST_F(InstallTest, TheInstalledConverterLoadsEachCodecLibraryOnlyForAPictureTha
                 found_modules.push_back(library.mid(modules.size()));
             else if (!c.modules.isEmpty())
                 continue;  // what a module brings with it
-            else
+            else if (!sanitizers_runtime(library))
                 EXPECT_TRUE(library == "libc.so.6" || library == "libm.so.6" || library == "libstdc++.so.6")
                     << c.what << ": " << library.toStdString();
         }
