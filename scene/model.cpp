@@ -1,6 +1,9 @@
 #include "scene/model.h"
 
 #include "scene/errors.h"
+#include "scene/zip_check.h"
+
+#include "rtl/file_descriptor.h"
 
 #include <assimp/BaseImporter.h>
 #include <assimp/Importer.hpp>
@@ -8,7 +11,9 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
@@ -34,7 +39,8 @@ bool accepted(const aiImporterDesc* description)
 }
 
 // An importer that knows only the formats of model_formats, so that a file
-// of another kind is refused whatever its name.
+// of another kind is refused whatever its name. A reader taken off the list
+// is no longer the importer's to delete.
 void keep_accepted_formats(Assimp::Importer& importer)
 {
     std::vector<Assimp::BaseImporter*> others;
@@ -42,7 +48,8 @@ void keep_accepted_formats(Assimp::Importer& importer)
         if (!accepted(importer.GetImporterInfo(i)))
             others.push_back(importer.GetImporter(i));
     for (Assimp::BaseImporter* other : others)
-        importer.UnregisterLoader(other);
+        if (importer.UnregisterLoader(other) == aiReturn_SUCCESS)
+            delete other;
 }
 
 struct Placed {
@@ -152,35 +159,96 @@ Model model_of(const aiScene& scene, const std::string& name, std::size_t limit)
     return model;
 }
 
+// A face that names a corner its mesh does not have, which the library's
+// own steps would follow out of its arrays.
+std::optional<std::string> face_problem(const aiScene& scene)
+{
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh* mesh = scene.mMeshes ? scene.mMeshes[m] : nullptr;
+        if (!mesh)
+            return "a mesh missing";
+        if ((mesh->mNumVertices && !mesh->mVertices) || (mesh->mNumFaces && !mesh->mFaces))
+            return "a mesh without its corners or faces";
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const aiFace& face = mesh->mFaces[f];
+            if (face.mNumIndices && !face.mIndices)
+                return "a face without its corners";
+            for (unsigned k = 0; k < face.mNumIndices; ++k)
+                if (face.mIndices[k] >= mesh->mNumVertices)
+                    return "a face names corner " + std::to_string(face.mIndices[k]) + " of " +
+                           std::to_string(mesh->mNumVertices);
+        }
+    }
+    return std::nullopt;
+}
+
+// The scene as read, checked, then cut into triangles and sorted: the
+// library's steps only on faces that hold.
+template <typename Read>
+Model read_checked(Read read, const std::string& name, std::size_t limit)
+{
+    Assimp::Importer importer;
+    keep_accepted_formats(importer);
+    if (!read(importer))
+        throw SceneError(Failure::not_a_model, name, importer.GetErrorString());
+    if (const std::optional<std::string> problem = face_problem(*importer.GetScene()))
+        throw SceneError(Failure::not_a_model, name, *problem);
+    const aiScene* scene = importer.ApplyPostProcessing(import_steps);
+    if (!scene)
+        throw SceneError(Failure::not_a_model, name, importer.GetErrorString());
+    return model_of(*scene, name, limit);
+}
+
+void refuse_broken_zip(std::span<const std::uint8_t> bytes, const std::string& name)
+{
+    if (looks_like_zip(bytes))
+        if (const std::optional<std::string> problem = zip_problem(bytes))
+            throw SceneError(Failure::not_a_model, name, *problem);
+}
+
+// The whole file, its first bytes read already, for an archive to be
+// checked before the library opens it.
+std::vector<std::uint8_t> whole_file(int fd, std::span<const std::uint8_t> head, const struct stat& status,
+                                     const std::string& name)
+{
+    std::vector<std::uint8_t> bytes(head.begin(), head.end());
+    bytes.resize(std::max(std::size_t(status.st_size), head.size()));
+    const rtl::ReadResult read = rtl::read_fully(fd, bytes.data() + head.size(), bytes.size() - head.size());
+    if (read.error)
+        throw SceneError(Failure::model_missing, name, std::strerror(read.error));
+    bytes.resize(head.size() + read.count);
+    return bytes;
+}
+
 } // namespace
 
 Model load_model(const std::string& file_name, std::size_t limit)
 {
-    const int descriptor = ::open(file_name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
+    const rtl::FileDescriptor file = rtl::open_file(file_name, O_RDONLY);
+    if (!file.is_open())
         throw SceneError(Failure::model_missing, file_name, std::strerror(errno));
     struct stat status;
-    const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-    ::close(descriptor);
-    if (!regular)
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         throw SceneError(Failure::model_missing, file_name, "not a file");
-    Assimp::Importer importer;
-    keep_accepted_formats(importer);
-    const aiScene* scene = importer.ReadFile(file_name, import_steps);
-    if (!scene)
-        throw SceneError(Failure::not_a_model, file_name, importer.GetErrorString());
-    return model_of(*scene, file_name, limit);
+    std::uint8_t start[4] = {};
+    const rtl::ReadResult head = rtl::read_fully(file.get(), start, sizeof start);
+    if (head.error)
+        throw SceneError(Failure::model_missing, file_name, std::strerror(head.error));
+    if (looks_like_zip({start, head.count}))
+        refuse_broken_zip(whole_file(file.get(), {start, head.count}, status, file_name), file_name);
+    return read_checked([&](Assimp::Importer& importer) { return importer.ReadFile(file_name, 0) != nullptr; },
+                        file_name, limit);
 }
 
 Model read_model(std::span<const std::uint8_t> bytes, const std::string& extension, const std::string& name,
                  std::size_t limit)
 {
-    Assimp::Importer importer;
-    keep_accepted_formats(importer);
-    const aiScene* scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), import_steps, extension.c_str());
-    if (!scene)
-        throw SceneError(Failure::not_a_model, name, importer.GetErrorString());
-    return model_of(*scene, name, limit);
+    refuse_broken_zip(bytes, name);
+    return read_checked(
+        [&](Assimp::Importer& importer) {
+            return importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, extension.c_str()) != nullptr;
+        },
+        name, limit);
 }
 
 } // namespace scene
