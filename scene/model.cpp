@@ -1,6 +1,7 @@
 #include "scene/model.h"
 
 #include "scene/errors.h"
+#include "scene/ply_check.h"
 #include "scene/zip_check.h"
 
 #include "rtl/file_descriptor.h"
@@ -171,8 +172,8 @@ std::optional<std::string> face_problem(const aiScene& scene)
             return "a mesh without its corners or faces";
         for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
             const aiFace& face = mesh->mFaces[f];
-            if (face.mNumIndices && !face.mIndices)
-                return "a face without its corners";
+            if (face.mNumIndices == 0 || !face.mIndices)
+                return "a face without corners";  // the library's steps assert on one
             for (unsigned k = 0; k < face.mNumIndices; ++k)
                 if (face.mIndices[k] >= mesh->mNumVertices)
                     return "a face names corner " + std::to_string(face.mIndices[k]) + " of " +
@@ -199,11 +200,22 @@ Model read_checked(Read read, const std::string& name, std::size_t limit)
     return model_of(*scene, name, limit);
 }
 
-void refuse_broken_zip(std::span<const std::uint8_t> bytes, const std::string& name)
+// The kinds of file the library's readers stop the program on when broken,
+// checked whole first: a 3MF model's archive, and PLY.
+bool checked_first(std::span<const std::uint8_t> start)
 {
+    return looks_like_zip(start) || looks_like_ply(start);
+}
+
+void refuse_broken(std::span<const std::uint8_t> bytes, const std::string& name)
+{
+    std::optional<std::string> problem;
     if (looks_like_zip(bytes))
-        if (const std::optional<std::string> problem = zip_problem(bytes))
-            throw SceneError(Failure::not_a_model, name, *problem);
+        problem = zip_problem(bytes);
+    else if (looks_like_ply(bytes))
+        problem = ply_problem(bytes);
+    if (problem)
+        throw SceneError(Failure::not_a_model, name, *problem);
 }
 
 // The whole file, its first bytes read already, for an archive to be
@@ -234,8 +246,8 @@ Model load_model(const std::string& file_name, std::size_t limit)
     const rtl::ReadResult head = rtl::read_fully(file.get(), start, sizeof start);
     if (head.error)
         throw SceneError(Failure::model_missing, file_name, std::strerror(head.error));
-    if (looks_like_zip({start, head.count}))
-        refuse_broken_zip(whole_file(file.get(), {start, head.count}, status, file_name), file_name);
+    if (checked_first({start, head.count}))
+        refuse_broken(whole_file(file.get(), {start, head.count}, status, file_name), file_name);
     return read_checked([&](Assimp::Importer& importer) { return importer.ReadFile(file_name, 0) != nullptr; },
                         file_name, limit);
 }
@@ -243,7 +255,7 @@ Model load_model(const std::string& file_name, std::size_t limit)
 Model read_model(std::span<const std::uint8_t> bytes, const std::string& extension, const std::string& name,
                  std::size_t limit)
 {
-    refuse_broken_zip(bytes, name);
+    refuse_broken(bytes, name);
     return read_checked(
         [&](Assimp::Importer& importer) {
             return importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, extension.c_str()) != nullptr;

@@ -280,7 +280,9 @@ Bytes model_file(const Mesh& mesh, ModelFile kind)
 Bytes stored_zip(const std::vector<std::pair<std::string, std::string>>& entries)
 {
     Bytes out, directory;
-    for (const auto& [name, text] : entries) {
+    for (const auto& entry : entries) {
+        const std::string& name = entry.first;
+        const std::string& text = entry.second;
         const auto crc = std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size())));
         const auto offset = std::uint32_t(out.size());
         auto header = [&](Bytes& to, bool central) {
