@@ -40,6 +40,12 @@ struct PictureSettings {
     std::optional<int> dpi = {};         // --dpi D, 50 to 1200: separations for a picture of D pixels an inch
     bool dots = false;                   // --dots: two convergence dots above the picture
     bool scale_pattern = false;          // --scale-pattern: the whole pattern scaled to the tile
+
+    // An animation's timing.
+    std::optional<int> fps = {};         // --fps, frames a second
+    std::optional<int> loop_count = {};  // --loop, 0 for ever
+
+    friend bool operator==(const PictureSettings&, const PictureSettings&) = default;
 };
 
 } // namespace kovrel::convert

@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("cz.kovrel.Studio"), icon));
     install_translations(application, QLocale::system());
 
-    StudioWindow window;
+    StudioWindow window(nullptr, command.options);
     if (command.pattern)
         window.open_pattern(QByteArray::fromStdString(*command.pattern));
     QList<QByteArray> maps;

@@ -1,6 +1,7 @@
 #include "studio/picture_maker.h"
 
 #include "convert/conversion_job.h"
+#include "convert/options.h"
 #include "convert/parallel.h"
 #include "convert/settings.h"
 #include "stereo/output_size.h"
@@ -16,7 +17,7 @@ struct PictureMaker::KeptMap {
     std::uint64_t files_opened = 0;
     bool own_size = false;  // fitted to the map's own size
     stereo::OutputSize size;
-    bool stretch = false;
+    convert::PictureSettings options;  // as asked: those that shape the fitted map count
     convert::FittedDepthMap fitted;
 };
 
@@ -54,8 +55,8 @@ PictureMaker::~PictureMaker() = default;
 
 stereo::OutputSize PictureMaker::output_size(const Recipe& recipe)
 {
-    if (recipe.size)
-        return *recipe.size;
+    if (recipe.options.size)
+        return *recipe.options.size;
     const std::string& sized = recipe.size_of.empty() ? recipe.depth_map : recipe.size_of;
     if (sized == recipe.depth_map) {
         const convert::FittedDepthMap& map = fitted(recipe, {});
@@ -73,9 +74,9 @@ stereo::OutputSize PictureMaker::output_size(const Recipe& recipe)
 const convert::FittedDepthMap& PictureMaker::fitted(const Recipe& recipe, stereo::OutputSize size)
 {
     // Without a size asked for, the map at its own size.
-    const bool own_size = !recipe.size && (recipe.size_of.empty() || recipe.size_of == recipe.depth_map);
+    const bool own_size = !recipe.options.size && (recipe.size_of.empty() || recipe.size_of == recipe.depth_map);
     const bool kept = map_ && map_->file == recipe.depth_map && map_->files_opened == recipe.files_opened
-        && map_->stretch == recipe.stretch && (own_size ? map_->own_size : !map_->own_size && map_->size == size);
+        && convert::same_options(convert::Affects::depth_map, map_->options, recipe.options) && (own_size ? map_->own_size : !map_->own_size && map_->size == size);
     if (!kept) {
         map_.reset();  // the old one given back before the new one is read
         auto map = std::make_unique<KeptMap>();
@@ -85,7 +86,7 @@ const convert::FittedDepthMap& PictureMaker::fitted(const Recipe& recipe, stereo
         map->files_opened = recipe.files_opened;
         map->own_size = own_size;
         map->size = {map->fitted.levels.width, map->fitted.levels.height};
-        map->stretch = recipe.stretch;
+        map->options = recipe.options;
         map_ = std::move(map);
     }
     return map_->fitted;
@@ -107,18 +108,13 @@ const picture::Raster& PictureMaker::pattern(const Recipe& recipe)
 
 const convert::StereogramMaker& PictureMaker::maker(const Recipe& recipe, stereo::OutputSize size)
 {
-    // The tile depends on the pattern or seed, the size and what sets the
-    // tile's size (symmetric rendering, its pixels per inch) or fills it
-    // (the pattern scaled); the dots are the maker's too. Invert and Smooth
-    // are left to with_depth.
-    convert::PictureSettings wanted = picture_settings(recipe, size);
+    // The tile depends on every option that affects it (the table of
+    // options says which): the pattern or seed, the size, what sets the
+    // tile's size or fills it, and the dots. Invert and Smooth are left to
+    // with_depth.
+    const convert::PictureSettings wanted = picture_settings(recipe, size);
     const auto same_tile = [&](const convert::PictureSettings& made) {
-        convert::PictureSettings asked = wanted;
-        asked.invert = made.invert;
-        asked.smooth = made.smooth;
-        return asked.size == made.size && asked.random_dot_seed == made.random_dot_seed
-            && asked.symmetric == made.symmetric && asked.oversample == made.oversample && asked.dpi == made.dpi
-            && asked.dots == made.dots && asked.scale_pattern == made.scale_pattern;
+        return convert::same_options(convert::Affects::tile, made, wanted);
     };
     const bool kept = maker_ && maker_->pattern == recipe.pattern && same_tile(maker_->settings)
         && (!recipe.pattern || maker_->files_opened == recipe.files_opened);
@@ -156,7 +152,7 @@ std::optional<MadePicture> PictureMaker::make(const Recipe& recipe, const conver
     const convert::StereogramMaker& tile_maker =
         as_part(Concern::pattern, [&]() -> const convert::StereogramMaker& { return maker(recipe, size); });
     // The tile kept, the depth read as asked now.
-    const convert::StereogramMaker drawing = tile_maker.with_depth(recipe.invert, recipe.smooth);
+    const convert::StereogramMaker drawing = tile_maker.with_depth(recipe.options.invert, recipe.options.smooth);
     std::optional<picture::Raster> picture = convert::render_fitted(drawing, depth, cancel);
     if (!picture)
         return std::nullopt;

@@ -1,24 +1,18 @@
 #include "studio/recipe.h"
 
+#include "convert/options.h"
+
 namespace kovrel::studio {
 
 convert::PictureSettings picture_settings(const Recipe& recipe, stereo::OutputSize size)
 {
     convert::PictureSettings settings;
+    for (const convert::PictureOption& option : convert::picture_options()) {
+        if (convert::option_in_force(option, recipe.options, false))
+            convert::copy_option(option, recipe.options, settings);
+    }
     settings.fit = true;
     settings.size = size;
-    settings.stretch = recipe.stretch;
-    settings.smooth = recipe.smooth;
-    settings.invert = recipe.invert;
-    if (!recipe.pattern)
-        settings.random_dot_seed = recipe.seed;
-    settings.symmetric = recipe.symmetric;
-    if (recipe.symmetric) {
-        settings.oversample = recipe.oversample;
-        settings.dpi = recipe.dpi;
-    }
-    settings.dots = recipe.dots;
-    settings.scale_pattern = recipe.scale_pattern;
     return settings;
 }
 

@@ -1,43 +1,46 @@
 #include "studio/studio_settings.h"
 
-#include "stereo/output_size.h"
+#include "convert/options.h"
 
 #include <QSettings>
 #include <QVariant>
 
+#include <utility>
+
 namespace kovrel::studio {
 namespace {
 
-// A stored value only when it is of the type asked for and, for a number,
-// within its bounds: text stored by hand counts when it reads whole.
-bool read_bool(const QSettings& settings, const char* key, bool fallback)
+// The keys of earlier versions, read when the option's own is missing.
+constexpr std::pair<const char*, const char*> earlier_keys[]{
+    {"dots", "convergenceDots"}, {"scale-pattern", "scalePattern"}, {"oversample", "oversampling"},
+    {"dpi", "pixelsPerInch"},    {"loop", "loops"},
+};
+
+QVariant stored_option(const QSettings& settings, const convert::PictureOption& option)
 {
-    const QVariant value = settings.value(key);
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString();
-        if (text == "true")
-            return true;
-        if (text == "false")
-            return false;
+    const QString key = QString::fromLatin1(option.name.data(), qsizetype(option.name.size()));
+    if (settings.contains(key))
+        return settings.value(key);
+    for (const auto& [name, earlier] : earlier_keys) {
+        if (option.name == name)
+            return settings.value(QString::fromLatin1(earlier));
     }
-    return fallback;
+    return {};
 }
 
-int read_int(const QSettings& settings, const char* key, Bounds bounds, int fallback)
+// The stored value as the text the option reads: a number or a flag stored
+// by QSettings itself, or text by hand.
+std::optional<std::string> option_text(const QVariant& value)
 {
-    const QVariant value = settings.value(key);
-    bool ok = false;
-    qlonglong number = 0;
-    if (value.typeId() == QMetaType::QString)
-        number = value.toString().toLongLong(&ok);
-    else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong
-             || value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::ULongLong)
-        number = value.toLongLong(&ok);
-    if (!ok || number < bounds.min || number > bounds.max)
-        return fallback;
-    return int(number);
+    switch (value.typeId()) {
+    case QMetaType::Bool: return value.toBool() ? "true" : "false";
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::QString: return value.toString().toStdString();
+    default: return std::nullopt;
+    }
 }
 
 QByteArray read_bytes(const QSettings& settings, const char* key)
@@ -68,6 +71,17 @@ QList<QByteArray> read_recent_files(const QSettings& settings)
 
 } // namespace
 
+convert::PictureSettings StudioSettings::default_picture()
+{
+    convert::PictureSettings picture;
+    picture.fit = true;
+    for (const convert::PictureOption& option : convert::picture_options()) {
+        if (option.kind == convert::OptionKind::whole_number && option.fallback)
+            convert::take_option(option, std::to_string(*option.fallback), picture);
+    }
+    return picture;
+}
+
 QList<QByteArray> with_recent_file(QList<QByteArray> files, const QByteArray& name)
 {
     files.removeAll(name);
@@ -79,26 +93,22 @@ QList<QByteArray> with_recent_file(QList<QByteArray> files, const QByteArray& na
 
 StudioSettings load_settings(QSettings& settings)
 {
-    const StudioSettings defaults;
     StudioSettings values;
-    values.invert = read_bool(settings, "invert", defaults.invert);
-    values.smooth = read_bool(settings, "smooth", defaults.smooth);
-    values.random_dots = read_bool(settings, "randomDots", defaults.random_dots);
-    values.stretch = read_bool(settings, "stretch", defaults.stretch);
-    values.symmetric = read_bool(settings, "symmetric", defaults.symmetric);
-    values.convergence_dots = read_bool(settings, "convergenceDots", defaults.convergence_dots);
-    values.scale_pattern = read_bool(settings, "scalePattern", defaults.scale_pattern);
-    values.seed = read_int(settings, "seed", seed_bounds, defaults.seed);
-    values.size = SizeChoice(read_int(settings, "size", {0, size_choice_count - 1}, int(defaults.size)));
-    values.width = read_int(settings, "width", {stereo::min_output_width, stereo::max_output_width}, defaults.width);
-    values.height =
-        read_int(settings, "height", {stereo::min_output_height, stereo::max_output_height}, defaults.height);
-    values.fps = read_int(settings, "fps", fps_bounds, defaults.fps);
-    values.loops = read_int(settings, "loops", loop_bounds, defaults.loops);
-    values.oversampling = read_int(settings, "oversampling", oversampling_bounds, defaults.oversampling);
-    values.pixels_per_inch = read_int(settings, "pixelsPerInch", {0, ppi_bounds.max}, defaults.pixels_per_inch);
-    if (values.pixels_per_inch != 0 && values.pixels_per_inch < ppi_bounds.min)
-        values.pixels_per_inch = defaults.pixels_per_inch;
+    for (const convert::PictureOption& option : convert::picture_options()) {
+        const std::optional<std::string> text = option_text(stored_option(settings, option));
+        if (!text)
+            continue;
+        // Taken as the converter takes it; a value it refuses leaves the default.
+        convert::PictureSettings taken = values.picture;
+        if (convert::take_option_value(option, *text, taken).empty())
+            convert::copy_option(option, taken, values.picture);
+    }
+    const std::optional<std::string> seed = option_text(settings.value("seed"));
+    convert::PictureSettings seeded;
+    if (seed && convert::take_option(*convert::picture_option("random-dot"), *seed, seeded).empty())
+        values.seed = *seeded.random_dot_seed;
+    if (values.picture.random_dot_seed)
+        values.seed = *values.picture.random_dot_seed;
     values.pattern = read_bytes(settings, "pattern");
     values.open_folder = read_text(settings, "openFolder");
     values.export_folder = read_text(settings, "exportFolder");
@@ -109,21 +119,19 @@ StudioSettings load_settings(QSettings& settings)
 
 void save_settings(QSettings& settings, const StudioSettings& values)
 {
-    settings.setValue("invert", values.invert);
-    settings.setValue("smooth", values.smooth);
-    settings.setValue("randomDots", values.random_dots);
-    settings.setValue("stretch", values.stretch);
-    settings.setValue("symmetric", values.symmetric);
-    settings.setValue("convergenceDots", values.convergence_dots);
-    settings.setValue("scalePattern", values.scale_pattern);
-    settings.setValue("seed", values.seed);
-    settings.setValue("size", int(values.size));
-    settings.setValue("width", values.width);
-    settings.setValue("height", values.height);
-    settings.setValue("fps", values.fps);
-    settings.setValue("loops", values.loops);
-    settings.setValue("oversampling", values.oversampling);
-    settings.setValue("pixelsPerInch", values.pixels_per_inch);
+    for (const convert::PictureOption& option : convert::picture_options()) {
+        const QString key = QString::fromLatin1(option.name.data(), qsizetype(option.name.size()));
+        const std::vector<std::string> given = convert::option_values(option, values.picture);
+        if (given.empty())
+            settings.remove(key);
+        else if (option.kind == convert::OptionKind::flag)
+            settings.setValue(key, true);
+        else
+            settings.setValue(key, QString::fromStdString(given.back()));
+    }
+    for (const auto& [name, earlier] : earlier_keys)
+        settings.remove(QString::fromLatin1(earlier));
+    settings.setValue("seed", QString::number(values.seed));
     settings.setValue("pattern", values.pattern);
     settings.setValue("openFolder", values.open_folder);
     settings.setValue("exportFolder", values.export_folder);

@@ -1,7 +1,14 @@
-// Every option of the studio window and what it remembers across starts:
-// read from QSettings value by value, each one that is missing, of the
-// wrong type or out of its range given its default.
+// What Kovrel Studio remembers across starts: every picture option under its
+// long name as kovrel-convert spells it (symmetric=true, dpi=92,
+// size=1920x1080), checked as the converter checks it, and the files,
+// folders and geometry. A value that is missing, of the wrong type or out of
+// its bounds gives its default.
 #pragma once
+
+#include "convert/settings.h"
+#include "stereo/random_dots.h"
+
+#include <cstdint>
 
 #include <QByteArray>
 #include <QList>
@@ -11,44 +18,23 @@ class QSettings;
 
 namespace kovrel::studio {
 
-// The sizes the Size box offers, in its order.
-enum class SizeChoice { as_map, vga, full_hd, qhd, uhd, a4_landscape, custom };
-inline constexpr int size_choice_count = 7;
-
-struct Bounds {
-    int min;
-    int max;
-};
-inline constexpr Bounds seed_bounds{0, 2147483647};
-inline constexpr Bounds fps_bounds{1, 100};
-inline constexpr Bounds loop_bounds{0, 65535};
-inline constexpr Bounds oversampling_bounds{1, 8};
-inline constexpr Bounds ppi_bounds{50, 1200};  // or 0: by the width
 inline constexpr int recent_file_count = 8;
 
 struct StudioSettings {
-    bool invert = false;
-    bool smooth = false;
-    bool random_dots = false;
-    bool stretch = false;
-    bool symmetric = false;
-    bool convergence_dots = false;
-    bool scale_pattern = false;
-    int seed = 1;  // the converter's --random-dot seed when none is given
-    SizeChoice size = SizeChoice::as_map;
-    int width = 640;  // of the custom size
-    int height = 480;
-    int fps = 25;
-    int loops = 0;  // for ever
-    int oversampling = 4;  // the converter's own under --symmetric
-    int pixels_per_inch = 0;  // by the width
-
+    // The picture options; a size of none is the depth map's own.
+    convert::PictureSettings picture = default_picture();
+    // The Seed box's value, kept with random dots off too ("seed").
+    std::uint64_t seed = stereo::default_random_dot_seed;
     QByteArray pattern;  // a file name's bytes; empty for none
     QString open_folder;
     QString export_folder;
     QList<QByteArray> recent_files;  // depth maps, the latest first
     QByteArray geometry;             // QWidget::saveGeometry
     friend bool operator==(const StudioSettings&, const StudioSettings&) = default;
+
+    // The options as the studio starts with them: the depth map read as a
+    // picture and fitted, and each number at the table's default.
+    static convert::PictureSettings default_picture();
 };
 
 StudioSettings load_settings(QSettings& settings);

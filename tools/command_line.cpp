@@ -1,9 +1,10 @@
 #include "tools/command_line.h"
 
+#include "convert/options.h"
+
 #include "picture/animation.h"
 #include "picture/formats.h"
 #include "picture/webp_writer.h"
-#include "stereo/symmetric.h"
 
 #include <algorithm>
 #include <cctype>
@@ -27,28 +28,6 @@ std::optional<std::string_view> foreign_format(std::string_view name)
     return format->name;
 }
 
-// The text in lines of at most `width` characters, broken at spaces.
-std::string wrapped(std::string_view text, std::size_t width = 80)
-{
-    std::string lines;
-    std::size_t line_length = 0;
-    while (!text.empty()) {
-        const std::size_t space = text.find(' ');
-        const std::string_view word = text.substr(0, space);
-        text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
-        if (line_length > 0 && line_length + 1 + word.size() > width) {
-            lines += '\n';
-            line_length = 0;
-        } else if (line_length > 0) {
-            lines += ' ';
-            ++line_length;
-        }
-        lines += word;
-        line_length += word.size();
-    }
-    return lines + '\n';
-}
-
 // The formats read besides BMP and PNG, as the help names them: "a JPEG or a WebP".
 std::string other_read_formats()
 {
@@ -63,26 +42,17 @@ std::string other_read_formats()
     return text;
 }
 
-enum class Value {
-    none,
-    needed,    // attached, after "=" or as the next argument
-    optional,  // after "=" only
-};
-
+// The options of the run; the picture options are the table's.
 struct KnownOption {
     char short_name;  // 0: long only
     std::string_view long_name;
-    Value value;
+    ValueTaken value;
 };
 
 constexpr KnownOption known_options[]{
-    {'h', "help", Value::none},     {0, "version", Value::none},  {'q', "quiet", Value::none},
-    {'j', "jobs", Value::needed},   {'p', "pattern", Value::needed}, {'o', "output", Value::needed},
-    {0, "format", Value::needed},   {0, "fit", Value::optional},  {0, "size", Value::needed},
-    {0, "smooth", Value::none},     {0, "invert", Value::none},   {0, "random-dot", Value::optional},
-    {0, "animate", Value::needed},  {0, "fps", Value::needed},    {0, "loop", Value::needed},
-    {0, "symmetric", Value::none},  {0, "oversample", Value::needed}, {0, "dpi", Value::needed},
-    {0, "dots", Value::none},       {0, "scale-pattern", Value::none},
+    {'h', "help", ValueTaken::none},    {0, "version", ValueTaken::none},   {'q', "quiet", ValueTaken::none},
+    {'j', "jobs", ValueTaken::needed},  {'p', "pattern", ValueTaken::needed}, {'o', "output", ValueTaken::needed},
+    {0, "format", ValueTaken::needed},  {0, "animate", ValueTaken::needed},
 };
 
 // The value as a whole number from low to high, or none.
@@ -128,23 +98,27 @@ public:
 private:
     void long_option(std::string_view text)
     {
+        std::size_t at = next_ - 1;
+        if (auto problem = take_picture_argument(arguments_, at, result_.options)) {
+            next_ = at;
+            if (!problem->empty())
+                complain(std::move(*problem));
+            return;
+        }
         const auto equals = text.find('=');
         const std::string_view name = text.substr(0, equals);
-        for (const auto& option : known_options) {
-            if (option.long_name != name)
-                continue;
-            if (option.value == Value::none && equals != std::string_view::npos)
-                return complain("option '--" + std::string(name) + "' takes no value");
-            if (option.value != Value::needed)
-                return take(option, equals == std::string_view::npos ? std::optional<std::string_view>()
-                                                                     : text.substr(equals + 1));
-            if (equals != std::string_view::npos)
-                return take(option, text.substr(equals + 1));
-            if (next_ >= arguments_.size())
-                return complain("option '--" + std::string(name) + "' needs a value");
-            return take(option, arguments_[next_++]);
-        }
-        complain("unknown option '--" + std::string(name) + "'");
+        const auto found = std::ranges::find(known_options, name, &KnownOption::long_name);
+        if (found == std::end(known_options))
+            return complain("unknown option '--" + std::string(name) + "'");
+        if (found->value == ValueTaken::none && equals != std::string_view::npos)
+            return complain("option '--" + std::string(name) + "' takes no value");
+        if (equals != std::string_view::npos)
+            return take(*found, text.substr(equals + 1));
+        if (found->value != ValueTaken::needed)
+            return take(*found, std::nullopt);
+        if (next_ >= arguments_.size())
+            return complain("option '--" + std::string(name) + "' needs a value");
+        take(*found, arguments_[next_++]);
     }
 
     void short_options(std::string_view letters)
@@ -157,7 +131,7 @@ private:
             }
             if (found == nullptr)
                 return complain("unknown option '-" + std::string(1, letters[i]) + "'");
-            if (found->value != Value::needed) {
+            if (found->value != ValueTaken::needed) {
                 take(*found, std::nullopt);
                 continue;
             }
@@ -188,16 +162,6 @@ private:
                                 + std::string(value) + "'");
         } else if (name == "animate") {
             options.animation = std::string(value);
-        } else if (name == "fps") {
-            options.fps = whole_number(value, picture::min_fps, picture::max_fps);
-            if (!options.fps)
-                return complain("--fps needs a whole number of frames a second from " + std::to_string(picture::min_fps)
-                                + " to " + std::to_string(picture::max_fps) + ", not '" + std::string(value) + "'");
-        } else if (name == "loop") {
-            options.loop_count = whole_number(value, 0, picture::max_loop_count);
-            if (!options.loop_count)
-                return complain("--loop needs a whole number from 0 (for ever) to "
-                                + std::to_string(picture::max_loop_count) + ", not '" + std::string(value) + "'");
         } else if (name == "pattern") {
             options.pattern = std::string(value);
         } else if (name == "output") {
@@ -213,48 +177,6 @@ private:
                 options.format = Format::webp;
             else
                 return complain("unknown format '" + std::string(value) + "' (bmp, png, gif or webp)");
-        } else if (name == "fit") {
-            if (given && value != "stretch")
-                return complain("unknown fit '" + std::string(value) + "' (--fit keeps the aspect, --fit=stretch fills the output)");
-            options.fit = true;
-            options.stretch = options.stretch || given.has_value();
-        } else if (name == "size") {
-            std::string problem;
-            const auto size = stereo::parse_output_size(value, problem);
-            if (!size)
-                return complain("--size: " + problem);
-            options.size = size;
-            options.fit = true;
-        } else if (name == "smooth") {
-            options.smooth = true;
-        } else if (name == "invert") {
-            options.invert = true;
-        } else if (name == "symmetric") {
-            options.symmetric = true;
-            options.fit = true;
-        } else if (name == "oversample") {
-            options.oversample = whole_number(value, stereo::min_oversample, stereo::max_oversample);
-            if (!options.oversample)
-                return complain("--oversample needs a whole number of virtual pixels an output pixel from "
-                                + std::to_string(stereo::min_oversample) + " to " + std::to_string(stereo::max_oversample)
-                                + ", not '" + std::string(value) + "'");
-        } else if (name == "dpi") {
-            options.dpi = whole_number(value, stereo::min_dpi, stereo::max_dpi);
-            if (!options.dpi)
-                return complain("--dpi needs a whole number of pixels an inch from " + std::to_string(stereo::min_dpi)
-                                + " to " + std::to_string(stereo::max_dpi) + ", not '" + std::string(value) + "'");
-        } else if (name == "dots") {
-            options.dots = true;
-        } else if (name == "scale-pattern") {
-            options.scale_pattern = true;
-        } else if (name == "random-dot") {
-            std::uint64_t seed = 1;
-            if (given) {
-                const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seed);
-                if (value.empty() || error != std::errc{} || end != value.data() + value.size())
-                    return complain("--random-dot needs a seed from 0 to 18446744073709551615, not '" + std::string(value) + "'");
-            }
-            options.random_dot_seed = seed;
         }
     }
 
@@ -264,13 +186,13 @@ private:
         const auto& operands = options.operands;
         if (options.random_dot_seed && options.pattern)
             return wrong_usage("--random-dot takes the pattern's place: give no pattern (-p) with it");
-        if ((options.oversample || options.dpi) && !options.symmetric)
-            return wrong_usage(std::string(options.oversample ? "--oversample" : "--dpi")
-                               + " belongs to the symmetric rendering: give --symmetric with it");
+        // An animation's own options are checked with its operands.
+        if (std::string problem = picture_options_problem(options, true); !problem.empty())
+            return wrong_usage(problem);
         if (options.animate())
             return check_animation();
-        if (options.fps || options.loop_count)
-            return wrong_usage("--fps and --loop belong to an animation (--animate OUTPUT)");
+        if (std::string problem = picture_options_problem(options, false); !problem.empty())
+            return wrong_usage(problem);
         if (options.format == Format::gif || options.format == Format::webp)
             return wrong_usage("GIF and WebP are written as animations only (--animate OUTPUT)");
         if (options.folder && options.random_dot_seed) {
@@ -438,51 +360,17 @@ std::string help_text()
         "      --format FORMAT    the output format, whatever the names: bmp or png,\n"
         "                         or for an animation gif or webp\n"
         "      --animate OUTPUT   make one animated picture of the depth maps\n"
-        "      --fps N            an animation's frames a second, 1 to 100 (default 25;\n"
-        "                         a GIF's delay is rounded to hundredths of a second)\n"
-        "      --loop N           play an animation N times, 0 for ever (the default)\n"
         "  -q, --quiet            print errors only: no progress, summary or warnings\n"
         "  -h, --help             print this help and exit\n"
         "      --version          print the version and exit\n"
         "  --                     end of the options\n"
         "\n"
         "Depth maps and sizes:\n"
-        "      --fit              read the depth map as a picture of any size and colour\n"
-        "                         (its luma, 16-bit samples kept whole), scaled to\n"
-        "                         the output with its aspect kept, centred, and margins\n"
-        "                         at level 0, the far plane\n"
-        "      --fit=stretch      the same, stretched over the whole output\n"
-        "      --size WxH         make a W x H stereogram (implies --fit): W from 320 to\n"
-        "                         16384, H from 1 to 16384, W x H at most 2^26 pixels;\n"
-        "                         a pattern smaller than the tile is enlarged to match\n"
-        "      --smooth           separations from each level's full value, not in 16\n"
-        "                         steps: slopes without terraces\n"
-        "      --invert           turn the levels over (255 - level), for maps where\n"
-        "                         near is dark; also how to make a stereogram for\n"
-        "                         cross-eyed viewing\n"
-        "      --random-dot[=SEED]  black and white random dots in the pattern's place,\n"
-        "                         the same for the same SEED (default 1)\n"
-        "\n"
+        + options_help(HelpSection::depth_maps) + "\n"
         "For the eyes:\n"
-        "      --symmetric        the symmetric rendering (implies --fit): sub-pixel\n"
-        "                         separations, no pattern copied across occlusions,\n"
-        "                         no band repeating at the tile's width, the scene\n"
-        "                         where the map has it\n"
-        "      --oversample Q     with --symmetric, Q virtual pixels to an output\n"
-        "                         pixel, 1 to 8 (default 4)\n"
-        "      --dpi D            with --symmetric, separations for a picture seen at\n"
-        "                         D pixels an inch, 50 to 1200: the far plane 31.75 mm\n"
-        "                         apart. A screen's D is its pixels across over its\n"
-        "                         width in inches (a 24-inch 1920x1080 screen: 92); a\n"
-        "                         print's, the picture's pixels across over the\n"
-        "                         print's width in inches (300 for 3000 over 10)\n"
-        "      --dots             two convergence dots above the middle, one far\n"
-        "                         plane's separation apart, to help the eyes fuse it\n"
-        "      --scale-pattern    scale the whole pattern to the tile (averaged when\n"
-        "                         shrinking, bilinear when growing), for seamless\n"
-        "                         textures; otherwise a larger pattern gives its\n"
-        "                         top-left block, with a warning\n"
-        "\n"
+        + options_help(HelpSection::eyes) + "\n"
+        "Animations:\n"
+        + options_help(HelpSection::animations) + "\n"
         "Exit status: 0 when every picture was written, 1 when any failed, 2 for\n"
         "wrong usage.\n";
 }

@@ -21,8 +21,6 @@ struct Options : PictureSettings {
     bool quiet = false;                 // -q: errors only
     std::vector<std::string> operands;  // DEPTHMAP PATTERN OUTPUT, or a batch's or an animation's depth maps
     std::optional<std::string> animation = {}; // --animate, the animated picture's name
-    std::optional<int> fps = {};               // --fps, frames a second
-    std::optional<int> loop_count = {};        // --loop, 0 for ever
 
     bool batch() const { return folder.has_value(); }
     bool animate() const { return animation.has_value(); }

@@ -23,6 +23,117 @@ Do you want to replace it?</source>
         <translation>Otevřete hloubkovou mapu nebo ji sem přetáhněte.</translation>
     </message>
     <message>
+        <source>&amp;File</source>
+        <translation>&amp;Soubor</translation>
+    </message>
+    <message>
+        <source>&amp;Open Depth Map…</source>
+        <translation>&amp;Otevřít hloubkovou mapu…</translation>
+    </message>
+    <message>
+        <source>Open &amp;Pattern…</source>
+        <translation>Otevřít &amp;vzor…</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>Otevřít &amp;nedávné</translation>
+    </message>
+    <message>
+        <source>&amp;Export…</source>
+        <translation>&amp;Exportovat…</translation>
+    </message>
+    <message>
+        <source>Export &amp;Animation…</source>
+        <translation>Exportovat &amp;animaci…</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Command Line</source>
+        <translation>Kopírovat &amp;příkazový řádek</translation>
+    </message>
+    <message>
+        <source>Copied the kovrel-convert command that writes this picture</source>
+        <translation>Zkopírován příkaz kovrel-convert, který zapíše tento obrázek</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Konec</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Zobrazit</translation>
+    </message>
+    <message>
+        <source>&amp;Fit to Window</source>
+        <translation>&amp;Přizpůsobit oknu</translation>
+    </message>
+    <message>
+        <source>&amp;Actual Size</source>
+        <translation>&amp;Skutečná velikost</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>Př&amp;iblížit</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation>&amp;Oddálit</translation>
+    </message>
+    <message>
+        <source>F&amp;ull Screen</source>
+        <translation>Celá &amp;obrazovka</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Nápověda</translation>
+    </message>
+    <message>
+        <source>&amp;About Kovrel Studio</source>
+        <translation>&amp;O aplikaci Kovrel Studio</translation>
+    </message>
+    <message>
+        <source>No pattern</source>
+        <translation>Žádný vzor</translation>
+    </message>
+    <message>
+        <source>Open a pattern, or tick Random dots.</source>
+        <translation>Otevřete vzor nebo zaškrtněte Náhodné body.</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels</source>
+        <translation>%1 × %2 pixelů</translation>
+    </message>
+    <message>
+        <source>Pictures (%1)</source>
+        <translation>Obrázky (%1)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Všechny soubory (*)</translation>
+    </message>
+    <message>
+        <source>Open Depth Map</source>
+        <translation>Otevřít hloubkovou mapu</translation>
+    </message>
+    <message>
+        <source>Open Pattern</source>
+        <translation>Otevřít vzor</translation>
+    </message>
+    <message>
+        <source>About Kovrel Studio</source>
+        <translation>O aplikaci Kovrel Studio</translation>
+    </message>
+    <message>
+        <source>Kovrel Studio %1
+
+Single-image stereograms from depth maps, with a live preview.</source>
+        <translation>Kovrel Studio %1
+
+Jednoobrázkové stereogramy z hloubkových map s živým náhledem.</translation>
+    </message>
+</context>
+<context>
+    <name>kovrel::studio::OptionsPanel</name>
+    <message>
         <source>Files</source>
         <translation>Soubory</translation>
     </message>
@@ -154,78 +265,9 @@ Do you want to replace it?</source>
         <source>Export Animation…</source>
         <translation>Exportovat animaci…</translation>
     </message>
-    <message>
-        <source>&amp;File</source>
-        <translation>&amp;Soubor</translation>
-    </message>
-    <message>
-        <source>&amp;Open Depth Map…</source>
-        <translation>&amp;Otevřít hloubkovou mapu…</translation>
-    </message>
-    <message>
-        <source>Open &amp;Pattern…</source>
-        <translation>Otevřít &amp;vzor…</translation>
-    </message>
-    <message>
-        <source>Open &amp;Recent</source>
-        <translation>Otevřít &amp;nedávné</translation>
-    </message>
-    <message>
-        <source>&amp;Export…</source>
-        <translation>&amp;Exportovat…</translation>
-    </message>
-    <message>
-        <source>Export &amp;Animation…</source>
-        <translation>Exportovat &amp;animaci…</translation>
-    </message>
-    <message>
-        <source>&amp;Quit</source>
-        <translation>&amp;Konec</translation>
-    </message>
-    <message>
-        <source>&amp;View</source>
-        <translation>&amp;Zobrazit</translation>
-    </message>
-    <message>
-        <source>&amp;Fit to Window</source>
-        <translation>&amp;Přizpůsobit oknu</translation>
-    </message>
-    <message>
-        <source>&amp;Actual Size</source>
-        <translation>&amp;Skutečná velikost</translation>
-    </message>
-    <message>
-        <source>Zoom &amp;In</source>
-        <translation>Př&amp;iblížit</translation>
-    </message>
-    <message>
-        <source>Zoom &amp;Out</source>
-        <translation>&amp;Oddálit</translation>
-    </message>
-    <message>
-        <source>F&amp;ull Screen</source>
-        <translation>Celá &amp;obrazovka</translation>
-    </message>
-    <message>
-        <source>&amp;Help</source>
-        <translation>&amp;Nápověda</translation>
-    </message>
-    <message>
-        <source>&amp;About Kovrel Studio</source>
-        <translation>&amp;O aplikaci Kovrel Studio</translation>
-    </message>
-    <message>
-        <source>No pattern</source>
-        <translation>Žádný vzor</translation>
-    </message>
-    <message>
-        <source>Open a pattern, or tick Random dots.</source>
-        <translation>Otevřete vzor nebo zaškrtněte Náhodné body.</translation>
-    </message>
-    <message>
-        <source>%1 × %2 pixels</source>
-        <translation>%1 × %2 pixelů</translation>
-    </message>
+</context>
+<context>
+    <name>kovrel::studio::ExportDialogs</name>
     <message>
         <source>Exported %1</source>
         <translation>Exportováno do %1</translation>
@@ -245,22 +287,6 @@ Do you want to replace it?</source>
     <message>
         <source>Animation exported</source>
         <translation>Animace exportována</translation>
-    </message>
-    <message>
-        <source>Pictures (%1)</source>
-        <translation>Obrázky (%1)</translation>
-    </message>
-    <message>
-        <source>All files (*)</source>
-        <translation>Všechny soubory (*)</translation>
-    </message>
-    <message>
-        <source>Open Depth Map</source>
-        <translation>Otevřít hloubkovou mapu</translation>
-    </message>
-    <message>
-        <source>Open Pattern</source>
-        <translation>Otevřít vzor</translation>
     </message>
     <message>
         <source>Export</source>
@@ -285,18 +311,6 @@ Do you want to replace it?</source>
     <message>
         <source>WebP animation (*.webp)</source>
         <translation>Animace WebP (*.webp)</translation>
-    </message>
-    <message>
-        <source>About Kovrel Studio</source>
-        <translation>O aplikaci Kovrel Studio</translation>
-    </message>
-    <message>
-        <source>Kovrel Studio %1
-
-Single-image stereograms from depth maps, with a live preview.</source>
-        <translation>Kovrel Studio %1
-
-Jednoobrázkové stereogramy z hloubkových map s živým náhledem.</translation>
     </message>
 </context>
 </TS>

@@ -418,8 +418,8 @@ TEST_F(StudioMonkey, EveryCommandLeavesTheConvertersPictureForWhatTheCommandsSay
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->preview_is_current(); }, 30000))
             << "wanted " << (window->wanted_recipe() ? window->wanted_recipe()->depth_map : "none") << " shown "
             << (window->shown() ? window->shown()->recipe.depth_map : "none") << " sizes "
-            << (window->wanted_recipe() && window->wanted_recipe()->size ? window->wanted_recipe()->size->width : -1)
-            << " " << (window->shown() && window->shown()->recipe.size ? window->shown()->recipe.size->width : -1)
+            << (window->wanted_recipe() && window->wanted_recipe()->options.size ? window->wanted_recipe()->options.size->width : -1)
+            << " " << (window->shown() && window->shown()->recipe.options.size ? window->shown()->recipe.options.size->width : -1)
             << " status " << window->statusBar()->currentMessage().toStdString();
         const picture::Raster expected = expected_picture();
         ASSERT_TRUE(*window->shown()->picture == expected);

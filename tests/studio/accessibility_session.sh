@@ -17,10 +17,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" HOME="$work"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-# Random dots and a custom size, so that the seed, width and height are
-# enabled too; two maps, so that the frame slider is.
-mkdir -p "$XDG_CONFIG_HOME/Kovrel"
-printf '[General]\nrandomDots=true\nsize=6\n' >"$XDG_CONFIG_HOME/Kovrel/kovrel-studio.conf"
+# Random dots, a custom size and the symmetric rendering, given as the
+# converter's options, so that the seed, width, height, oversampling and
+# pixels per inch are enabled too; two maps, so that the frame slider is.
 export KOVREL_STUDIO_PROGRAM="$program" KOVREL_STUDIO_SAMPLES="$samples" KOVREL_STUDIO_PROBE="$here/accessibility_probe.py"
 exec xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- bash -euo pipefail -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately &
@@ -28,7 +27,7 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- bash -euo pipefa
     sleep 1
     cd "$KOVREL_STUDIO_SAMPLES"
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 LANG=C.UTF-8 \
-        "$KOVREL_STUDIO_PROGRAM" -platform xcb torus.bmp torus.bmp &
+        "$KOVREL_STUDIO_PROGRAM" -platform xcb --random-dot --size=1000x700 --symmetric torus.bmp torus.bmp &
     studio=$!
     status=0
     /usr/bin/python3 "$KOVREL_STUDIO_PROBE" kovrel-studio || status=$?

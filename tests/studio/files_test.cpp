@@ -333,11 +333,13 @@ TEST(StudioCommandLine, WrongUsageExitsWithTwoWithoutADisplay)
     environment.remove("DISPLAY");
     environment.remove("QT_QPA_PLATFORM");
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KOVREL_STUDIO), {"--size", "640x480"});
+    process.start(QStringLiteral(KOVREL_STUDIO), {"--oversample", "9"});
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 2);
     EXPECT_EQ(process.readAllStandardError().toStdString(),
-              std::string("kovrel-studio: unknown option '--size'\n") + kovrel::studio::studio_usage);
+              std::string("kovrel-studio: --oversample needs a whole number of virtual pixels an output pixel from 1 "
+                          "to 8, not '9'\n")
+                  + kovrel::studio::studio_usage);
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
 }
 

@@ -246,7 +246,7 @@ TEST_F(PreviewTest, OnlyTheLatestRequestIsReported)
     kovrel::studio::Recipe slow;
     slow.depth_map = map;
     slow.pattern = pattern;
-    slow.size = stereo::OutputSize{8192, 8192};
+    slow.options.size = stereo::OutputSize{8192, 8192};
     kovrel::studio::Recipe fast;
     fast.depth_map = other_map;
     fast.pattern = pattern;

@@ -3,9 +3,11 @@
 // cannot be read at all, gives each setting its default.
 #include "studio_fixture.h"
 
+#include "convert/options.h"
 #include "studio/studio_settings.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -42,18 +44,25 @@ TEST_F(SettingsTest, EveryOptionIsKeptAcrossStarts)
     window->close();
     window.reset();
 
+    // Kept under the converter's own names for the options.
+    QFile file(settings_file());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray kept = file.readAll();
+    for (const char* line : {"symmetric=true", "dpi=144", "oversample=6", "size=1000x777", "random-dot=99",
+                             "fit=stretch", "dots=true", "scale-pattern=true", "fps=12", "loop=4"})
+        EXPECT_TRUE(kept.contains(QByteArray("\n") + line + "\n")) << line << " in " << kept.toStdString();
+
     open_window();
     const StudioSettings after = window->current_settings();
-    EXPECT_TRUE(after.invert && after.smooth && after.stretch && after.random_dots);
-    EXPECT_TRUE(after.symmetric && after.convergence_dots && after.scale_pattern);
-    EXPECT_EQ(after.oversampling, 6);
-    EXPECT_EQ(after.pixels_per_inch, 144);
-    EXPECT_EQ(after.seed, 99);
-    EXPECT_EQ(after.size, SizeChoice::custom);
-    EXPECT_EQ(after.width, 1000);
-    EXPECT_EQ(after.height, 777);
-    EXPECT_EQ(after.fps, 12);
-    EXPECT_EQ(after.loops, 4);
+    const kovrel::convert::PictureSettings& options = after.picture;
+    EXPECT_TRUE(options.invert && options.smooth && options.stretch && options.random_dot_seed == 99u);
+    EXPECT_TRUE(options.symmetric && options.dots && options.scale_pattern);
+    EXPECT_EQ(options.oversample, 6);
+    EXPECT_EQ(options.dpi, 144);
+    EXPECT_EQ(options.size, (stereo::OutputSize{1000, 777}));
+    EXPECT_EQ(window->findChild<QComboBox*>("size")->currentData().toInt(), int(SizeChoice::custom));
+    EXPECT_EQ(options.fps, 12);
+    EXPECT_EQ(options.loop_count, 4);
     EXPECT_EQ(after.pattern, bytes_of(pattern));
     EXPECT_EQ(after.open_folder, folder.path());
     EXPECT_EQ(after.recent_files, QList<QByteArray>{bytes_of(map)});
@@ -65,6 +74,21 @@ TEST_F(SettingsTest, EveryOptionIsKeptAcrossStarts)
                 == converter_picture({"--size", "1000x777", "--invert", "--smooth", "--fit=stretch", "--random-dot=99",
                                       "--symmetric", "--dots", "--scale-pattern", "--oversample", "6", "--dpi", "144"},
                                      map, std::nullopt));
+}
+
+TEST_F(SettingsTest, EveryPictureOptionHasItsNamedControlsInThePanel)
+{
+    open_window();
+    for (const kovrel::convert::PictureOption& option : kovrel::convert::picture_options()) {
+        const std::string name(option.name);
+        const std::vector<QWidget*> controls = window->panel()->controls_of(name);
+        ASSERT_FALSE(controls.empty()) << name;
+        for (QWidget* control : controls) {
+            EXPECT_FALSE(control->objectName().isEmpty()) << name;
+            EXPECT_EQ(window->findChild<QWidget*>(control->objectName()), control) << name;
+            EXPECT_EQ(control->property("pictureOption").toString().toStdString(), name);
+        }
+    }
 }
 
 TEST_F(SettingsTest, OpenRecentHoldsTheLastEightDepthMapsLatestFirst)
@@ -100,38 +124,50 @@ TEST_F(SettingsTest, NonsenseValuesGiveTheirDefaults)
                "[General]\n"
                "invert=perhaps\n"
                "smooth=true\n"
-               "seed=-5\n"
-               "size=17\n"
-               "width=12\n"
-               "height=99999999999999999999\n"
+               "random-dot=-5\n"
+               "size=12x99999999999999999999\n"
                "fps=0\n"
-               "loops=65536\n"
+               "loop=65536\n"
                "symmetric=sometimes\n"
-               "convergenceDots=12\n"
-               "scalePattern=@ByteArray(x)\n"
-               "oversampling=x\n"
-               "pixelsPerInch=20\n"
+               "dots=12\n"
+               "scale-pattern=@ByteArray(x)\n"
+               "oversample=x\n"
+               "dpi=20\n"
+               "fit=wide\n"
                "pattern=7\n"
                "recentFiles=1, 2, 3\n"
                "geometry=@ByteArray(not a geometry)\n");
     open_window();
     const StudioSettings values = window->current_settings();
     StudioSettings expected;
-    expected.smooth = true;  // the one value that makes sense
-    EXPECT_EQ(values.invert, expected.invert);
-    EXPECT_EQ(values.smooth, true);
-    EXPECT_EQ(values.seed, expected.seed);
-    EXPECT_EQ(values.size, expected.size);
-    EXPECT_EQ(values.width, expected.width);
-    EXPECT_EQ(values.height, expected.height);
-    EXPECT_EQ(values.fps, expected.fps);
-    EXPECT_EQ(values.loops, expected.loops);
-    EXPECT_FALSE(values.symmetric || values.convergence_dots || values.scale_pattern);
-    EXPECT_EQ(values.oversampling, 4);  // the converter's own
-    EXPECT_EQ(values.pixels_per_inch, expected.pixels_per_inch);
+    expected.picture.smooth = true;  // the one value that makes sense
+    EXPECT_EQ(values.picture, expected.picture);
+    EXPECT_EQ(values.picture.oversample, 4);  // the converter's own
+    EXPECT_EQ(values.picture.fps, 25);
+    EXPECT_FALSE(values.picture.size);  // as the depth map
     EXPECT_TRUE(values.pattern.isEmpty());
     EXPECT_TRUE(values.recent_files.isEmpty());
     EXPECT_GT(window->width(), 0);
+}
+
+TEST_F(SettingsTest, TheKeysOfEarlierVersionsAreReadWhenTheOptionsOwnAreMissing)
+{
+    ASSERT_TRUE(QDir().mkpath(folder.path() + "/settings/Kovrel"));
+    write_text(settings_file().toStdString(),
+               "[General]\n"
+               "symmetric=true\n"
+               "convergenceDots=true\n"
+               "scalePattern=true\n"
+               "oversampling=3\n"
+               "pixelsPerInch=96\n"
+               "loops=2\n"
+               "dpi=150\n");
+    open_window();
+    const kovrel::convert::PictureSettings options = window->current_settings().picture;
+    EXPECT_TRUE(options.symmetric && options.dots && options.scale_pattern);
+    EXPECT_EQ(options.oversample, 3);
+    EXPECT_EQ(options.dpi, 150);  // its own key first
+    EXPECT_EQ(options.loop_count, 2);
 }
 
 TEST_F(SettingsTest, ASettingsFileThatCannotBeReadGivesEveryDefault)

@@ -1,0 +1,295 @@
+#include "studio/export_dialogs.h"
+
+#include "convert/exporting.h"
+#include "convert/parallel.h"
+#include "convert/settings.h"
+#include "convert/stereogram.h"
+#include "picture/animation.h"
+#include "studio/render_queue.h"
+#include "studio/studio_session.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <system_error>
+
+namespace kovrel::studio {
+namespace {
+
+const QString program_name = QStringLiteral("Kovrel Studio");
+
+QString shown_name(const QByteArray& file)
+{
+    return QFile::decodeName(file);
+}
+
+// The format by the output's name: GIF for ".gif", WebP for ".webp".
+std::optional<convert::Format> animation_format_of(const QByteArray& output)
+{
+    return convert::animation_format(output.toStdString(), std::nullopt);
+}
+
+struct AnimationRequest {
+    QList<QByteArray> depth_maps;  // the frames, in order
+    Recipe recipe;                 // every option but the depth map; its size set
+    picture::AnimationTiming timing;
+    QByteArray output;  // .gif or .webp, in any case
+};
+
+struct AnimationOutcome {
+    bool written = false;
+    bool cancelled = false;
+    QString error;  // "NAME: TEXT (reason).", when it failed
+    QString note;   // about the GIF's reduced colours, when they were
+};
+
+// Makes and saves the animation on the calling thread and as many more as
+// there are cores. frame_done is called, from the calling thread, after
+// each frame is encoded; stop is asked before each frame is begun. A
+// stopped or failed export saves nothing: a file of the name stays as it
+// was, and no temporary file is left.
+AnimationOutcome export_animation(const AnimationRequest& request, const std::atomic<bool>& stop,
+                                  const std::function<void(std::size_t frames_done)>& frame_done)
+{
+    AnimationOutcome outcome;
+    std::optional<convert::StereogramMaker> maker;
+    try {
+        maker.emplace(picture_settings(request.recipe, *request.recipe.options.size), request.recipe.pattern);
+    } catch (const std::exception& error) {
+        outcome.error = request.recipe.pattern
+            ? file_error_message(QFile::decodeName(QByteArray::fromStdString(*request.recipe.pattern)), error)
+            : QString::fromStdString(error.what());
+        return outcome;
+    }
+    convert::AnimationExport job;
+    for (const QByteArray& map : request.depth_maps)
+        job.depth_maps.push_back(map.toStdString());
+    job.format = *animation_format_of(request.output);
+    job.timing = request.timing;
+    job.threads = convert::usable_cores();
+    const convert::ExportOutcome exported = convert::export_animation(
+        request.output.toStdString(), *maker, job, frame_done, [&] { return stop.load(); });
+    switch (exported.result) {
+    case convert::ExportOutcome::Result::written:
+        outcome.written = true;
+        break;
+    case convert::ExportOutcome::Result::cancelled:
+        outcome.cancelled = true;
+        break;
+    case convert::ExportOutcome::Result::failed:
+        outcome.error = QString::fromStdString(exported.message);
+        break;
+    }
+    for (const std::string& note : exported.notes)
+        outcome.note += (outcome.note.isEmpty() ? QString() : QStringLiteral(" ")) + QString::fromStdString(note);
+    return outcome;
+}
+
+QString folder_for(const QString& remembered)
+{
+    return remembered.isEmpty() || !QFileInfo(remembered).isDir() ? QString() : remembered;
+}
+
+// The save dialogs, alike but for their title, name and types: a name typed
+// without an extension gets the one of the type chosen.
+QString chosen_file(QWidget* window, const QString& title, const char* name, const QString& folder,
+                    const QList<std::pair<QString, QString>>& types)
+{
+    QFileDialog dialog(window, title, folder_for(folder));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QStringList filters;
+    for (const auto& [filter, suffix] : types)
+        filters.append(filter);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(types.front().second);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, types](const QString& filter) {
+        for (const auto& [type, suffix] : types) {
+            if (type == filter)
+                dialog.setDefaultSuffix(suffix);
+        }
+    });
+    dialog.setObjectName(QString::fromLatin1(name));
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
+}
+
+} // namespace
+
+bool is_animation_name(const QByteArray& output)
+{
+    return animation_format_of(output).has_value();
+}
+
+ExportDialogs::ExportDialogs(QWidget* window, StudioSession& session)
+    : QObject(window), window_(window), session_(session)
+{
+}
+
+void ExportDialogs::choose_export()
+{
+    if (!session_.wanted_recipe())
+        return;
+    const QString chosen = chosen_file(window_, tr("Export"), "exportDialog", folder_,
+                                       {{tr("PNG picture (*.png)"), QStringLiteral("png")},
+                                        {tr("BMP picture (*.bmp)"), QStringLiteral("bmp")}});
+    if (chosen.isEmpty())
+        return;
+    const QByteArray file = QFile::encodeName(chosen);
+    if (may_replace(file))
+        export_to(file);
+}
+
+void ExportDialogs::choose_animation_export()
+{
+    if (!session_.wanted_recipe())
+        return;
+    const QString chosen = chosen_file(window_, tr("Export Animation"), "exportAnimationDialog", folder_,
+                                       {{tr("GIF animation (*.gif)"), QStringLiteral("gif")},
+                                        {tr("WebP animation (*.webp)"), QStringLiteral("webp")}});
+    if (chosen.isEmpty())
+        return;
+    QByteArray file = QFile::encodeName(chosen);
+    if (!is_animation_name(file))
+        file += ".gif";
+    if (may_replace(file))
+        export_animation_to(file);
+}
+
+bool ExportDialogs::export_to(const QByteArray& file)
+{
+    if (!session_.wanted_recipe())
+        return false;
+    folder_ = QFileInfo(shown_name(file)).absolutePath();
+    if (session_.preview_is_current()) {
+        write_export(file);
+        return true;
+    }
+    pending_export_ = file;
+    return true;
+}
+
+void ExportDialogs::write_export(const QByteArray& file)
+{
+    const std::string name = file.toStdString();
+    const bool bmp = file.toLower().endsWith(".bmp");
+    try {
+        // The converter's own writer and safe save.
+        convert::export_picture(name, *session_.shown()->picture, bmp ? convert::Format::bmp : convert::Format::png);
+        emit said(tr("Exported %1").arg(shown_name(file)));
+    } catch (const std::exception& error) {
+        QMessageBox::warning(window_, program_name, file_error_message(shown_name(file), error));
+    }
+}
+
+void ExportDialogs::export_animation_to(const QByteArray& file)
+{
+    const std::optional<Recipe> recipe = session_.wanted_recipe();
+    if (!recipe)
+        return;
+    folder_ = QFileInfo(shown_name(file)).absolutePath();
+    AnimationRequest request;
+    request.depth_maps = session_.depth_maps();
+    request.recipe = *recipe;
+    // "As the depth map": the size every frame is shown at, once one is.
+    if (!recipe->options.size && session_.preview_is_current())
+        request.recipe.options.size =
+            stereo::OutputSize{session_.shown()->picture->width(), session_.shown()->picture->height()};
+    if (!request.recipe.options.size) {
+        // The size is not known before a picture is: once one is shown, go on.
+        pending_animation_export_ = file;
+        return;
+    }
+    request.timing = {recipe->options.fps.value_or(picture::default_fps), recipe->options.loop_count.value_or(0)};
+    request.output = file;
+
+    auto* progress = new QProgressDialog(tr("Exporting the animation…"), tr("Cancel"), 0,
+                                         int(request.depth_maps.size()), window_);
+    progress->setWindowTitle(program_name);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(0);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    progress->setValue(0);
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    connect(progress, &QProgressDialog::canceled, this, [stop] { *stop = true; });
+    auto* watcher = new QFutureWatcher<AnimationOutcome>(this);
+    connect(watcher, &QFutureWatcher<AnimationOutcome>::finished, this, [this, watcher, progress] {
+        const AnimationOutcome outcome = watcher->result();
+        watcher->deleteLater();
+        // Hidden, not closed: closing a progress window counts as Cancel.
+        progress->hide();
+        progress->deleteLater();
+        if (!outcome.error.isEmpty())
+            QMessageBox::warning(window_, program_name, outcome.error);
+        else if (outcome.cancelled)
+            emit said(tr("Animation export cancelled"));
+        else
+            emit said(outcome.note.isEmpty() ? tr("Animation exported") : outcome.note);
+        emit animation_export_ended();
+    });
+    QPointer<QProgressDialog> shown_progress(progress);
+    watcher->setFuture(QtConcurrent::run([request, stop, shown_progress] {
+        return export_animation(request, *stop, [shown_progress](std::size_t done) {
+            QMetaObject::invokeMethod(qApp, [shown_progress, done] {
+                if (shown_progress)
+                    shown_progress->setValue(int(done));
+            }, Qt::QueuedConnection);
+        });
+    }));
+}
+
+void ExportDialogs::picture_shown()
+{
+    if (pending_export_) {
+        const QByteArray file = *pending_export_;
+        pending_export_.reset();
+        write_export(file);
+    }
+    if (pending_animation_export_) {
+        const QByteArray file = *pending_animation_export_;
+        pending_animation_export_.reset();
+        export_animation_to(file);
+    }
+}
+
+void ExportDialogs::picture_failed()
+{
+    pending_export_.reset();
+    pending_animation_export_.reset();
+}
+
+bool ExportDialogs::may_replace(const QByteArray& file)
+{
+    // Whatever is there counts, a link that leads nowhere included; a
+    // folder is refused by the save itself.
+    std::error_code unknown;
+    const auto status = std::filesystem::symlink_status(std::filesystem::path(file.toStdString()), unknown);
+    if (unknown || !std::filesystem::exists(status) || std::filesystem::is_directory(status))
+        return true;
+    // The question Qt's save dialog asks itself, in its words, so that the
+    // translation Qt brings gives it in the user's language.
+    QMessageBox question(QMessageBox::Warning, QCoreApplication::translate("QFileDialog", "Save As"),
+                         QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                             .arg(QFileInfo(shown_name(file)).fileName()),
+                         QMessageBox::Yes | QMessageBox::No, window_);
+    question.setTextFormat(Qt::PlainText);  // a name may hold anything
+    question.setDefaultButton(QMessageBox::No);
+    question.setEscapeButton(QMessageBox::No);
+    return question.exec() == QMessageBox::Yes;
+}
+
+} // namespace kovrel::studio

@@ -1,0 +1,489 @@
+#include "studio/options_panel.h"
+
+#include "convert/options.h"
+#include "studio/picture_types.h"
+#include "studio/preview_view.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace kovrel::studio {
+
+// A picture option's controls: the box that turns it on, the number that
+// gives its value, and the label beside them.
+struct OptionsPanel::Binding {
+    const convert::PictureOption* option = nullptr;
+    QCheckBox* box = nullptr;
+    QSpinBox* number = nullptr;
+    QLabel* label = nullptr;
+};
+
+namespace {
+
+// A visible text as an accessible name: its mnemonic's "&" left out.
+QString without_mnemonic(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+QSpinBox* spin_box(int min, int max, QWidget* parent)
+{
+    auto* box = new QSpinBox(parent);
+    box->setRange(min, max);
+    box->setKeyboardTracking(false);
+    return box;
+}
+
+// A label for a control, the control's accessible name its text.
+QLabel* label_for(const QString& text, QWidget* control, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(control);
+    control->setAccessibleName(without_mnemonic(text));
+    return label;
+}
+
+const convert::PictureOption& row(std::string_view name)
+{
+    const convert::PictureOption* option = convert::picture_option(name);
+    if (option == nullptr)
+        throw std::logic_error("the panel binds an option the table lacks: " + std::string(name));
+    return *option;
+}
+
+// A spin box's bounds for an option: the table's, within what a spin box
+// holds; an option with no default also has 0 for none below them.
+void set_bounds(QSpinBox* box, const convert::PictureOption& option)
+{
+    constexpr std::int64_t most = std::numeric_limits<int>::max();
+    const bool may_be_none = option.kind == convert::OptionKind::whole_number && !option.fallback;
+    box->setRange(may_be_none ? 0 : int(std::min(option.min, most)), int(std::min(option.max, most)));
+    box->setValue(int(option.fallback.value_or(0)));
+}
+
+constexpr std::pair<SizeChoice, stereo::OutputSize> preset_sizes[]{
+    {SizeChoice::vga, {640, 480}},     {SizeChoice::full_hd, {1920, 1080}},    {SizeChoice::qhd, {2560, 1440}},
+    {SizeChoice::uhd, {3840, 2160}},   {SizeChoice::a4_landscape, {3508, 2480}},
+};
+
+} // namespace
+
+std::optional<stereo::OutputSize> size_of_choice(SizeChoice choice)
+{
+    for (const auto& [preset, size] : preset_sizes) {
+        if (preset == choice)
+            return size;
+    }
+    return std::nullopt;
+}
+
+OptionsPanel::OptionsPanel(QWidget* parent) : QScrollArea(parent)
+{
+    QWidget* controls = make_controls();
+    bind();
+    setWidget(controls);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMinimumWidth(controls->sizeHint().width() + 24);
+    setFocusPolicy(Qt::NoFocus);
+    set_values(convert::PictureSettings{});
+    update_enabled();
+}
+
+OptionsPanel::~OptionsPanel() = default;
+
+QWidget* OptionsPanel::make_controls()
+{
+    auto* panel = new QWidget;
+    auto* column = new QVBoxLayout(panel);
+
+    files_group_ = new QGroupBox(tr("Files"), panel);
+    auto* files = new QVBoxLayout(files_group_);
+    open_map_button_ = new QPushButton(tr("Open Depth Map…"), files_group_);
+    open_pattern_button_ = new QPushButton(tr("Open Pattern…"), files_group_);
+    pattern_name_ = new QLabel(files_group_);
+    pattern_name_->setWordWrap(true);
+    frame_slider_ = new QSlider(Qt::Horizontal, files_group_);
+    frame_slider_->setRange(0, 0);
+    frame_label_ = label_for(tr("Frame"), frame_slider_, files_group_);
+    files->addWidget(open_map_button_);
+    files->addWidget(open_pattern_button_);
+    files->addWidget(pattern_name_);
+    files->addWidget(frame_label_);
+    files->addWidget(frame_slider_);
+    export_button_ = new QPushButton(tr("Export…"), files_group_);
+    export_animation_button_ = new QPushButton(tr("Export Animation…"), files_group_);
+    files->addWidget(export_button_);
+    files->addWidget(export_animation_button_);
+    connect(export_button_, &QPushButton::clicked, this, &OptionsPanel::export_asked);
+    connect(export_animation_button_, &QPushButton::clicked, this, &OptionsPanel::export_animation_asked);
+    // A picture dropped on the pattern's part of the panel is the pattern.
+    files_group_->setAcceptDrops(true);
+    files_group_->installEventFilter(this);
+    connect(open_map_button_, &QPushButton::clicked, this, &OptionsPanel::open_depth_maps_asked);
+    connect(open_pattern_button_, &QPushButton::clicked, this, &OptionsPanel::open_pattern_asked);
+    connect(frame_slider_, &QSlider::valueChanged, this, [this] {
+        if (!loading_)
+            emit frame_changed();
+    });
+
+    auto* depth_group = new QGroupBox(tr("Depth"), panel);
+    auto* depth = new QVBoxLayout(depth_group);
+    invert_ = new QCheckBox(tr("Invert depth"), depth_group);
+    invert_->setToolTip(tr("Near is dark instead of light. Turns a wall-eyed stereogram into a cross-eyed one."));
+    smooth_ = new QCheckBox(tr("Smooth depth"), depth_group);
+    smooth_->setToolTip(tr("Separations from the whole sample, not its 16 levels."));
+    stretch_ = new QCheckBox(tr("Stretch"), depth_group);
+    stretch_->setToolTip(tr("Stretch the depth map over the whole picture. Off: its aspect is kept, with far margins."));
+    depth->addWidget(invert_);
+    depth->addWidget(smooth_);
+    depth->addWidget(stretch_);
+
+    auto* pattern_group = new QGroupBox(tr("Pattern"), panel);
+    auto* pattern = new QFormLayout(pattern_group);
+    random_dots_ = new QCheckBox(tr("Random dots"), pattern_group);
+    seed_ = spin_box(0, 0, pattern_group);
+    seed_label_ = label_for(tr("Seed"), seed_, pattern_group);
+    scale_pattern_ = new QCheckBox(tr("Scale pattern"), pattern_group);
+    pattern->addRow(random_dots_);
+    pattern->addRow(seed_label_, seed_);
+    pattern->addRow(scale_pattern_);
+
+    auto* size_group = new QGroupBox(tr("Size"), panel);
+    auto* size = new QFormLayout(size_group);
+    size_ = new QComboBox(size_group);
+    size_->addItem(tr("As the depth map"), int(SizeChoice::as_map));
+    size_->addItem(QStringLiteral("640 × 480"), int(SizeChoice::vga));
+    size_->addItem(QStringLiteral("1920 × 1080"), int(SizeChoice::full_hd));
+    size_->addItem(QStringLiteral("2560 × 1440"), int(SizeChoice::qhd));
+    size_->addItem(QStringLiteral("3840 × 2160"), int(SizeChoice::uhd));
+    size_->addItem(tr("A4 landscape, 300 dpi"), int(SizeChoice::a4_landscape));
+    size_->addItem(tr("Custom"), int(SizeChoice::custom));
+    size_label_ = label_for(tr("Size"), size_, size_group);
+    width_ = spin_box(stereo::min_output_width, stereo::max_output_width, size_group);
+    width_label_ = label_for(tr("Width"), width_, size_group);
+    height_ = spin_box(stereo::min_output_height, stereo::max_output_height, size_group);
+    height_label_ = label_for(tr("Height"), height_, size_group);
+    size->addRow(size_label_, size_);
+    size->addRow(width_label_, width_);
+    size->addRow(height_label_, height_);
+
+    auto* symmetric_group = new QGroupBox(tr("Symmetric"), panel);
+    auto* symmetric = new QFormLayout(symmetric_group);
+    symmetric_ = new QCheckBox(tr("Symmetric rendering"), symmetric_group);
+    oversampling_ = spin_box(0, 0, symmetric_group);
+    oversampling_label_ = label_for(tr("Oversampling"), oversampling_, symmetric_group);
+    ppi_ = spin_box(0, 0, symmetric_group);
+    ppi_->setSpecialValueText(tr("by width"));
+    ppi_label_ = label_for(tr("Pixels per inch"), ppi_, symmetric_group);
+    convergence_dots_ = new QCheckBox(tr("Convergence dots"), symmetric_group);
+    symmetric->addRow(symmetric_);
+    symmetric->addRow(oversampling_label_, oversampling_);
+    symmetric->addRow(ppi_label_, ppi_);
+    symmetric->addRow(convergence_dots_);
+
+    auto* animation_group = new QGroupBox(tr("Animation"), panel);
+    auto* animation = new QFormLayout(animation_group);
+    fps_ = spin_box(0, 0, animation_group);
+    fps_label_ = label_for(tr("Frames per second"), fps_, animation_group);
+    loops_ = spin_box(0, 0, animation_group);
+    loops_->setSpecialValueText(tr("for ever"));
+    loops_label_ = label_for(tr("Loops"), loops_, animation_group);
+    animation->addRow(fps_label_, fps_);
+    animation->addRow(loops_label_, loops_);
+
+    for (QWidget* group : std::initializer_list<QWidget*>{files_group_, depth_group, pattern_group, size_group,
+                                                           symmetric_group, animation_group})
+        column->addWidget(group);
+    column->addStretch(1);
+
+    // Named, so that a test or a script finds each control as a user does.
+    const std::pair<QWidget*, const char*> names[] = {
+        {open_map_button_, "openDepthMap"}, {open_pattern_button_, "openPattern"}, {frame_slider_, "frame"},
+        {invert_, "invert"}, {smooth_, "smooth"}, {stretch_, "stretch"}, {random_dots_, "randomDots"},
+        {seed_, "seed"}, {scale_pattern_, "scalePattern"}, {size_, "size"}, {width_, "width"},
+        {height_, "height"}, {symmetric_, "symmetric"}, {oversampling_, "oversampling"},
+        {ppi_, "pixelsPerInch"}, {convergence_dots_, "convergenceDots"}, {fps_, "fps"}, {loops_, "loops"},
+        {export_button_, "export"}, {export_animation_button_, "exportAnimation"}, {files_group_, "filesGroup"},
+        {pattern_name_, "patternName"}};
+    for (const auto& [widget, name] : names)
+        widget->setObjectName(QString::fromLatin1(name));
+    return panel;
+}
+
+void OptionsPanel::bind()
+{
+    // Each option of the table, its controls; the size's are the Size box
+    // and the custom width and height.
+    bindings_ = {
+        {&row("fit"), stretch_, nullptr, nullptr},
+        {&row("size"), nullptr, nullptr, size_label_},
+        {&row("smooth"), smooth_, nullptr, nullptr},
+        {&row("invert"), invert_, nullptr, nullptr},
+        {&row("random-dot"), random_dots_, seed_, seed_label_},
+        {&row("symmetric"), symmetric_, nullptr, nullptr},
+        {&row("oversample"), nullptr, oversampling_, oversampling_label_},
+        {&row("dpi"), nullptr, ppi_, ppi_label_},
+        {&row("dots"), convergence_dots_, nullptr, nullptr},
+        {&row("scale-pattern"), scale_pattern_, nullptr, nullptr},
+        {&row("fps"), nullptr, fps_, fps_label_},
+        {&row("loop"), nullptr, loops_, loops_label_},
+    };
+    for (const Binding& binding : bindings_) {
+        if (binding.number != nullptr)
+            set_bounds(binding.number, *binding.option);
+        for (QWidget* control : controls_of(binding.option->name))
+            control->setProperty("pictureOption", QString::fromLatin1(binding.option->name.data(),
+                                                                       qsizetype(binding.option->name.size())));
+        if (binding.box != nullptr)
+            connect(binding.box, &QCheckBox::toggled, this, &OptionsPanel::user_changed);
+        if (binding.number != nullptr)
+            connect(binding.number, &QSpinBox::valueChanged, this, &OptionsPanel::user_changed);
+    }
+    for (QSpinBox* box : {width_, height_})
+        connect(box, &QSpinBox::valueChanged, this, &OptionsPanel::user_changed);
+    connect(size_, &QComboBox::currentIndexChanged, this, &OptionsPanel::user_changed);
+    // 0 is "by width"; between it and the least density there is nothing:
+    // a step up from 0 goes to the least, a step down from it to 0.
+    const int least_dpi = int(row("dpi").min);
+    connect(ppi_, &QSpinBox::valueChanged, this, [this, least_dpi](int value) {
+        if (value > 0 && value < least_dpi)
+            ppi_->setValue(value < ppi_last_ ? 0 : least_dpi);
+        ppi_last_ = ppi_->value();
+    });
+}
+
+std::vector<QWidget*> OptionsPanel::controls_of(std::string_view option) const
+{
+    if (option == "size")
+        return {size_, width_, height_};
+    for (const Binding& binding : bindings_) {
+        if (binding.option->name != option)
+            continue;
+        std::vector<QWidget*> controls;
+        for (QWidget* control : std::initializer_list<QWidget*>{binding.box, binding.number}) {
+            if (control != nullptr)
+                controls.push_back(control);
+        }
+        return controls;
+    }
+    return {};
+}
+
+SizeChoice OptionsPanel::size_choice() const
+{
+    return SizeChoice(size_->currentData().toInt());
+}
+
+convert::PictureSettings OptionsPanel::values() const
+{
+    using convert::OptionKind;
+    convert::PictureSettings values;
+    values.fit = true;
+    for (const Binding& binding : bindings_) {
+        const convert::PictureOption& option = *binding.option;
+        switch (option.kind) {
+        case OptionKind::flag:
+            if (binding.box->isChecked())
+                convert::take_option(option, std::nullopt, values);
+            break;
+        case OptionKind::fit:
+            convert::take_option(option, binding.box->isChecked() ? std::optional<std::string_view>("stretch")
+                                                                  : std::nullopt,
+                                 values);
+            break;
+        case OptionKind::whole_number:
+            // Below the bounds: none (pixels per inch by the width).
+            if (binding.number->value() >= option.min)
+                convert::take_option(option, std::to_string(binding.number->value()), values);
+            break;
+        case OptionKind::seed:
+            if (binding.box->isChecked())
+                convert::take_option(option, std::to_string(binding.number->value()), values);
+            break;
+        case OptionKind::size:
+            // Set whole, not checked: a size the controls allow but the
+            // converter refuses is said when the picture is made.
+            if (size_choice() == SizeChoice::custom)
+                values.size = stereo::OutputSize{width_->value(), height_->value()};
+            else
+                values.size = size_of_choice(size_choice());
+            break;
+        case OptionKind::text:
+        case OptionKind::texts:
+            break;
+        }
+    }
+    return values;
+}
+
+void OptionsPanel::set_values(const convert::PictureSettings& values)
+{
+    using convert::OptionKind;
+    loading_ = true;
+    for (const Binding& binding : bindings_) {
+        const convert::PictureOption& option = *binding.option;
+        const bool given = convert::option_given(option, values);
+        switch (option.kind) {
+        case OptionKind::flag:
+            binding.box->setChecked(given);
+            break;
+        case OptionKind::fit:
+            binding.box->setChecked(values.stretch);
+            break;
+        case OptionKind::whole_number: {
+            const std::vector<std::string> value = convert::option_values(option, values);
+            binding.number->setValue(value.empty() ? int(option.fallback.value_or(0)) : std::stoi(value.front()));
+            break;
+        }
+        case OptionKind::seed:
+            binding.box->setChecked(given);
+            if (given)
+                binding.number->setValue(int(std::min<std::uint64_t>(*values.random_dot_seed,
+                                                                     std::uint64_t(binding.number->maximum()))));
+            break;
+        case OptionKind::size: {
+            SizeChoice choice = values.size ? SizeChoice::custom : SizeChoice::as_map;
+            for (const auto& [preset, size] : preset_sizes) {
+                if (values.size == size)
+                    choice = preset;
+            }
+            size_->setCurrentIndex(size_->findData(int(choice)));
+            if (values.size) {
+                width_->setValue(values.size->width);
+                height_->setValue(values.size->height);
+            }
+            break;
+        }
+        case OptionKind::text:
+        case OptionKind::texts:
+            break;
+        }
+    }
+    ppi_last_ = ppi_->value();
+    loading_ = false;
+    update_enabled();
+}
+
+std::uint64_t OptionsPanel::seed() const
+{
+    return std::uint64_t(seed_->value());
+}
+
+void OptionsPanel::set_seed(std::uint64_t seed)
+{
+    const QSignalBlocker quiet(seed_);
+    seed_->setValue(int(std::min<std::uint64_t>(seed, std::uint64_t(seed_->maximum()))));
+}
+
+void OptionsPanel::use_pattern()
+{
+    const QSignalBlocker quiet(random_dots_);
+    random_dots_->setChecked(false);
+    update_enabled();
+}
+
+void OptionsPanel::set_pattern_name(const QString& name)
+{
+    pattern_name_->setText(name);
+}
+
+void OptionsPanel::set_frames(int count, int current)
+{
+    loading_ = true;
+    frame_slider_->setRange(0, std::max(0, count - 1));
+    frame_slider_->setValue(current);
+    loading_ = false;
+    frame_slider_->setEnabled(count > 1);
+    frame_label_->setEnabled(count > 1);
+}
+
+int OptionsPanel::frame() const
+{
+    return frame_slider_->value();
+}
+
+void OptionsPanel::set_export_enabled(bool enabled)
+{
+    export_button_->setEnabled(enabled);
+    export_animation_button_->setEnabled(enabled);
+}
+
+void OptionsPanel::show_size(stereo::OutputSize size)
+{
+    if (size_choice() == SizeChoice::custom)
+        return;
+    const QSignalBlocker width_quiet(width_);
+    const QSignalBlocker height_quiet(height_);
+    width_->setValue(size.width);
+    height_->setValue(size.height);
+}
+
+void OptionsPanel::update_enabled()
+{
+    // Each option's controls as the table says: those of the symmetric
+    // rendering with it only; the seed with random dots, the width and
+    // height with a custom size.
+    const convert::PictureSettings now = values();
+    for (const Binding& binding : bindings_) {
+        const bool in_force = convert::option_in_force(*binding.option, now, true);
+        for (QWidget* control : std::initializer_list<QWidget*>{binding.box, binding.number, binding.label}) {
+            if (control != nullptr)
+                control->setEnabled(in_force);
+        }
+    }
+    seed_->setEnabled(random_dots_->isChecked());
+    seed_label_->setEnabled(random_dots_->isChecked());
+    const bool custom = size_choice() == SizeChoice::custom;
+    width_->setEnabled(custom);
+    height_->setEnabled(custom);
+}
+
+void OptionsPanel::user_changed()
+{
+    if (loading_)
+        return;
+    update_enabled();
+    emit changed();
+}
+
+bool OptionsPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == files_group_) {
+        if (event->type() == QEvent::DragEnter) {
+            auto* drag = static_cast<QDragEnterEvent*>(event);
+            if (dropped_files(drag->mimeData()).size() == 1) {
+                drag->acceptProposedAction();
+                return true;
+            }
+        } else if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QList<QByteArray> files = dropped_files(drop->mimeData());
+            if (files.size() == 1) {
+                drop->acceptProposedAction();
+                emit pattern_dropped(files.front());
+                return true;
+            }
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+} // namespace kovrel::studio
