@@ -5,6 +5,7 @@
 #include "convert/gif_palette.h"
 #include "picture/errors.h"
 #include "picture/picture_file.h"
+#include "scene/errors.h"
 
 #include <mutex>
 #include <new>
@@ -22,6 +23,9 @@ std::string error_text(const std::exception& error)
 std::string failure_message(const std::string& file, const std::exception& error)
 {
     const std::string text = error_text(error);
+    // A font's or a model's error names it, and says why in its own words.
+    if (dynamic_cast<const scene::SceneError*>(&error) != nullptr)
+        return error.what();
     const bool names_it = dynamic_cast<const picture::EFOpenError*>(&error) != nullptr
         || dynamic_cast<const picture::EFCreateError*>(&error) != nullptr;
     return names_it ? text : file + ": " + text;

@@ -8,6 +8,8 @@
 #include <spng.h>
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <memory>
 #include <span>
 
@@ -39,9 +41,37 @@ scene::DepthImage text_depth_image(const std::string& text, const std::string& f
     return scene::text_depth(text, font, size.width, size.height, usable_cores());
 }
 
-scene::DepthImage model_depth_image(const scene::Model& model, const scene::View& view, stereo::OutputSize size)
+scene::DepthImage model_depth_image(const scene::Model& model, const scene::View& view, stereo::OutputSize size,
+                                    int threads)
 {
-    return scene::model_depth(model, view, size.width, size.height, usable_cores());
+    return scene::model_depth(model, view, size.width, size.height, threads > 0 ? threads : usable_cores());
+}
+
+std::optional<scene::View> parse_view(std::string_view text)
+{
+    std::vector<double> angles;
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::string_view part = text.substr(0, comma);
+        double angle = 0;
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), angle);
+        if (part.empty() || error != std::errc{} || end != part.data() + part.size() || !std::isfinite(angle))
+            return std::nullopt;
+        angles.push_back(angle);
+        if (comma == std::string_view::npos)
+            break;
+        text.remove_prefix(comma + 1);
+    }
+    if (angles.size() != 2 && angles.size() != 3)
+        return std::nullopt;
+    return scene::View{angles[0], angles[1], angles.size() == 3 ? angles[2] : 0};
+}
+
+scene::View turntable_view(const scene::View& start, int frame, int frames)
+{
+    scene::View view = start;
+    view.yaw += 360.0 * frame / frames;
+    return view;
 }
 
 scene::DepthImage drawn_depth(const FittedDepthMap& depth, bool invert)

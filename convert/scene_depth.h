@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,17 @@ namespace kovrel::convert {
 
 // The output's size for text or a model when no size is given.
 inline constexpr stereo::OutputSize scene_output_size{1280, 720};
+
+// The most frames a turntable may have: a frame for each tenth of a degree.
+inline constexpr int max_turntable_frames = 3600;
+
+// The view of --view: "YAW,PITCH" or "YAW,PITCH,ROLL", each a number of
+// degrees (decimals allowed, finite); none otherwise.
+std::optional<scene::View> parse_view(std::string_view text);
+
+// The view of a turntable's frame `frame` of `frames`: the yaw stepped by
+// 360 / frames degrees from the view's.
+scene::View turntable_view(const scene::View& start, int frame, int frames);
 
 // The depth as a map of the output's own size lying over all of it, its
 // levels the 8-bit ones the stereogram draws (round(v / 257)).
@@ -27,7 +40,9 @@ FittedDepthMap fitted_from(const scene::DepthImage& image);
 // Throws scene::SceneError.
 scene::DepthImage text_depth_image(const std::string& text, const std::string& font, stereo::OutputSize size);
 // The model's depth seen from the view at the size, on every core.
-scene::DepthImage model_depth_image(const scene::Model& model, const scene::View& view, stereo::OutputSize size);
+// On `threads` threads (0: every core the process may use).
+scene::DepthImage model_depth_image(const scene::Model& model, const scene::View& view, stereo::OutputSize size,
+                                    int threads = 0);
 
 // The depth the stereogram drew, turned over (65535 - v) for --invert, as
 // a gray PNG file: 16-bit for an image of more than 8 bits, 8-bit otherwise.

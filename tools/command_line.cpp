@@ -1,6 +1,7 @@
 #include "tools/command_line.h"
 
 #include "convert/options.h"
+#include "convert/scene_depth.h"
 
 #include "picture/animation.h"
 #include "picture/formats.h"
@@ -189,6 +190,8 @@ private:
         // An animation's own options are checked with its operands.
         if (std::string problem = picture_options_problem(options, true); !problem.empty())
             return wrong_usage(problem);
+        if (options.source())
+            return check_source();
         if (options.animate())
             return check_animation();
         if (std::string problem = picture_options_problem(options, false); !problem.empty())
@@ -237,6 +240,38 @@ private:
         check_output_name();
     }
 
+    // Text or a model in DEPTHMAP's place: one picture, or a model's turntable.
+    void check_source()
+    {
+        Options& options = result_.options;
+        if (options.text && options.model)
+            return wrong_usage("--text and --model are two sources of depth: give one of them");
+        const std::string source = options.text ? "--text" : "--model";
+        if (!options.size)
+            options.size = scene_output_size;
+        if (options.folder)
+            return wrong_usage(source + " makes one picture: a batch (-o FOLDER) takes depth maps");
+        if (options.animate()) {
+            if (!options.model || !options.turntable)
+                return wrong_usage("an animation of a source is a model's turntable: give --model FILE --turntable N");
+            if (!options.operands.empty())
+                return wrong_usage("--model takes the depth maps' place: give no DEPTHMAP");
+            return check_animation();
+        }
+        if (std::string problem = picture_options_problem(options, false); !problem.empty())
+            return wrong_usage(problem);
+        if (options.format == Format::gif || options.format == Format::webp)
+            return wrong_usage("GIF and WebP are written as animations only (--animate OUTPUT)");
+        const std::size_t wanted = options.random_dot_seed ? 1 : 2;
+        if (options.operands.size() == wanted + 1)
+            return wrong_usage(source + " takes DEPTHMAP's place: give " + (wanted == 1 ? "OUTPUT" : "PATTERN OUTPUT")
+                               + ", no DEPTHMAP");
+        if (options.operands.size() != wanted || std::ranges::any_of(options.operands, &std::string::empty)
+            || (options.model && options.model->empty()))
+            return wrong_usage({});
+        check_output_name();
+    }
+
     void check_output_name()
     {
         const Options& options = result_.options;
@@ -256,7 +291,7 @@ private:
             return wrong_usage("an animation needs a pattern (-p PATTERN) or --random-dot");
         if (output.empty() || (options.pattern && options.pattern->empty()))
             return wrong_usage("an empty name");
-        if (options.operands.empty())
+        if (options.operands.empty() && !options.model)
             return wrong_usage("--animate needs at least one depth map");
         for (const auto& operand : options.operands) {
             if (operand.empty())
@@ -295,6 +330,8 @@ private:
     const char* usage() const
     {
         const Options& options = result_.options;
+        if (options.source())
+            return source_usage;
         if (options.animate() || animation_asked())
             return animate_usage;
         if (options.random_dot_seed)
@@ -367,6 +404,11 @@ std::string help_text()
         "\n"
         "Depth maps and sizes:\n"
         + options_help(HelpSection::depth_maps) + "\n"
+        + source_usage
+        + wrapped("Text or a 3-D model gives the depth in DEPTHMAP's place, at 1280x720 unless --size says "
+                  "otherwise; every other option applies.")
+        + "Text and models:\n"
+        + options_help(HelpSection::sources) + "\n"
         "For the eyes:\n"
         + options_help(HelpSection::eyes) + "\n"
         "Animations:\n"

@@ -30,8 +30,12 @@ struct Options : PictureSettings {
     {
         if (random_dot_seed)
             return std::nullopt;
-        return batch() || animate() ? pattern : std::optional<std::string>(operands[1]);
+        if (batch() || animate())
+            return pattern;
+        return std::optional<std::string>(operands[source() ? 0 : 1]);
     }
+    // Whether the depth is made of text or a model, with no depth map.
+    bool source() const { return text || model; }
     // The output of one picture: the last operand.
     const std::string& output() const { return operands.back(); }
 };
@@ -49,6 +53,11 @@ inline constexpr const char* batch_usage =
     "usage: kovrel-convert [-q] [-j N] [--format bmp|png] -p PATTERN -o FOLDER DEPTHMAP...\n";
 inline constexpr const char* random_dot_usage = "usage: kovrel-convert --random-dot[=SEED] DEPTHMAP OUTPUT\n"
                                                 "       kovrel-convert --random-dot[=SEED] -o FOLDER DEPTHMAP...\n";
+
+inline constexpr const char* source_usage =
+    "usage: kovrel-convert (--text TEXT | --model FILE) [OPTION]... PATTERN OUTPUT\n"
+    "       kovrel-convert (--text TEXT | --model FILE) --random-dot[=SEED] [OPTION]... OUTPUT\n"
+    "       kovrel-convert --model FILE --turntable N --animate OUTPUT (-p PATTERN | --random-dot[=SEED])\n";
 
 inline constexpr const char* animate_usage =
     "usage: kovrel-convert [-q] [-j N] [--format gif|webp] [--fps N] [--loop N] --animate OUTPUT\n"

@@ -33,7 +33,7 @@ std::string some_value(const PictureOption& option)
     case OptionKind::size: return "1000x700";
     case OptionKind::fit: return "stretch";
     case OptionKind::text:
-    case OptionKind::texts: return "some text";
+    case OptionKind::texts: return option.valid ? "30,20,10" : "some text";
     }
     return {};
 }
@@ -43,6 +43,17 @@ std::vector<std::string> around(const PictureOption& option, std::vector<std::st
 {
     if (option.belongs == Belongs::symmetric)
         arguments.insert(arguments.begin(), "--symmetric");
+    // Text and models take DEPTHMAP's place; what goes with them, with them.
+    const std::string_view source = option.name == "text" || option.name == "model" ? option.name : option.goes_with;
+    if (!source.empty()) {
+        if (option.name != source)
+            arguments.insert(arguments.begin(), {"--" + std::string(source), "m.obj"});
+        if (option.belongs == Belongs::animation)
+            arguments.insert(arguments.end(), {"--animate", "a.gif", "-p", "p.bmp"});
+        else
+            arguments.insert(arguments.end(), {"p.bmp", "o.png"});
+        return arguments;
+    }
     if (option.belongs == Belongs::animation) {
         arguments.insert(arguments.end(), {"--animate", "a.gif", "-p", "p.bmp", "d.png"});
         return arguments;
