@@ -108,7 +108,14 @@ std::optional<std::string> ascii_problem(std::span<const std::uint8_t> body, con
 
 bool looks_like_ply(std::span<const std::uint8_t> bytes)
 {
-    return bytes.size() >= 4 && std::memcmp(bytes.data(), "ply", 3) == 0 && (bytes[3] == '\n' || bytes[3] == '\r');
+    // As the library's reader takes a file for PLY: "ply" first in any
+    // case, whatever follows.
+    if (bytes.size() < 3)
+        return false;
+    for (std::size_t i = 0; i < 3; ++i)
+        if ((bytes[i] | 0x20) != "ply"[i])
+            return false;
+    return true;
 }
 
 std::optional<std::string> ply_problem(std::span<const std::uint8_t> bytes)
@@ -126,7 +133,9 @@ std::optional<std::string> ply_problem(std::span<const std::uint8_t> bytes)
     ++body;
     std::istringstream header{std::string(text.substr(0, end))};
     std::string line;
-    std::getline(header, line);  // "ply"
+    std::getline(header, line);
+    if (line != "ply" && line != "ply\r")
+        return "no \"ply\" line first";
     std::optional<Layout> layout;
     std::vector<Element> elements;
     while (std::getline(header, line)) {

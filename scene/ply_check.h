@@ -11,10 +11,10 @@
 
 namespace scene {
 
-// Whether the bytes start as a PLY file does ("ply" and a line break).
+// Whether the library's reader would take the bytes for PLY: "ply" first, in any case.
 bool looks_like_ply(std::span<const std::uint8_t> bytes);
 
-// Nothing when the header is whole (its format, its elements and their
+// Nothing when the header is whole (a line "ply" first, its format, its elements and their
 // properties of known types, "end_header") and the body holds every element
 // it declares, in ASCII or either binary order; otherwise what is wrong.
 std::optional<std::string> ply_problem(std::span<const std::uint8_t> bytes);

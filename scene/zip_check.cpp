@@ -3,6 +3,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <set>
+#include <string_view>
 #include <vector>
 
 namespace scene {
@@ -38,11 +40,15 @@ private:
 struct Content {
     std::uint32_t crc;
     std::uint64_t length;
+    std::string text;  // the bytes themselves, when kept
 };
+
+constexpr std::string_view relationships = "_rels/.rels";
+constexpr std::size_t longest_kept = 1 << 20;  // relationships beyond a megabyte are not read
 
 // Stops once more than `most` bytes come out: the entry is then not what
 // its directory says, however much more it would inflate to.
-std::optional<Content> inflated(std::span<const std::uint8_t> data, std::uint64_t most)
+std::optional<Content> inflated(std::span<const std::uint8_t> data, std::uint64_t most, bool keep)
 {
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
@@ -58,6 +64,8 @@ std::optional<Content> inflated(std::span<const std::uint8_t> data, std::uint64_
         status = inflate(&stream, Z_NO_FLUSH);
         const std::size_t made = out.size() - stream.avail_out;
         content.crc = std::uint32_t(crc32(content.crc, out.data(), uInt(made)));
+        if (keep && content.text.size() < longest_kept)
+            content.text.append(reinterpret_cast<const char*>(out.data()), made);
         content.length += made;
         if (status == Z_BUF_ERROR || (status == Z_OK && made == 0 && stream.avail_in == 0) || content.length > most)
             break;
@@ -94,6 +102,8 @@ std::optional<std::string> zip_problem(std::span<const std::uint8_t> bytes)
     const std::uint16_t entries = fields.u16(*end + 10);
     const std::uint32_t directory_size = fields.u32(*end + 12);
     std::size_t at = fields.u32(*end + 16);
+    std::set<std::string> names;
+    std::string package;  // the relationships' text
     if (!fields.has(at, directory_size))
         return "the directory lies outside the archive";
     for (std::uint16_t entry = 0; entry < entries; ++entry) {
@@ -104,6 +114,12 @@ std::optional<std::string> zip_problem(std::span<const std::uint8_t> bytes)
         const std::uint32_t packed = fields.u32(at + 20), length = fields.u32(at + 24);
         const std::size_t name = fields.u16(at + 28), extra = fields.u16(at + 30), comment = fields.u16(at + 32);
         const std::size_t local = fields.u32(at + 42);
+        if (!fields.has(at + central_size, name))
+            return "a broken directory entry";
+        const std::span<const std::uint8_t> name_bytes = fields.part(at + central_size, name);
+        const std::string entry_name(name_bytes.begin(), name_bytes.end());
+        names.insert(entry_name);
+        const bool keep = entry_name == relationships;
         at += central_size + name + extra + comment;
         if (method != stored && method != deflated)
             return "an entry neither stored nor deflated";
@@ -115,11 +131,27 @@ std::optional<std::string> zip_problem(std::span<const std::uint8_t> bytes)
         const std::span<const std::uint8_t> packed_bytes = fields.part(data, packed);
         std::optional<Content> content;
         if (method == stored)
-            content = Content{std::uint32_t(crc32(0, packed_bytes.data(), uInt(packed_bytes.size()))), packed};
+            content = Content{std::uint32_t(crc32(0, packed_bytes.data(), uInt(packed_bytes.size()))), packed,
+                              keep ? std::string(packed_bytes.begin(), packed_bytes.end()) : std::string()};
         else
-            content = inflated(packed_bytes, length);
+            content = inflated(packed_bytes, length, keep);
         if (!content || content->length != length || content->crc != crc)
             return "an entry whose bytes do not match its CRC or length";
+        if (keep)
+            package = content->text;
+    }
+    // Each Target="..." of the relationships, less a leading slash, an entry.
+    constexpr std::string_view target = "Target=\"";
+    for (std::size_t found = package.find(target); found != std::string::npos; found = package.find(target, found + 1)) {
+        const std::size_t start = found + target.size();
+        const std::size_t end = package.find('"', start);
+        if (end == std::string::npos)
+            return "a relationship without its end";
+        std::string part = package.substr(start, end - start);
+        if (part.starts_with('/'))
+            part.erase(0, 1);
+        if (!names.contains(part))
+            return "a relationship to a part the archive does not hold";
     }
     return std::nullopt;
 }
