@@ -60,11 +60,6 @@ constexpr PictureOption options[]{
      .wanted = "a whole number of frames", .section = HelpSection::sources,
      .help = "with --model and --animate, N frames ({min} to {max}) of the model turning once round, the yaw "
              "stepped by 360/N degrees from --view"},
-    {.name = "save-depth", .kind = OptionKind::text, .value_name = "FILE", .implies_fit = true,
-     .member = &PS::save_depth, .section = HelpSection::sources,
-     .help = "also write the depth the stereogram was drawn from, after --fit and --invert, as a gray PNG of the "
-             "output's size: 16-bit for a model or a 16-bit map, 8-bit otherwise; an animation's other frames "
-             "follow as FILE with _000002, _000003, ... before the extension (implies --fit)"},
     {.name = "symmetric", .kind = OptionKind::flag, .affects = Affects::tile, .implies_fit = true,
      .member = &PS::symmetric, .section = HelpSection::eyes,
      .help = "the symmetric rendering (implies --fit): sub-pixel separations, no pattern copied across occlusions, "

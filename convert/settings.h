@@ -48,7 +48,6 @@ struct PictureSettings {
     std::optional<std::string> model = {};       // --model FILE: OBJ, STL, PLY, glTF 2.0 or 3MF
     std::optional<std::string> view = {};        // --view YAW,PITCH[,ROLL] in degrees (scene_depth.h)
     std::optional<int> turntable = {};           // --turntable N: an animation of N frames round the model
-    std::optional<std::string> save_depth = {};  // --save-depth FILE: the depth drawn, as a gray PNG
 
     // An animation's timing.
     std::optional<int> fps = {};         // --fps, frames a second

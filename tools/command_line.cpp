@@ -53,7 +53,7 @@ struct KnownOption {
 constexpr KnownOption known_options[]{
     {'h', "help", ValueTaken::none},    {0, "version", ValueTaken::none},   {'q', "quiet", ValueTaken::none},
     {'j', "jobs", ValueTaken::needed},  {'p', "pattern", ValueTaken::needed}, {'o', "output", ValueTaken::needed},
-    {0, "format", ValueTaken::needed},  {0, "animate", ValueTaken::needed},
+    {0, "format", ValueTaken::needed},  {0, "animate", ValueTaken::needed}, {0, "save-depth", ValueTaken::needed},
 };
 
 // The value as a whole number from low to high, or none.
@@ -163,6 +163,11 @@ private:
                                 + std::string(value) + "'");
         } else if (name == "animate") {
             options.animation = std::string(value);
+        } else if (name == "save-depth") {
+            // A depth map is then read as a picture, so that its depth is
+            // the one drawn at the output's size.
+            options.save_depth = std::string(value);
+            options.fit = true;
         } else if (name == "pattern") {
             options.pattern = std::string(value);
         } else if (name == "output") {
@@ -198,6 +203,8 @@ private:
             return wrong_usage(problem);
         if (options.format == Format::gif || options.format == Format::webp)
             return wrong_usage("GIF and WebP are written as animations only (--animate OUTPUT)");
+        if (options.folder && options.save_depth)
+            return wrong_usage("--save-depth names one file: a batch's pictures have a depth each");
         if (options.folder && options.random_dot_seed) {
             if (options.folder->empty() || std::ranges::any_of(operands, &std::string::empty))
                 return wrong_usage("an empty name");
@@ -397,6 +404,11 @@ std::string help_text()
         "      --format FORMAT    the output format, whatever the names: bmp or png,\n"
         "                         or for an animation gif or webp\n"
         "      --animate OUTPUT   make one animated picture of the depth maps\n"
+        "      --save-depth FILE  also write the depth drawn, after --fit and --invert, as\n"
+        "                         a gray PNG of the output's size (16-bit for a model,\n"
+        "                         8-bit otherwise; implies --fit); an\n"
+        "                         animation's other frames follow as FILE with _000002,\n"
+        "                         _000003, ... before the extension\n"
         "  -q, --quiet            print errors only: no progress, summary or warnings\n"
         "  -h, --help             print this help and exit\n"
         "      --version          print the version and exit\n"

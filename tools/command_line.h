@@ -21,6 +21,7 @@ struct Options : PictureSettings {
     bool quiet = false;                 // -q: errors only
     std::vector<std::string> operands;  // DEPTHMAP PATTERN OUTPUT, or a batch's or an animation's depth maps
     std::optional<std::string> animation = {}; // --animate, the animated picture's name
+    std::optional<std::string> save_depth = {}; // --save-depth FILE: the depth drawn, as a gray PNG
 
     bool batch() const { return folder.has_value(); }
     bool animate() const { return animation.has_value(); }

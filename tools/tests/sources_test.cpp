@@ -99,6 +99,22 @@ TEST_F(SourcesTest, AnAnimationsDepthsFollowItsFirstNumbered)
                                                             "spin.webp"}));
 }
 
+TEST_F(SourcesTest, ADepthMapsSavedDepthIsItsFittedLevels)
+{
+    // A 300 x 200 map fitted to 400 x 240 with its aspect kept: margins left and right.
+    std::vector<std::uint8_t> levels;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            levels.push_back(std::uint8_t((x + 2 * y) % 256));
+    const std::string map = folder_.write("map.png", testing_support::gray_png(levels, 300, 200, 8));
+    const auto made = run_converter({"--random-dot", "--size", "400x240", "--invert", "--save-depth", file("d.png"), map,
+                                     file("first.png")});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const auto again = run_converter({"--random-dot", "--size", "400x240", file("d.png"), file("again.png")});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(testing_support::read_bytes(file("first.png")), testing_support::read_bytes(file("again.png")));
+}
+
 TEST_F(SourcesTest, WithoutASizeThePictureIs1280By720)
 {
     const auto made = run_converter({"--text", "K", "--random-dot", file("k.png")});
@@ -130,6 +146,7 @@ TEST_F(SourcesTest, EachWrongUseAndFailureIsNamed)
         {{"--model", model_, "p.bmp", "d.png", "o.png"}, 2, "no DEPTHMAP"},
         {{"--text", "A", "--random-dot", "-o", "folder"}, 2, "batch"},
         {{"--font", font_file, "--random-dot", "d.png", "o.png"}, 2, "--font goes with --text"},
+        {{"--save-depth", "d.png", "--random-dot", "-o", "folder", "m.png"}, 2, "--save-depth names one file"},
         {{"--model", model_, "--view", "30", "--random-dot", "o.png"}, 2, "--view needs YAW,PITCH[,ROLL]"},
     };
     for (const Case& c : cases) {
