@@ -86,6 +86,8 @@ CZECH = {
     "About Kovrel Studio": "O aplikaci Kovrel Studio",
     "Kovrel Studio %1\n\nSingle-image stereograms from depth maps, with a live preview.":
         "Kovrel Studio %1\n\nJednoobrázkové stereogramy z hloubkových map s živým náhledem.",
+    "Open Model": "Otevřít model",
+    "3-D models (%1)": "3D modely (%1)",
 }
 
 
