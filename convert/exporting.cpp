@@ -2,11 +2,14 @@
 
 #include "convert/animate.h"
 #include "convert/conversion_job.h"
+#include "convert/fitted_map.h"
 #include "convert/gif_palette.h"
+#include "convert/scene_depth.h"
 #include "picture/errors.h"
 #include "picture/picture_file.h"
 #include "scene/errors.h"
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 #include <span>
@@ -79,10 +82,29 @@ ExportOutcome export_animation(const std::string& name, const StereogramMaker& m
         outcome.notes.insert(outcome.notes.end(), palette.notes.begin(), palette.notes.end());
         settings.gif_palette = palette.colours;
     }
+    // A turntable's model read once for all its frames.
+    std::optional<scene::Model> model;
+    if (job.model) {
+        try {
+            model = scene::load_model(*job.model);
+        } catch (const std::exception& error) {
+            return fail(failure_message(*job.model, error));
+        }
+    }
+    const std::size_t count = model ? std::size_t(std::max(job.turntable, 1)) : job.depth_maps.size();
+    const std::vector<std::string> concerned(model ? count : 0, job.model.value_or(std::string()));
+    const std::vector<std::string>& frame_sources = model ? concerned : job.depth_maps;
     std::mutex notes_guard;
     const auto make_frame = [&](std::size_t i) {
         if (cancelled(cancel))
             throw Cancelled();
+        if (model) {
+            const scene::DepthImage image = model_depth_image(
+                *model, turntable_view(job.view, int(i), int(count)), {frames.width(), frames.height()}, 1);
+            picture::Raster picture = *render_fitted(frames, fitted_from(image));
+            map_frame(palette, {picture.data(), picture.pixel_count()});
+            return picture;
+        }
         Stereogram result = frames.make(job.depth_maps[i]);
         if (result.header_problem || !result.notes.empty()) {
             const std::lock_guard lock(notes_guard);
@@ -104,7 +126,7 @@ ExportOutcome export_animation(const std::string& name, const StereogramMaker& m
     };
     Animation animation;
     try {
-        animation = make_animation(job.depth_maps.size(), settings, make_frame, encoded);
+        animation = make_animation(count, settings, make_frame, encoded);
     } catch (const std::exception& error) {
         return fail(failure_message(name, error));  // settings the format cannot hold
     }
@@ -118,7 +140,7 @@ ExportOutcome export_animation(const std::string& name, const StereogramMaker& m
         } catch (...) {
         }
         const std::string& concerned =
-            failure.stage == FrameFailure::Stage::render ? job.depth_maps[failure.frame] : name;
+            failure.stage == FrameFailure::Stage::render ? frame_sources[failure.frame] : name;
         return fail(message_of(concerned, failure.error));
     }
     if (cancelled(cancel)) {

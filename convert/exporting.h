@@ -9,10 +9,12 @@
 #include "convert/stereogram.h"
 #include "picture/animation.h"
 #include "picture/raster.h"
+#include "scene/model_depth.h"
 
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,11 @@ struct AnimationExport {
     Format format = Format::gif;          // gif or webp
     picture::AnimationTiming timing;
     int threads = 1;  // frames rendered at once
+    // Or a model's turntable: its file, the first frame's view and the
+    // number of frames, as --model, --view and --turntable give them.
+    std::optional<std::string> model = {};
+    scene::View view = {};
+    int turntable = 0;
 };
 
 struct ExportOutcome {

@@ -321,6 +321,10 @@ Jednoobrázkové stereogramy z hloubkových map s živým náhledem.</translatio
 <context>
     <name>kovrel::studio::ExportDialogs</name>
     <message>
+        <source>Turntable frames:</source>
+        <translation>Snímků otočky:</translation>
+    </message>
+    <message>
         <source>Exported %1</source>
         <translation>Exportováno do %1</translation>
     </message>

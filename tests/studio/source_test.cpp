@@ -12,7 +12,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
 
@@ -85,6 +87,31 @@ TEST_F(SourceTest, AModelDroppedTurnedAndTiltedIsTheConvertersView)
     EXPECT_EQ(window->findChild<QSpinBox*>("tilt")->value(), -10);
     ASSERT_TRUE(wait_for_preview());
     EXPECT_TRUE(shown_picture() == source_picture({"--model", QString::fromStdString(model), "--view", "50,-10"}));
+}
+
+TEST_F(SourceTest, ExportAnimationOfAModelIsTheConvertersTurntable)
+{
+    open_window();
+    use_random_dots();
+    window->panel()->set_model(QByteArray::fromStdString(model));
+    window->findChild<QSpinBox*>("turn")->setValue(15);
+    window->findChild<QSpinBox*>("turntable")->setValue(4);
+    auto* size = window->findChild<QComboBox*>("size");
+    size->setCurrentIndex(size->findData(int(kovrel::studio::SizeChoice::vga)));
+    ASSERT_TRUE(wait_for_preview());
+    QSignalSpy ended(window.get(), &kovrel::studio::StudioWindow::animation_export_ended);
+    const std::string exported = folder.folder().file("studio-spin.gif");
+    window->export_animation_to(QByteArray::fromStdString(exported));
+    auto* dialog = window->findChild<QProgressDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->maximum(), 4);
+    ASSERT_TRUE(ended.wait(60000));
+    const QString converted = folder.filePath(QStringLiteral("convert-spin.gif"));
+    const ConverterRun run = run_converter({"--model", QString::fromStdString(model), "--view", "15,0", "--turntable", "4",
+                                            "--size", "640x480", "--random-dot=7", "--animate", converted});
+    ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+    EXPECT_EQ(read_bytes(exported), read_bytes(converted.toStdString()));
+    EXPECT_FALSE(read_bytes(exported).empty());
 }
 
 TEST_F(SourceTest, AModelThatIsNoneIsSaidInTheConvertersWords)
