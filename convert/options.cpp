@@ -47,7 +47,7 @@ constexpr PictureOption options[]{
              "\"sans-serif:bold\")"},
     {.name = "model", .kind = OptionKind::text, .value_name = "FILE", .affects = Affects::depth_map,
      .implies_fit = true, .member = &PS::model, .section = HelpSection::sources,
-     .help = "the depth of the 3-D model in FILE (OBJ, STL, PLY, glTF 2.0 or GLB, 3MF) in DEPTHMAP's place, seen "
+     .help = "the depth of the 3-D model in FILE (OBJ, STL or 3MF) in DEPTHMAP's place, seen "
              "along -Z: its bounding box filling 80 % of the width or height, its nearest point at level 255, its "
              "farthest at 32, the background 0"},
     {.name = "view", .kind = OptionKind::text, .value_name = "YAW,PITCH[,ROLL]", .affects = Affects::depth_map,

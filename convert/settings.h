@@ -45,7 +45,7 @@ struct PictureSettings {
     // 1280 x 720 unless --size says otherwise.
     std::optional<std::string> text = {};        // --text TEXT: UTF-8, a newline breaking the line
     std::optional<std::string> font = {};        // --font FONT: a fontconfig pattern or a font file
-    std::optional<std::string> model = {};       // --model FILE: OBJ, STL, PLY, glTF 2.0 or 3MF
+    std::optional<std::string> model = {};       // --model FILE: OBJ, STL or 3MF
     std::optional<std::string> view = {};        // --view YAW,PITCH[,ROLL] in degrees (scene_depth.h)
     std::optional<int> turntable = {};           // --turntable N: an animation of N frames round the model
 

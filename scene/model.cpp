@@ -1,7 +1,6 @@
 #include "scene/model.h"
 
 #include "scene/errors.h"
-#include "scene/ply_check.h"
 #include "scene/zip_check.h"
 
 #include "rtl/file_descriptor.h"
@@ -200,11 +199,11 @@ Model read_checked(Read read, const std::string& name, std::size_t limit)
     return model_of(*scene, name, limit);
 }
 
-// The kinds of file the library's readers stop the program on when broken,
-// checked whole first: a 3MF model's archive, and PLY.
+// The kind of file the library stops the program on when broken, checked
+// whole first: a 3MF model's archive.
 bool checked_first(std::span<const std::uint8_t> start)
 {
-    return looks_like_zip(start) || looks_like_ply(start);
+    return looks_like_zip(start);
 }
 
 void refuse_broken(std::span<const std::uint8_t> bytes, const std::string& name)
@@ -212,8 +211,6 @@ void refuse_broken(std::span<const std::uint8_t> bytes, const std::string& name)
     std::optional<std::string> problem;
     if (looks_like_zip(bytes))
         problem = zip_problem(bytes);
-    else if (looks_like_ply(bytes))
-        problem = ply_problem(bytes);
     if (problem)
         throw SceneError(Failure::not_a_model, name, *problem);
 }

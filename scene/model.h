@@ -23,7 +23,11 @@ struct Model {
 };
 
 // The formats a model is read in, each through its importer in assimp:
-// what we call it, the importer's name and the extensions it goes by.
+// what we call it, the importer's name and the extension it goes by. PLY
+// and glTF 2.0 are left out: assimp 5.2's readers of them run past their
+// buffers on broken files (a PLY body other than its header says, a glTF
+// primitive without positions) that no check short of reading the format
+// whole would catch.
 struct ModelFormat {
     const char* name;
     const char* importer;
@@ -32,8 +36,6 @@ struct ModelFormat {
 inline constexpr ModelFormat model_formats[] = {
     {"OBJ", "Wavefront Object Importer", "obj"},
     {"STL", "Stereolithography (STL) Importer", "stl"},
-    {"PLY", "Stanford Polygon Library (PLY) Importer", "ply"},
-    {"glTF 2.0", "glTF2 Importer", "gltf"},  // and .glb
     {"3MF", "3mf Importer", "3mf"},
 };
 

@@ -343,7 +343,6 @@ void StudioWindow::choose_model()
     QStringList patterns;
     for (const scene::ModelFormat& format : scene::model_formats)
         patterns << QStringLiteral("*.") + QString::fromLatin1(format.extension);
-    patterns << QStringLiteral("*.glb");
     const QString file = QFileDialog::getOpenFileName(this, tr("Open Model"), folder_for(settings_.open_folder),
                                                       tr("3-D models (%1)").arg(patterns.join(' '))
                                                           + QStringLiteral(";;") + tr("All files (*)"));
@@ -355,7 +354,7 @@ void StudioWindow::open_dropped(const QList<QByteArray>& files)
 {
     if (files.size() == 1) {
         const QString suffix = QFileInfo(shown_name(files.front())).suffix().toLower();
-        bool model = suffix == QStringLiteral("glb");
+        bool model = false;
         for (const scene::ModelFormat& format : scene::model_formats)
             model = model || suffix == QString::fromLatin1(format.extension);
         if (model) {

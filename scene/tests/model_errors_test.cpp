@@ -39,12 +39,8 @@ TEST(ModelErrors, EachNamesTheFileAndWhy)
         {"noise.stl", std::string("\x01\x02\x03\x04\x05 not a solid", 16), scene::Failure::not_a_model},
         {"picture.png", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR", scene::Failure::not_a_model},
         {"points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\np 1 2 3\nl 1 2\n", scene::Failure::no_triangles},
-        {"cloud.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
-                      "property float z\nend_header\n0 0 0\n1 0 0\n0 1 0\n", scene::Failure::no_triangles},
-        {"empty.ply", "ply\nformat ascii 1.0\nelement vertex 0\nproperty float x\nproperty float y\n"
-                      "property float z\nend_header\n", scene::Failure::not_a_model},
-        {"nothing.gltf", R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[]}],"scene":0})",
-         scene::Failure::not_a_model},
+        {"lines.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2 3\n", scene::Failure::no_triangles},
+        {"empty.stl", "solid empty\nendsolid empty\n", scene::Failure::not_a_model},
     };
     for (const Case& c : cases)
         EXPECT_EQ(failure_of(folder.write(c.file, text(c.bytes))), c.failure) << c.file;
@@ -63,6 +59,15 @@ TEST(ModelErrors, MoreTrianglesThanTheBound)
 
 TEST(ModelErrors, FormatsOutsideTheListAreNoModels)
 {
+    // PLY and glTF, which assimp reads but not safely: a good box in each is refused.
+    {
+        const TempFolder folder;
+        for (const auto& kind : testing_support::left_out_model_kinds) {
+            const std::string name = folder.write(std::string("box.") + kind.extension,
+                                                  testing_support::model_file(testing_support::box_mesh(1, 1, 1), kind.kind));
+            EXPECT_EQ(failure_of(name), scene::Failure::not_a_model) << kind.name;
+        }
+    }
     // A model assimp reads in a format we do not take (Wavefront's OFF).
     const TempFolder folder;
     EXPECT_EQ(failure_of(folder.write("triangle.off", text("OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n"))),

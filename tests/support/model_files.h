@@ -30,11 +30,18 @@ struct ModelFileKind {
     const char* name;       // for a test's name
     const char* extension;  // the file's, with no dot
 };
+// The kinds the program reads, and those it leaves out (scene/model.h says why).
 inline constexpr ModelFileKind model_file_kinds[] = {
-    {ModelFile::obj, "obj", "obj"},          {ModelFile::stl_ascii, "stl_ascii", "stl"},
-    {ModelFile::stl_binary, "stl_binary", "stl"}, {ModelFile::ply_ascii, "ply_ascii", "ply"},
-    {ModelFile::ply_binary, "ply_binary", "ply"}, {ModelFile::gltf, "gltf", "gltf"},
-    {ModelFile::glb, "glb", "glb"},          {ModelFile::three_mf, "three_mf", "3mf"},
+    {ModelFile::obj, "obj", "obj"},
+    {ModelFile::stl_ascii, "stl_ascii", "stl"},
+    {ModelFile::stl_binary, "stl_binary", "stl"},
+    {ModelFile::three_mf, "three_mf", "3mf"},
+};
+inline constexpr ModelFileKind left_out_model_kinds[] = {
+    {ModelFile::ply_ascii, "ply_ascii", "ply"},
+    {ModelFile::ply_binary, "ply_binary", "ply"},
+    {ModelFile::gltf, "gltf", "gltf"},
+    {ModelFile::glb, "glb", "glb"},
 };
 
 Bytes model_file(const Mesh& mesh, ModelFile kind);
