@@ -54,7 +54,7 @@ std::optional<Content> inflated(std::span<const std::uint8_t> data, std::uint64_
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
         return std::nullopt;
     std::vector<std::uint8_t> out(1 << 16);
-    Content content{std::uint32_t(crc32(0, nullptr, 0)), 0};
+    Content content{std::uint32_t(crc32(0, nullptr, 0)), 0, {}};
     stream.next_in = const_cast<Bytef*>(data.data());
     stream.avail_in = uInt(data.size());
     int status = Z_OK;
@@ -144,10 +144,10 @@ std::optional<std::string> zip_problem(std::span<const std::uint8_t> bytes)
     constexpr std::string_view target = "Target=\"";
     for (std::size_t found = package.find(target); found != std::string::npos; found = package.find(target, found + 1)) {
         const std::size_t start = found + target.size();
-        const std::size_t end = package.find('"', start);
-        if (end == std::string::npos)
+        const std::size_t close = package.find('"', start);
+        if (close == std::string::npos)
             return "a relationship without its end";
-        std::string part = package.substr(start, end - start);
+        std::string part = package.substr(start, close - start);
         if (part.starts_with('/'))
             part.erase(0, 1);
         if (!names.contains(part))
