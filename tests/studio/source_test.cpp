@@ -10,7 +10,12 @@
 #include "studio/preview_view.h"
 
 #include <QCheckBox>
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -112,6 +117,30 @@ TEST_F(SourceTest, ExportAnimationOfAModelIsTheConvertersTurntable)
     ASSERT_EQ(run.exit_code, 0) << run.standard_error;
     EXPECT_EQ(read_bytes(exported), read_bytes(converted.toStdString()));
     EXPECT_FALSE(read_bytes(exported).empty());
+}
+
+TEST_F(SourceTest, CopyCommandLineOfAModelWritesTheExport)
+{
+    open_window();
+    use_random_dots();
+    window->panel()->set_model(QByteArray::fromStdString(model));
+    window->findChild<QSpinBox*>("turn")->setValue(-25);
+    ASSERT_TRUE(wait_for_preview());
+    const std::string exported = folder.folder().file("exported.png");
+    ASSERT_TRUE(window->export_to(QByteArray::fromStdString(exported)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !read_bytes(exported).empty(); }, 20000));
+    window->findChild<QAction*>("copyCommandLine")->trigger();
+    const QString command = QGuiApplication::clipboard()->text();
+    EXPECT_FALSE(command.contains("-- ''")) << command.toStdString();  // no depth map named
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PATH", QFileInfo(QStringLiteral(KOVREL_CONVERT)).absolutePath() + ":" + environment.value("PATH"));
+    shell.setProcessEnvironment(environment);
+    shell.start("/bin/sh", {"-c", command});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString() << command.toStdString();
+    // Named after the model: box.png beside box.obj.
+    EXPECT_EQ(read_bytes(folder.folder().file("box.png")), read_bytes(exported));
 }
 
 TEST_F(SourceTest, AModelThatIsNoneIsSaidInTheConvertersWords)
