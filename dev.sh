@@ -19,7 +19,7 @@ jobs=${KOVREL_JOBS:-$(nproc)}  # KOVREL_JOBS: fewer, on a shared machine
 build_packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev qt6-translations-l10n libgtest-dev libgmock-dev
     libbenchmark-dev librsvg2-bin libspng-dev zlib1g-dev libisal-dev libdeflate-dev libgif-dev libwebp-dev
     libturbojpeg0-dev libtiff-dev qt6-tools-dev qt6-l10n-tools libavformat-dev libavcodec-dev libswscale-dev
-    libavutil-dev pkgconf)
+    libavutil-dev pkgconf libharfbuzz-dev libfreetype-dev libfontconfig-dev libassimp-dev fonts-dejavu-core)
 test_packages=(xvfb xauth x11-utils openbox wmctrl xdotool imagemagick python3 python3-pil clang-14 libclang-rt-14-dev
     llvm-14 hyperfine desktop-file-utils appstream mandoc dpkg-dev fakeroot file lintian at-spi2-core python3-pyatspi
     dbus-daemon ffmpeg)

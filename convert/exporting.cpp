@@ -2,22 +2,24 @@
 
 #include "convert/animate.h"
 #include "convert/conversion_job.h"
+#include "convert/fitted_map.h"
 #include "convert/gif_palette.h"
+#include "convert/scene_depth.h"
 #include "convert/standard_output.h"
 #include "picture/errors.h"
 #include "picture/picture_file.h"
 #include "rtl/standard_streams.h"
+#include "scene/errors.h"
 #include "video/video_animation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <optional>
-#include <unistd.h>
-
 #include <mutex>
 #include <new>
+#include <optional>
 #include <span>
+#include <unistd.h>
 
 namespace kovrel::convert {
 
@@ -40,6 +42,9 @@ std::string error_text(const std::exception& error)
 std::string failure_message(const std::string& file, const std::exception& error)
 {
     const std::string text = error_text(error);
+    // A font's or a model's error names it, and says why in its own words.
+    if (dynamic_cast<const scene::SceneError*>(&error) != nullptr)
+        return error.what();
     const bool names_it = dynamic_cast<const picture::EFOpenError*>(&error) != nullptr
         || dynamic_cast<const picture::EFCreateError*>(&error) != nullptr;
     return names_it ? text : file + ": " + text;
@@ -82,7 +87,6 @@ ExportOutcome export_animation(const std::string& name, const StereogramMaker& m
     // A depth video stands for its frames.
     const std::shared_ptr<const DepthFrames> depth =
         job.frames != nullptr ? job.frames : std::make_shared<const DepthFrames>(job.depth_maps);
-    const std::size_t count = depth->frames().size();
     AnimationSettings settings;
     settings.format = job.format;
     settings.timing = job.timing;
@@ -110,11 +114,50 @@ ExportOutcome export_animation(const std::string& name, const StereogramMaker& m
         outcome.notes.insert(outcome.notes.end(), palette.notes.begin(), palette.notes.end());
         settings.gif_palette = palette.colours;
     }
+    // A turntable's model read once for all its frames.
+    std::optional<scene::Model> model;
+    if (job.model) {
+        try {
+            model = scene::load_model(*job.model);
+        } catch (const std::exception& error) {
+            return fail(failure_message(*job.model, error));
+        }
+    }
+    const std::size_t count = model ? std::size_t(std::max(job.turntable, 1)) : depth->frames().size();
+    // What each frame is made of, as a failure names it.
+    const auto frame_source = [&](std::size_t i) {
+        return model ? *job.model : shown_file(depth->frames()[i].file);
+    };
     std::mutex notes_guard;
     const FrameMaker frame_maker(frames, *depth);
     const auto make_frame = [&](std::size_t i) {
         if (cancelled(cancel))
             throw Cancelled();
+        if (model) {
+            const scene::DepthImage image = model_depth_image(
+                *model, turntable_view(job.view, int(i), int(count)), {frames.width(), frames.height()}, 1);
+            picture::Raster picture = *render_fitted(frames, fitted_from(image));
+            if (job.save_depth)
+                save_depth_png(frame_depth_name(*job.save_depth, i), image, frames.settings().invert);
+            map_frame(palette, {picture.data(), picture.pixel_count()});
+            return picture;
+        }
+        if (job.save_depth) {
+            // The depth as drawn, saved beside the frame drawn from it.
+            const DepthFrame& frame = depth->frames()[i];
+            if (frame.video_frame || frame.failure)
+                throw picture::EUnsuitablePicture("--save-depth saves the depth of pictures and models, not of a "
+                                                  "depth video's frames");
+            const FittedDepthMap fitted = read_fitted_depth_map(frame.file, frames.settings());
+            picture::Raster picture = *render_fitted(frames, fitted);
+            save_depth_png(frame_depth_name(*job.save_depth, i), drawn_depth(fitted, frames.settings().invert), false);
+            if (!fitted.notes.empty()) {
+                const std::lock_guard lock(notes_guard);
+                outcome.notes.insert(outcome.notes.end(), fitted.notes.begin(), fitted.notes.end());
+            }
+            map_frame(palette, {picture.data(), picture.pixel_count()});
+            return picture;
+        }
         Stereogram result = frame_maker.make(i);
         if (!result.notes.empty()) {
             const std::lock_guard lock(notes_guard);
@@ -159,7 +202,7 @@ ExportOutcome export_animation(const std::string& name, const StereogramMaker& m
         } catch (...) {
         }
         const std::string& concerned =
-            failure.stage == FrameFailure::Stage::render ? shown_file(depth->frames()[failure.frame].file) : shown;
+            failure.stage == FrameFailure::Stage::render ? frame_source(failure.frame) : shown;
         return fail(message_of(concerned, failure.error));
     }
     if (cancelled(cancel)) {

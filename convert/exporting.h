@@ -12,11 +12,13 @@
 #include "picture/animation.h"
 #include "picture/errors.h"
 #include "picture/raster.h"
+#include "scene/model_depth.h"
 
 #include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,15 @@ struct AnimationExport {
     // The maps' frames, when the caller has them already; otherwise made
     // from depth_maps.
     std::shared_ptr<const DepthFrames> frames = {};
+    // Or a model's turntable: its file, the first frame's view and the
+    // number of frames, as --model, --view and --turntable give them.
+    std::optional<std::string> model = {};
+    scene::View view = {};
+    int turntable = 0;
+    // The depth each frame is drawn from, saved as a gray PNG: the first
+    // frame's under this name, the others' with _000002 and on before its
+    // ending (frame_depth_name). A depth video's frames have none.
+    std::optional<std::string> save_depth = {};
 };
 
 struct ExportOutcome {

@@ -1,6 +1,9 @@
 #include "convert/options.h"
 
+#include "convert/scene_depth.h"
 #include "picture/animation.h"
+#include "scene/model.h"
+#include "scene/text_depth.h"
 #include "stereo/random_dots.h"
 #include "stereo/symmetric.h"
 
@@ -44,6 +47,29 @@ constexpr PictureOption options[]{
      .section = HelpSection::depth_maps,
      .help = "with --random-dot, dots in N colours, {min} to {max} (default {default}, black and white), each "
              "about as often: white, black, then hues and lightnesses spread apart"},
+    {.name = "text", .kind = OptionKind::text, .value_name = "TEXT", .affects = Affects::depth_map,
+     .implies_fit = true, .member = &PS::text, .section = HelpSection::sources,
+     .help = "the depth of TEXT (UTF-8; a newline in it breaks the line) in DEPTHMAP's place: the letters at "
+             "level 255 with rounded edges, their ink filling 80 % of the width or 70 % of the height, on level 0"},
+    {.name = "font", .kind = OptionKind::text, .value_name = "FONT", .affects = Affects::depth_map,
+     .goes_with = "text", .member = &PS::font, .section = HelpSection::sources,
+     .help = "the font of --text: a font file, or a fontconfig pattern such as \"DejaVu Sans:bold\" (default "
+             "\"sans-serif:bold\")"},
+    {.name = "model", .kind = OptionKind::text, .value_name = "FILE", .affects = Affects::depth_map,
+     .implies_fit = true, .member = &PS::model, .section = HelpSection::sources,
+     .help = "the depth of the 3-D model in FILE (OBJ, STL or 3MF) in DEPTHMAP's place, seen "
+             "along -Z: its bounding box filling 80 % of the width or height, its nearest point at level 255, its "
+             "farthest at 32, the background 0"},
+    {.name = "view", .kind = OptionKind::text, .value_name = "YAW,PITCH[,ROLL]", .affects = Affects::depth_map,
+     .goes_with = "model", .valid = [](std::string_view value) { return parse_view(value).has_value(); },
+     .member = &PS::view, .wanted = "YAW,PITCH[,ROLL] in degrees", .section = HelpSection::sources,
+     .help = "turn the model before it is seen (default 0,0,0: +Y up, +X right, seen from +Z): positive yaw "
+             "swings its front to the right, pitch tips its top towards you, roll turns it counter-clockwise"},
+    {.name = "turntable", .kind = OptionKind::whole_number, .value_name = "N", .min = 1, .max = max_turntable_frames,
+     .belongs = Belongs::animation, .affects = Affects::depth_map, .goes_with = "model", .member = &PS::turntable,
+     .wanted = "a whole number of frames", .section = HelpSection::sources,
+     .help = "with --model and --animate, N frames ({min} to {max}) of the model turning once round, the yaw "
+             "stepped by 360/N degrees from --view"},
     {.name = "symmetric", .kind = OptionKind::flag, .affects = Affects::tile, .implies_fit = true,
      .member = &PS::symmetric, .section = HelpSection::eyes,
      .help = "the symmetric rendering (implies --fit): sub-pixel separations, no pattern copied across occlusions, "
@@ -238,6 +264,8 @@ std::string take_option(const PictureOption& option, std::optional<std::string_v
         settings.*member_of<bool>(option) = settings.*member_of<bool>(option) || given.has_value();
         break;
     case OptionKind::text:
+        if (option.valid && !option.valid(value))
+            return name + " needs " + std::string(option.wanted) + ", not '" + std::string(value) + "'";
         settings.*member_of<std::optional<std::string>>(option) = std::string(value);
         break;
     case OptionKind::texts:
@@ -279,6 +307,11 @@ std::optional<std::string> take_picture_argument(std::span<const char* const> ar
 std::string picture_options_problem(const PictureSettings& settings, bool animation)
 {
     for (const PictureOption& option : options) {
+        if (!option.goes_with.empty() && option_given(option, settings)
+            && !option_given(*picture_option(option.goes_with), settings))
+            return "--" + std::string(option.name) + " goes with --" + std::string(option.goes_with)
+                + (option.belongs == Belongs::animation ? " in an animation (--animate OUTPUT)" : "")
+                + ": give --" + std::string(option.goes_with) + " with it";
         if (option.belongs != Belongs::animation && option_given(option, settings)
             && !option_in_force(option, settings, animation))
             return outside_its_rendering(option);
@@ -288,7 +321,10 @@ std::string picture_options_problem(const PictureSettings& settings, bool animat
     std::vector<std::string> names;
     bool given = false;
     for (const PictureOption& option : options) {
-        if (option.belongs == Belongs::animation) {
+        // Named: every animation's own, and one that goes with another
+        // option (--turntable with --model) when it is given.
+        const bool named = option.goes_with.empty() || option_given(option, settings);
+        if (option.belongs == Belongs::animation && named) {
             names.push_back("--" + std::string(option.name));
             given = given || option_given(option, settings);
         }
@@ -319,6 +355,8 @@ bool option_given(const PictureOption& option, const PictureSettings& settings)
 
 bool option_in_force(const PictureOption& option, const PictureSettings& settings, bool animation)
 {
+    if (!option.goes_with.empty() && !option_given(*picture_option(option.goes_with), settings))
+        return false;
     switch (option.belongs) {
     case Belongs::every: return true;
     case Belongs::symmetric: return settings.symmetric;

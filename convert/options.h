@@ -40,7 +40,7 @@ enum class Belongs { every, symmetric, sized, random_dots, animation };
 enum class Affects { depth_map, tile, drawing, timing };
 
 // Where --help lists the option.
-enum class HelpSection { depth_maps, eyes, animations };
+enum class HelpSection { depth_maps, sources, eyes, animations };
 
 // The PictureSettings member an option sets.
 using OptionMember = std::variant<bool PictureSettings::*, std::optional<int> PictureSettings::*,
@@ -64,6 +64,11 @@ struct PictureOption {
     Belongs belongs = Belongs::every;
     Affects affects = Affects::drawing;
     bool implies_fit = false;     // the map read as a picture of any size, as --fit
+    // The option it goes with ("text" for --font): refused without it.
+    std::string_view goes_with = {};
+    // For a text, whether a value is right (then `wanted` says what it
+    // should have been); any text when none.
+    bool (*valid)(std::string_view value) = nullptr;
     OptionMember member = {};
     // What a wrong value should have been: "a whole number of frames a
     // second", completed by " from MIN to MAX, not 'VALUE'".

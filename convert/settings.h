@@ -74,6 +74,14 @@ struct PictureSettings {
     bool dots = false;                   // --dots: two convergence dots above the picture
     bool scale_pattern = false;          // --scale-pattern: the whole pattern scaled to the tile
 
+    // Depth from text or a 3-D model in place of a depth map's file, at
+    // 1280 x 720 unless --size says otherwise.
+    std::optional<std::string> text = {};        // --text TEXT: UTF-8, a newline breaking the line
+    std::optional<std::string> font = {};        // --font FONT: a fontconfig pattern or a font file
+    std::optional<std::string> model = {};       // --model FILE: OBJ, STL or 3MF
+    std::optional<std::string> view = {};        // --view YAW,PITCH[,ROLL] in degrees (scene_depth.h)
+    std::optional<int> turntable = {};           // --turntable N: an animation of N frames round the model
+
     // An animation's timing.
     std::optional<int> fps = {};         // --fps, frames a second
     std::optional<int> loop_count = {};  // --loop, 0 for ever

@@ -63,10 +63,19 @@ std::string converter_command(const Recipe& recipe, stereo::OutputSize size)
     }
     // The files after "--", so that no name is read as an option.
     arguments.push_back("--");
-    arguments.push_back(absolute(recipe.depth_map));
+    // Text or a model takes the depth map's place: the picture named after
+    // the model, or the text's in the folder the command runs in.
+    const bool source = settings.text || settings.model;
+    if (!source)
+        arguments.push_back(absolute(recipe.depth_map));
     if (recipe.pattern)
         arguments.push_back(absolute(*recipe.pattern));
-    arguments.push_back(command_output(recipe.depth_map));
+    if (settings.model)
+        arguments.push_back(command_output(*settings.model));
+    else if (settings.text)
+        arguments.push_back(absolute("text-stereogram.png"));
+    else
+        arguments.push_back(command_output(recipe.depth_map));
     std::string command;
     for (const std::string& argument : arguments)
         command += (command.empty() ? "" : " ") + shell_quoted(argument);

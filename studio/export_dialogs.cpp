@@ -2,6 +2,7 @@
 
 #include "convert/exporting.h"
 #include "convert/parallel.h"
+#include "convert/scene_depth.h"
 #include "convert/settings.h"
 #include "convert/stereogram.h"
 #include "picture/animation.h"
@@ -15,6 +16,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
@@ -47,10 +49,14 @@ std::optional<convert::Format> animation_format_of(const QByteArray& output)
 
 struct AnimationRequest {
     QList<QByteArray> depth_maps;  // the frames, in order
+    int turntable = 0;             // a model's frames, turning once round
     Recipe recipe;                 // every option but the depth map; its size set
     picture::AnimationTiming timing;
     QByteArray output;  // an animation's name: .gif, .webp or a video's, in any case
 };
+
+// The frames a model's turntable is offered with: ten degrees a frame.
+constexpr int default_turntable_frames = 36;
 
 struct AnimationOutcome {
     bool written = false;
@@ -80,6 +86,12 @@ AnimationOutcome export_animation(const AnimationRequest& request, const std::at
     convert::AnimationExport job;
     for (const QByteArray& map : request.depth_maps)
         job.depth_maps.push_back(map.toStdString());
+    const convert::PictureSettings& options = request.recipe.options;
+    if (options.model) {
+        job.model = options.model;
+        job.view = options.view ? convert::parse_view(*options.view).value_or(scene::View{}) : scene::View{};
+        job.turntable = request.turntable;
+    }
     job.format = *animation_format_of(request.output);
     job.timing = request.timing;
     job.threads = convert::usable_cores();
@@ -258,9 +270,22 @@ void ExportDialogs::export_animation_to(const QByteArray& file)
     }
     request.timing = {recipe->options.fps.value_or(picture::default_fps), recipe->options.loop_count.value_or(0)};
     request.output = file;
+    if (recipe->options.model) {
+        // A model's animation is its turntable: the frames the panel says,
+        // or as many as the user gives now.
+        request.turntable = recipe->options.turntable.value_or(0);
+        if (request.turntable == 0) {
+            bool given = false;
+            request.turntable = QInputDialog::getInt(window_, tr("Export Animation"), tr("Turntable frames:"),
+                                                     default_turntable_frames, 1, convert::max_turntable_frames, 1,
+                                                     &given);
+            if (!given)
+                return;
+        }
+    }
+    const int frame_count = recipe->options.model ? request.turntable : session_.frame_count();
 
-    auto* progress = new QProgressDialog(tr("Exporting the animation…"), tr("Cancel"), 0,
-                                         session_.frame_count(), window_);
+    auto* progress = new QProgressDialog(tr("Exporting the animation…"), tr("Cancel"), 0, frame_count, window_);
     progress->setWindowTitle(program_name);
     progress->setWindowModality(Qt::WindowModal);
     progress->setMinimumDuration(0);

@@ -5,6 +5,7 @@
 #include "convert/options.h"
 #include "studio/bounded_spin_box.h"
 #include "studio/frame_player.h"
+#include "convert/scene_depth.h"
 #include "studio/picture_types.h"
 #include "studio/preview_view.h"
 #include "studio/tool_tips.h"
@@ -14,9 +15,13 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -24,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -36,7 +42,15 @@ struct OptionsPanel::Binding {
     QCheckBox* box = nullptr;
     QSpinBox* number = nullptr;
     QLabel* label = nullptr;
+    QWidget* other = nullptr;  // a text's control: its field or the button that chooses it
 };
+
+namespace {
+
+// The choices of the Source box, in its order.
+enum class Source { depth_map, text, model };
+
+} // namespace
 
 namespace {
 
@@ -181,6 +195,51 @@ QWidget* OptionsPanel::make_controls()
             emit frame_changed();
     });
 
+    auto* source_group = new QGroupBox(tr("Source"), panel);
+    auto* sources = new QFormLayout(source_group);
+    source_ = new QComboBox(source_group);
+    source_->addItem(tr("Depth map"), int(Source::depth_map));
+    source_->addItem(tr("Text"), int(Source::text));
+    source_->addItem(tr("3-D model"), int(Source::model));
+    text_ = new QPlainTextEdit(source_group);
+    text_->setTabChangesFocus(true);
+    text_->setFixedHeight(text_->fontMetrics().lineSpacing() * 3 + 12);
+    text_label_ = label_for(tr("Text"), text_, source_group);
+    font_button_ = new QPushButton(tr("Font…"), source_group);
+    open_model_button_ = new QPushButton(tr("Open Model…"), source_group);
+    model_name_ = new QLabel(source_group);
+    model_name_->setWordWrap(true);
+    turn_ = spin_box(-180, 180, source_group);
+    turn_->setWrapping(true);
+    turn_->setSuffix(QStringLiteral("°"));
+    turn_label_ = label_for(tr("Turn"), turn_, source_group);
+    tilt_ = spin_box(-90, 90, source_group);
+    tilt_->setSuffix(QStringLiteral("°"));
+    tilt_label_ = label_for(tr("Tilt"), tilt_, source_group);
+    sources->addRow(label_for(tr("Source"), source_, source_group), source_);
+    sources->addRow(text_label_, text_);
+    sources->addRow(font_button_);
+    sources->addRow(open_model_button_);
+    sources->addRow(model_name_);
+    sources->addRow(turn_label_, turn_);
+    sources->addRow(tilt_label_, tilt_);
+    connect(source_, &QComboBox::currentIndexChanged, this, &OptionsPanel::user_changed);
+    connect(text_, &QPlainTextEdit::textChanged, this, &OptionsPanel::user_changed);
+    connect(turn_, &QSpinBox::valueChanged, this, &OptionsPanel::user_changed);
+    connect(tilt_, &QSpinBox::valueChanged, this, &OptionsPanel::user_changed);
+    connect(open_model_button_, &QPushButton::clicked, this, &OptionsPanel::open_model_asked);
+    connect(font_button_, &QPushButton::clicked, this, [this] {
+        bool chosen = false;
+        const QFont font = QFontDialog::getFont(&chosen, QFont(font_.section(':', 0, 0)), this, tr("Font"));
+        if (!chosen)
+            return;
+        // As fontconfig names it: the family, and the style the dialog gave.
+        font_ = font.family() + (font.bold() ? QStringLiteral(":bold") : QString())
+            + (font.italic() ? QStringLiteral(":italic") : QString());
+        font_button_->setToolTip(font_);
+        user_changed();
+    });
+
     auto* depth_group = new QGroupBox(tr("Depth"), panel);
     auto* depth = new QVBoxLayout(depth_group);
     invert_ = new QCheckBox(tr("Invert depth"), depth_group);
@@ -259,8 +318,12 @@ QWidget* OptionsPanel::make_controls()
     animation->addRow(loops_label_, loops_);
     animation->addRow(crf_label_, crf_);
     animation->addRow(steady_);
+    turntable_ = spin_box(0, 0, animation_group);
+    turntable_->setSpecialValueText(tr("off"));
+    turntable_label_ = label_for(tr("Turntable frames"), turntable_, animation_group);
+    animation->addRow(turntable_label_, turntable_);
 
-    for (QWidget* group : std::initializer_list<QWidget*>{files_group_, depth_group, pattern_group, size_group,
+    for (QWidget* group : std::initializer_list<QWidget*>{source_group, files_group_, depth_group, pattern_group, size_group,
                                                            symmetric_group, animation_group})
         column->addWidget(group);
     column->addStretch(1);
@@ -274,7 +337,9 @@ QWidget* OptionsPanel::make_controls()
         {depth_, "depth"}, {ppi_, "pixelsPerInch"}, {convergence_dots_, "convergenceDots"}, {fps_, "fps"}, {loops_, "loops"},
         {crf_, "videoQuality"}, {steady_, "steady"},
         {export_button_, "export"}, {export_animation_button_, "exportAnimation"}, {files_group_, "filesGroup"},
-        {pattern_name_, "patternName"}};
+        {pattern_name_, "patternName"}, {source_, "source"}, {text_, "text"}, {font_button_, "font"},
+        {open_model_button_, "openModel"}, {model_name_, "modelName"}, {turn_, "turn"}, {tilt_, "tilt"},
+        {turntable_, "turntable"}};
     for (const auto& [widget, name] : names)
         widget->setObjectName(QString::fromLatin1(name));
     // A number typed out of bounds is said with the box's name.
@@ -316,6 +381,11 @@ void OptionsPanel::bind()
         {&row("loop"), nullptr, loops_, loops_label_},
         {&row("crf"), nullptr, crf_, crf_label_},
         {&row("steady"), steady_, nullptr, nullptr},
+        {&row("text"), nullptr, nullptr, text_label_, text_},
+        {&row("font"), nullptr, nullptr, nullptr, font_button_},
+        {&row("model"), nullptr, nullptr, nullptr, open_model_button_},
+        {&row("view"), nullptr, nullptr, turn_label_, nullptr},
+        {&row("turntable"), nullptr, turntable_, turntable_label_},
     };
     for (const Binding& binding : bindings_) {
         if (binding.number != nullptr)
@@ -343,11 +413,13 @@ std::vector<QWidget*> OptionsPanel::controls_of(std::string_view option) const
 {
     if (option == "size")
         return {size_, width_, height_};
+    if (option == "view")
+        return {turn_, tilt_};
     for (const Binding& binding : bindings_) {
         if (binding.option->name != option)
             continue;
         std::vector<QWidget*> controls;
-        for (QWidget* control : std::initializer_list<QWidget*>{binding.box, binding.number}) {
+        for (QWidget* control : std::initializer_list<QWidget*>{binding.box, binding.number, binding.other}) {
             if (control != nullptr)
                 controls.push_back(control);
         }
@@ -402,11 +474,50 @@ convert::PictureSettings OptionsPanel::values() const
                 values.size = size_of_choice(size_choice());
             break;
         case OptionKind::text:
+            take_text(option, values);
+            break;
         case OptionKind::texts:
             break;
         }
     }
     return values;
+}
+
+void OptionsPanel::take_text(const convert::PictureOption& option, convert::PictureSettings& values) const
+{
+    const auto source = Source(source_->currentData().toInt());
+    std::optional<std::string> value;
+    if (option.name == "text" && source == Source::text)
+        value = text_->toPlainText().toStdString();
+    else if (option.name == "font" && source == Source::text && !font_.isEmpty())
+        value = font_.toStdString();
+    else if (option.name == "model" && source == Source::model && !model_.isEmpty())
+        value = model_.toStdString();
+    else if (option.name == "view" && source == Source::model && !model_.isEmpty())
+        value = std::to_string(turn_->value()) + "," + std::to_string(tilt_->value());
+    if (value)
+        convert::take_option(option, *value, values);
+}
+
+void OptionsPanel::set_model(const QByteArray& file)
+{
+    model_ = file;
+    model_name_->setText(QFileInfo(QFile::decodeName(file)).fileName());
+    loading_ = true;
+    source_->setCurrentIndex(source_->findData(int(Source::model)));
+    loading_ = false;
+    user_changed();
+}
+
+void OptionsPanel::turn_view(int turn, int tilt)
+{
+    if (Source(source_->currentData().toInt()) != Source::model || model_.isEmpty() || (turn == 0 && tilt == 0))
+        return;
+    loading_ = true;
+    turn_->setValue(turn_->value() + turn);  // wrapping round at a half turn
+    tilt_->setValue(std::clamp(tilt_->value() + tilt, tilt_->minimum(), tilt_->maximum()));
+    loading_ = false;
+    user_changed();
 }
 
 void OptionsPanel::set_values(const convert::PictureSettings& values)
@@ -454,6 +565,8 @@ void OptionsPanel::set_values(const convert::PictureSettings& values)
             break;
         }
         case OptionKind::text:
+            set_text(option, values);
+            break;
         case OptionKind::texts:
             break;
         }
@@ -463,6 +576,29 @@ void OptionsPanel::set_values(const convert::PictureSettings& values)
     frames_->set_fps(fps_->value());
     loading_ = false;
     update_enabled();
+}
+
+void OptionsPanel::set_text(const convert::PictureOption& option, const convert::PictureSettings& values)
+{
+    const std::vector<std::string> given = convert::option_values(option, values);
+    const QString value = given.empty() ? QString() : QString::fromStdString(given.front());
+    if (option.name == "text") {
+        text_->setPlainText(value);
+        if (!given.empty())
+            source_->setCurrentIndex(source_->findData(int(Source::text)));
+    } else if (option.name == "font") {
+        font_ = value;
+        font_button_->setToolTip(font_);
+    } else if (option.name == "model") {
+        model_ = value.toUtf8();
+        model_name_->setText(QFileInfo(value).fileName());
+        if (!given.empty())
+            source_->setCurrentIndex(source_->findData(int(Source::model)));
+    } else if (option.name == "view") {
+        const scene::View view = values.view ? convert::parse_view(*values.view).value_or(scene::View{}) : scene::View{};
+        turn_->setValue(int(std::lround(view.yaw)));
+        tilt_->setValue(int(std::lround(view.pitch)));
+    }
 }
 
 std::uint64_t OptionsPanel::seed() const
@@ -532,13 +668,22 @@ void OptionsPanel::update_enabled()
     const convert::PictureSettings now = values();
     for (const Binding& binding : bindings_) {
         const bool in_force = convert::option_in_force(*binding.option, now, true);
-        for (QWidget* control : std::initializer_list<QWidget*>{binding.box, binding.number, binding.label}) {
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{binding.box, binding.number, binding.label, binding.other}) {
             if (control != nullptr)
                 control->setEnabled(in_force);
         }
     }
     seed_->setEnabled(random_dots_->isChecked());
     seed_label_->setEnabled(random_dots_->isChecked());
+    // The source's own controls with it.
+    const auto source = Source(source_->currentData().toInt());
+    for (QWidget* control : std::initializer_list<QWidget*>{text_, text_label_, font_button_})
+        control->setEnabled(source == Source::text);
+    open_model_button_->setEnabled(source == Source::model);
+    for (QWidget* control : std::initializer_list<QWidget*>{turn_, turn_label_, tilt_, tilt_label_})
+        control->setEnabled(source == Source::model && !model_.isEmpty());
+    open_map_button_->setEnabled(source == Source::depth_map);
     const bool custom = size_choice() == SizeChoice::custom;
     width_->setEnabled(custom);
     height_->setEnabled(custom);

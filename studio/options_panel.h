@@ -3,6 +3,7 @@
 // and enabling. It shows values and gives them back; it keeps none itself.
 #pragma once
 
+#include "convert/options.h"
 #include "convert/settings.h"
 #include "stereo/output_size.h"
 
@@ -16,6 +17,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QPlainTextEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -64,6 +66,11 @@ public:
     // The size of the picture shown, the one Custom starts from.
     void show_size(stereo::OutputSize size);
 
+    // A 3-D model as the source of depth (a file's name, its bytes as given).
+    void set_model(const QByteArray& file);
+    // The model's view turned by a drag: degrees of turn and tilt added.
+    void turn_view(int turn, int tilt);
+
     // The controls bound to a picture option, by its long name; the first
     // is the one that turns it on or gives its value.
     std::vector<QWidget*> controls_of(std::string_view option) const;
@@ -79,6 +86,7 @@ signals:
     void pattern_dropped(const QByteArray& file);
     // What the status bar should say: a number typed out of its bounds.
     void said(const QString& text);
+    void open_model_asked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,6 +98,9 @@ private:
     void update_enabled();
     void user_changed();
     SizeChoice size_choice() const;
+    // The text options (text, font, model, view) from their controls, and back.
+    void take_text(const convert::PictureOption& option, convert::PictureSettings& values) const;
+    void set_text(const convert::PictureOption& option, const convert::PictureSettings& values);
 
     std::vector<Binding> bindings_;
     bool loading_ = false;
@@ -134,6 +145,21 @@ private:
     QLabel* crf_label_ = nullptr;
     QSpinBox* crf_ = nullptr;
     QCheckBox* steady_ = nullptr;
+    QLabel* turntable_label_ = nullptr;
+    QSpinBox* turntable_ = nullptr;
+    // Where the depth comes from: a depth map, text or a 3-D model.
+    QComboBox* source_ = nullptr;
+    QLabel* text_label_ = nullptr;
+    QPlainTextEdit* text_ = nullptr;
+    QPushButton* font_button_ = nullptr;
+    QString font_;  // a fontconfig pattern; empty: the default
+    QPushButton* open_model_button_ = nullptr;
+    QLabel* model_name_ = nullptr;
+    QByteArray model_;
+    QLabel* turn_label_ = nullptr;
+    QSpinBox* turn_ = nullptr;
+    QLabel* tilt_label_ = nullptr;
+    QSpinBox* tilt_ = nullptr;
 };
 
 } // namespace kovrel::studio

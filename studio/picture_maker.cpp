@@ -1,5 +1,9 @@
 #include "studio/picture_maker.h"
 
+#include "convert/scene_depth.h"
+#include "scene/model.h"
+#include "scene/text_depth.h"
+
 #include "convert/conversion_job.h"
 #include "convert/depth_frames.h"
 #include "convert/options.h"
@@ -65,6 +69,12 @@ decltype(auto) as_part(MakeFailure::Concern concern, Part&& part)
 
 } // namespace
 
+struct PictureMaker::KeptModel {
+    std::string file;
+    std::uint64_t files_opened = 0;
+    scene::Model model;
+};
+
 PictureMaker::PictureMaker() = default;
 PictureMaker::~PictureMaker() = default;
 
@@ -72,6 +82,8 @@ stereo::OutputSize PictureMaker::output_size(const Recipe& recipe)
 {
     if (recipe.options.size)
         return *recipe.options.size;
+    if (recipe.options.text || recipe.options.model)
+        return convert::scene_output_size;
     const std::string& sized = recipe.size_of.empty() ? recipe.depth_map : recipe.size_of;
     if (sized == recipe.depth_map) {
         const convert::FittedDepthMap& map = fitted(recipe, {});
@@ -140,8 +152,9 @@ const convert::FittedDepthMap& PictureMaker::fitted(const Recipe& recipe, stereo
     if (!kept) {
         map_.reset();  // the old one given back before the new one is read
         auto map = std::make_unique<KeptMap>();
-        map->fitted = read_map(recipe, picture_settings(recipe, size),
-                               own_size ? convert::SizeFrom::map : convert::SizeFrom::settings);
+        map->fitted = recipe.options.text || recipe.options.model
+            ? source_depth(recipe, size)
+            : read_map(recipe, picture_settings(recipe, size), own_size ? convert::SizeFrom::map : convert::SizeFrom::settings);
         map->file = recipe.depth_map;
         map->video_frame = recipe.video_frame;
         map->files_opened = recipe.files_opened;
@@ -151,6 +164,25 @@ const convert::FittedDepthMap& PictureMaker::fitted(const Recipe& recipe, stereo
         map_ = std::move(map);
     }
     return map_->fitted;
+}
+
+convert::FittedDepthMap PictureMaker::source_depth(const Recipe& recipe, stereo::OutputSize size)
+{
+    const convert::PictureSettings& options = recipe.options;
+    if (options.text)
+        return convert::fitted_from(
+            convert::text_depth_image(*options.text, options.font.value_or(scene::default_font), size));
+    const bool kept = model_ && model_->file == *options.model && model_->files_opened == recipe.files_opened;
+    if (!kept) {
+        model_.reset();
+        auto read = std::make_unique<KeptModel>();
+        read->model = scene::load_model(*options.model);
+        read->file = *options.model;
+        read->files_opened = recipe.files_opened;
+        model_ = std::move(read);
+    }
+    const scene::View view = options.view ? convert::parse_view(*options.view).value_or(scene::View{}) : scene::View{};
+    return convert::fitted_from(convert::model_depth_image(model_->model, view, size));
 }
 
 const picture::Raster& PictureMaker::pattern(const Recipe& recipe)

@@ -59,6 +59,7 @@ private:
     struct KeptPattern;
     struct KeptMaker;
     struct KeptVideo;
+    struct KeptModel;
 
     stereo::OutputSize output_size(const Recipe& recipe);
     const convert::FittedDepthMap& fitted(const Recipe& recipe, stereo::OutputSize size);
@@ -66,11 +67,15 @@ private:
                                      convert::SizeFrom size_from);
     const picture::Raster& pattern(const Recipe& recipe);
     const convert::StereogramMaker& maker(const Recipe& recipe, stereo::OutputSize size);
+    // The depth of the recipe's text or model at the size, the model read
+    // once for every view of it.
+    convert::FittedDepthMap source_depth(const Recipe& recipe, stereo::OutputSize size);
 
     std::unique_ptr<KeptMap> map_;
     std::unique_ptr<KeptPattern> pattern_;
     std::unique_ptr<KeptMaker> maker_;
     std::unique_ptr<KeptVideo> video_;
+    std::unique_ptr<KeptModel> model_;
     // The own sizes of the first maps of sequences, by name and open.
     std::map<std::pair<std::string, std::uint64_t>, stereo::OutputSize> sizes_;
 };

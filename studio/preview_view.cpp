@@ -1,5 +1,7 @@
 #include "studio/preview_view.h"
 
+#include <QMouseEvent>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -196,6 +198,30 @@ void PreviewView::dropEvent(QDropEvent* event)
         return;
     event->acceptProposedAction();
     emit files_dropped(files);
+}
+
+} // namespace kovrel::studio
+
+namespace kovrel::studio {
+
+void PreviewView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        drag_from_ = event->position().toPoint();
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void PreviewView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        const QPoint moved = at - drag_from_;
+        if (std::abs(moved.x()) >= 2 || std::abs(moved.y()) >= 2) {
+            drag_from_ = at;
+            emit dragged(moved.x(), moved.y());
+        }
+    }
+    QAbstractScrollArea::mouseMoveEvent(event);
 }
 
 } // namespace kovrel::studio

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPoint>
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -40,6 +41,8 @@ signals:
     // Files dropped on the view, their names as bytes.
     void files_dropped(const QList<QByteArray>& files);
     void zoom_changed();
+    // The left button dragged over the view, by so many pixels since the last.
+    void dragged(int dx, int dy);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -47,8 +50,11 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    QPoint drag_from_;
     void set_zoom(double zoom);
     void update_scroll_bars();
     QRect picture_rect() const;

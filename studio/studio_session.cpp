@@ -81,9 +81,18 @@ QByteArray StudioSession::frame_file() const
 std::optional<Recipe> StudioSession::wanted_recipe() const
 {
     const bool random_dots = options_.random_dot_seed.has_value();
-    if (depth_maps_.isEmpty() || (!random_dots && pattern_.isEmpty()))
+    // Text or a model gives the depth in a depth map's place.
+    const bool source = options_.text || options_.model;
+    if ((!source && depth_maps_.isEmpty()) || (!random_dots && pattern_.isEmpty()))
         return std::nullopt;
     Recipe recipe;
+    if (source) {
+        if (!random_dots)
+            recipe.pattern = pattern_.toStdString();
+        recipe.options = options_;
+        recipe.files_opened = files_opened_;
+        return recipe;
+    }
     const int frame = std::clamp(frame_, 0, std::max(0, int(frames_.size()) - 1));
     if (frames_.isEmpty())
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "studio/studio_window.h"
 
+#include "scene/model.h"
+
 #include "studio/converter_command.h"
 #include "studio/export_dialogs.h"
 #include "studio/far_plane.h"
@@ -57,7 +59,9 @@ StudioWindow::StudioWindow(QWidget* parent, const std::optional<convert::Picture
     preview_->setObjectName(QStringLiteral("preview"));
     preview_->setAccessibleName(tr("Preview"));
     preview_->set_placeholder(tr("Open a depth map, or drop one here."));
-    connect(preview_, &PreviewView::files_dropped, this, &StudioWindow::open_depth_maps);
+    connect(preview_, &PreviewView::files_dropped, this, &StudioWindow::open_dropped);
+    // Dragging on the preview turns a model: half a degree a pixel.
+    connect(preview_, &PreviewView::dragged, this, [this](int dx, int dy) { panel_->turn_view(dx / 2, dy / 2); });
     panel_ = new OptionsPanel(this);
 
     auto* central = new QWidget(this);
@@ -79,6 +83,7 @@ StudioWindow::StudioWindow(QWidget* parent, const std::optional<convert::Picture
     });
     connect(panel_, &OptionsPanel::open_depth_maps_asked, this, &StudioWindow::choose_depth_maps);
     connect(panel_, &OptionsPanel::open_pattern_asked, this, &StudioWindow::choose_pattern);
+    connect(panel_, &OptionsPanel::open_model_asked, this, &StudioWindow::choose_model);
     connect(panel_, &OptionsPanel::export_asked, exports_, &ExportDialogs::choose_export);
     connect(panel_, &OptionsPanel::export_animation_asked, exports_, &ExportDialogs::choose_animation_export);
     connect(panel_, &OptionsPanel::pattern_dropped, this, &StudioWindow::open_pattern);
@@ -370,6 +375,33 @@ void StudioWindow::choose_pattern()
         QFileDialog::getOpenFileName(this, tr("Open Pattern"), folder_for(settings_.open_folder), picture_filter());
     if (!file.isEmpty())
         open_pattern(QFile::encodeName(file));
+}
+
+void StudioWindow::choose_model()
+{
+    QStringList patterns;
+    for (const scene::ModelFormat& format : scene::model_formats)
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format.extension);
+    const QString file = QFileDialog::getOpenFileName(this, tr("Open Model"), folder_for(settings_.open_folder),
+                                                      tr("3-D models (%1)").arg(patterns.join(' '))
+                                                          + QStringLiteral(";;") + tr("All files (*)"));
+    if (!file.isEmpty())
+        panel_->set_model(QFile::encodeName(file));
+}
+
+void StudioWindow::open_dropped(const QList<QByteArray>& files)
+{
+    if (files.size() == 1) {
+        const QString suffix = QFileInfo(shown_name(files.front())).suffix().toLower();
+        bool model = false;
+        for (const scene::ModelFormat& format : scene::model_formats)
+            model = model || suffix == QString::fromLatin1(format.extension);
+        if (model) {
+            panel_->set_model(files.front());
+            return;
+        }
+    }
+    open_depth_maps(files);
 }
 
 void StudioWindow::toggle_full_screen()

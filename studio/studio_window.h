@@ -81,6 +81,9 @@ private:
     void copy_command_line();
     void choose_depth_maps();
     void choose_pattern();
+    void choose_model();
+    // Files dropped on the preview: a model, or depth maps.
+    void open_dropped(const QList<QByteArray>& files);
     void toggle_full_screen();
     void leave_full_screen();
     void about();

@@ -25,18 +25,19 @@ ROOMS = {
     "stereo": {"stereo", "rtl"},
     "picture": {"picture", "stereo", "rtl"},
     "video": {"video", "picture", "stereo", "rtl"},
+    "scene": {"scene", "rtl"},  # beside picture: depth made of text and models
     "vcl": {"vcl", "picture", "stereo", "rtl"},
     "ui": {"ui", "vcl", "picture", "stereo", "rtl"},
     "app": {"app", "ui", "vcl", "picture", "stereo", "rtl"},
-    "convert": {"convert", "video", "picture", "stereo", "rtl"},
-    "tools": {"tools", "convert", "video", "picture", "stereo", "rtl"},  # never vcl or ui
-    "studio": {"studio", "convert", "video", "picture", "stereo", "rtl"},  # never vcl or ui
+    "convert": {"convert", "video", "picture", "scene", "stereo", "rtl"},
+    "tools": {"tools", "convert", "video", "picture", "scene", "stereo", "rtl"},  # never vcl or ui
+    "studio": {"studio", "convert", "video", "picture", "scene", "stereo", "rtl"},  # never vcl or ui
 }
 
 # Tests and benchmarks outside a room's own tests folder, and what they see.
 TESTS = {
     "tests/support": ROOMS["picture"],
-    "tests/fuzz": ROOMS["picture"],
+    "tests/fuzz": ROOMS["picture"] | ROOMS["scene"],
     "tests/gui": ROOMS["app"],
     "tests/monkey": ROOMS["app"] | ROOMS["studio"],
     "tests/install": ROOMS["app"],
@@ -105,6 +106,8 @@ def self_test():
         ("sideways", {"tools/t.cpp": '  #  include "app/main.h"\n'}, ["tools/t.cpp:1: tools includes app/"]),
         ("convert upward", {"convert/c.cpp": '#include "tools/command_line.h"\n'},
          ["convert/c.cpp:1: convert includes tools/"]),
+        ("scene to picture", {"scene/s.cpp": '#include "picture/raster.h"\n'},
+         ["scene/s.cpp:1: scene includes picture/"]),
         ("studio to ui", {"studio/s.cpp": '#include "ui/main_form.h"\n'}, ["studio/s.cpp:1: studio includes ui/"]),
         ("test upward", {"stereo/tests/x.cpp": '#include "picture/raster.h"\n'},
          ["stereo/tests/x.cpp:1: stereo includes picture/"]),

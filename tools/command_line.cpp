@@ -1,6 +1,7 @@
 #include "tools/command_line.h"
 
 #include "convert/options.h"
+#include "convert/scene_depth.h"
 
 #include "picture/animation.h"
 #include "picture/formats.h"
@@ -71,7 +72,7 @@ struct KnownOption {
 constexpr KnownOption known_options[]{
     {'h', "help", ValueTaken::none},    {0, "version", ValueTaken::none},   {'q', "quiet", ValueTaken::none},
     {'j', "jobs", ValueTaken::needed},  {'p', "pattern", ValueTaken::needed}, {'o', "output", ValueTaken::needed},
-    {0, "format", ValueTaken::needed},  {0, "animate", ValueTaken::needed},
+    {0, "format", ValueTaken::needed},  {0, "animate", ValueTaken::needed}, {0, "save-depth", ValueTaken::needed},
 };
 
 // The value as a whole number from low to high, or none.
@@ -181,6 +182,11 @@ private:
                                 + std::string(value) + "'");
         } else if (name == "animate") {
             options.animation = std::string(value);
+        } else if (name == "save-depth") {
+            // A depth map is then read as a picture, so that its depth is
+            // the one drawn at the output's size.
+            options.save_depth = std::string(value);
+            options.fit = true;
         } else if (name == "pattern") {
             options.pattern = std::string(value);
         } else if (name == "output") {
@@ -224,12 +230,16 @@ private:
         }
         if (options.steady && !options.animate())
             return wrong_usage("--steady keeps an animation's colours: give --animate OUTPUT with it");
+        if (options.source())
+            return check_source();
         if (options.animate())
             return check_animation();
         if (std::string problem = picture_options_problem(options, false); !problem.empty())
             return wrong_usage(problem);
         if (options.format && *options.format != Format::bmp && *options.format != Format::png)
             return wrong_usage("GIF, WebP and videos are written as animations only (--animate OUTPUT)");
+        if (options.folder && options.save_depth)
+            return wrong_usage("--save-depth names one file: a batch's pictures have a depth each");
         if (options.folder && options.random_dot_seed) {
             if (options.folder->empty() || std::ranges::any_of(operands, &std::string::empty))
                 return wrong_usage("an empty name");
@@ -272,6 +282,38 @@ private:
         check_output_name();
     }
 
+    // Text or a model in DEPTHMAP's place: one picture, or a model's turntable.
+    void check_source()
+    {
+        Options& options = result_.options;
+        if (options.text && options.model)
+            return wrong_usage("--text and --model are two sources of depth: give one of them");
+        const std::string source = options.text ? "--text" : "--model";
+        if (!options.size)
+            options.size = scene_output_size;
+        if (options.folder)
+            return wrong_usage(source + " makes one picture: a batch (-o FOLDER) takes depth maps");
+        if (options.animate()) {
+            if (!options.model || !options.turntable)
+                return wrong_usage("an animation of a source is a model's turntable: give --model FILE --turntable N");
+            if (!options.operands.empty())
+                return wrong_usage("--model takes the depth maps' place: give no DEPTHMAP");
+            return check_animation();
+        }
+        if (std::string problem = picture_options_problem(options, false); !problem.empty())
+            return wrong_usage(problem);
+        if (options.format == Format::gif || options.format == Format::webp)
+            return wrong_usage("GIF and WebP are written as animations only (--animate OUTPUT)");
+        const std::size_t wanted = options.random_dot_seed ? 1 : 2;
+        if (options.operands.size() == wanted + 1)
+            return wrong_usage(source + " takes DEPTHMAP's place: give " + (wanted == 1 ? "OUTPUT" : "PATTERN OUTPUT")
+                               + ", no DEPTHMAP");
+        if (options.operands.size() != wanted || std::ranges::any_of(options.operands, &std::string::empty)
+            || (options.model && options.model->empty()))
+            return wrong_usage({});
+        check_output_name();
+    }
+
     void check_output_name()
     {
         const Options& options = result_.options;
@@ -290,7 +332,7 @@ private:
             return wrong_usage("an animation needs a pattern (-p PATTERN) or --random-dot");
         if (output.empty() || (options.pattern && options.pattern->empty()))
             return wrong_usage("an empty name");
-        if (options.operands.empty())
+        if (options.operands.empty() && !options.model)
             return wrong_usage("--animate needs at least one depth map");
         for (const auto& operand : options.operands) {
             if (operand.empty())
@@ -361,6 +403,8 @@ private:
     const char* usage() const
     {
         const Options& options = result_.options;
+        if (options.source())
+            return source_usage;
         if (options.animate() || animation_asked())
             return animate_usage;
         if (options.random_dot_seed)
@@ -426,6 +470,11 @@ std::string help_text()
         "      --format FORMAT    the output format, whatever the names: bmp or png,\n"
         "                         or for an animation gif or webp\n"
         "      --animate OUTPUT   make one animated picture of the depth maps\n"
+        "      --save-depth FILE  also write the depth drawn, after --fit and --invert, as\n"
+        "                         a gray PNG of the output's size (16-bit for a model,\n"
+        "                         8-bit otherwise; implies --fit); an\n"
+        "                         animation's other frames follow as FILE with _000002,\n"
+        "                         _000003, ... before the extension\n"
         "  -q, --quiet            print errors only: no progress, summary or warnings\n"
         "  -h, --help             print this help and exit\n"
         "      --version          print the version and exit\n"
@@ -433,6 +482,11 @@ std::string help_text()
         "\n"
         "Depth maps and sizes:\n"
         + options_help(HelpSection::depth_maps) + "\n"
+        + source_usage
+        + wrapped("Text or a 3-D model gives the depth in DEPTHMAP's place, at 1280x720 unless --size says "
+                  "otherwise; every other option applies.")
+        + "Text and models:\n"
+        + options_help(HelpSection::sources) + "\n"
         "For the eyes:\n"
         + options_help(HelpSection::eyes) + "\n"
         "Animations:\n"

@@ -21,6 +21,7 @@ struct Options : PictureSettings {
     bool quiet = false;                 // -q: errors only
     std::vector<std::string> operands;  // DEPTHMAP PATTERN OUTPUT, or a batch's or an animation's depth maps
     std::optional<std::string> animation = {}; // --animate, the animated picture's name
+    std::optional<std::string> save_depth = {}; // --save-depth FILE: the depth drawn, as a gray PNG
 
     bool batch() const { return folder.has_value(); }
     bool animate() const { return animation.has_value(); }
@@ -30,8 +31,12 @@ struct Options : PictureSettings {
     {
         if (random_dot_seed)
             return std::nullopt;
-        return batch() || animate() ? pattern : std::optional<std::string>(operands[1]);
+        if (batch() || animate())
+            return pattern;
+        return std::optional<std::string>(operands[source() ? 0 : 1]);
     }
+    // Whether the depth is made of text or a model, with no depth map.
+    bool source() const { return text || model; }
     // The output of one picture: the last operand.
     const std::string& output() const { return operands.back(); }
 };
@@ -49,6 +54,11 @@ inline constexpr const char* batch_usage =
     "usage: kovrel-convert [-q] [-j N] [--format bmp|png] -p PATTERN -o FOLDER DEPTHMAP...\n";
 inline constexpr const char* random_dot_usage = "usage: kovrel-convert --random-dot[=SEED] DEPTHMAP OUTPUT\n"
                                                 "       kovrel-convert --random-dot[=SEED] -o FOLDER DEPTHMAP...\n";
+
+inline constexpr const char* source_usage =
+    "usage: kovrel-convert (--text TEXT | --model FILE) [OPTION]... PATTERN OUTPUT\n"
+    "       kovrel-convert (--text TEXT | --model FILE) --random-dot[=SEED] [OPTION]... OUTPUT\n"
+    "       kovrel-convert --model FILE --turntable N --animate OUTPUT (-p PATTERN | --random-dot[=SEED])\n";
 
 inline constexpr const char* animate_usage =
     "usage: kovrel-convert [-q] [-j N] [--format gif|webp|mkv|mp4|webm] [--fps N] [--loop N] [--crf N]\n"

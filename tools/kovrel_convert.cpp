@@ -5,12 +5,17 @@
 #include "convert/conversion_job.h"
 #include "convert/depth_frames.h"
 #include "convert/exporting.h"
+#include "convert/fitted_map.h"
+#include "convert/parallel.h"
 #include "convert/poster.h"
+#include "convert/scene_depth.h"
 #include "convert/standard_output.h"
 #include "convert/stereogram.h"
 #include "picture/errors.h"
 #include "picture/picture_file.h"
 #include "rtl/standard_streams.h"
+#include "scene/model.h"
+#include "scene/text_depth.h"
 #include "tools/batch.h"
 #include "tools/command_line.h"
 #include "tools/progress.h"
@@ -75,8 +80,77 @@ StereogramMaker maker_for(const Options& options)
     return maker;
 }
 
+// The depth of the run's text or model at the output's size: the model
+// read once, for a turntable's frames too.
+struct SourceDepth {
+    std::optional<scene::Model> model;
+    scene::View view;
+};
+
+SourceDepth read_source(const Options& options)
+{
+    SourceDepth source;
+    if (options.model)
+        source.model = scene::load_model(*options.model);
+    if (options.view)
+        source.view = *parse_view(*options.view);
+    return source;
+}
+
+scene::DepthImage source_image(const Options& options, const SourceDepth& source, stereo::OutputSize size,
+                               const scene::View& view, int threads)
+{
+    if (source.model)
+        return model_depth_image(*source.model, view, size, threads);
+    return text_depth_image(*options.text, options.font.value_or(scene::default_font), size);
+}
+
+// What a source is called in an error: the model's file, or the font.
+std::string source_shown(const Options& options)
+{
+    return options.model ? *options.model : options.font.value_or(scene::default_font);
+}
+
+int convert_source(const Options& options)
+{
+    const std::string& output = options.output();
+    std::string concerned = pattern_shown(options);
+    try {
+        StereogramMaker maker = maker_for(options);
+        maker.set_row_threads(options.jobs.value_or(usable_cores()));
+        concerned = source_shown(options);
+        const SourceDepth source = read_source(options);
+        const stereo::OutputSize size{maker.width(), maker.height()};
+        const scene::DepthImage image = source_image(options, source, size, source.view, options.jobs.value_or(0));
+        const std::optional<picture::Raster> picture = render_fitted(maker, fitted_from(image));
+        if (options.save_depth) {
+            concerned = *options.save_depth;
+            save_depth_png(*options.save_depth, image, options.invert);
+        }
+        concerned = shown_name(output, "standard output");
+        write_output(output, *picture, format_for(output, options.format));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error_line(concerned, error).c_str());
+        return exit_failure;
+    }
+    return 0;
+}
+
+// A depth map's stereogram with the depth it drew saved beside it: the map
+// read as a picture (--save-depth implies --fit).
+Stereogram saving_depth(const StereogramMaker& maker, const Options& options, const std::string& depth_map,
+                        const std::string& depth_file)
+{
+    const FittedDepthMap fitted = read_fitted_depth_map(depth_map, options);
+    Stereogram result{*render_fitted(maker, fitted), std::nullopt, fitted.notes};
+    save_depth_png(depth_file, drawn_depth(fitted, options.invert), false);
+    return result;
+}
+
 int convert_one(const Options& options)
 {
+    if (options.source())
+        return convert_source(options);
     const std::string& depth_map = options.operands[0];
     const std::string& output = options.output();
     std::string concerned = pattern_shown(options);  // what the next step reads or writes
@@ -92,7 +166,8 @@ int convert_one(const Options& options)
         if (is_depth_video(depth_map))
             throw picture::EUnsuitablePicture("a video is a sequence of depth maps: write its frames into a folder "
                                               "(-o FOLDER) or an animation (--animate OUTPUT)");
-        const Stereogram result = maker.make(depth_map, by_rows.get());
+        const Stereogram result = options.save_depth ? saving_depth(maker, options, depth_map, *options.save_depth)
+                                                     : maker.make(depth_map, by_rows.get());
         if (!options.quiet) {
             for (const Note& note : result.notes)
                 std::fprintf(stderr, "%s\n", note_line(note).c_str());
@@ -169,7 +244,16 @@ int convert_animation(const Options& options)
     job.format = *animation_format(output, options.format);
     job.timing = {options.fps.value_or(picture::default_fps), options.loop_count.value_or(0)};
     job.threads = options.jobs.value_or(usable_cores());
-    Progress progress(stderr, Progress::mode_for(STDERR_FILENO, options.quiet), job.frames->frames().size());
+    // A turntable's frames: the model read once, each frame's view turned on.
+    if (options.model) {
+        job.model = *options.model;
+        if (options.view)
+            job.view = *parse_view(*options.view);
+        job.turntable = options.turntable.value_or(1);
+    }
+    job.save_depth = options.save_depth;
+    const std::size_t count = options.model ? std::size_t(job.turntable) : job.frames->frames().size();
+    Progress progress(stderr, Progress::mode_for(STDERR_FILENO, options.quiet), count);
     std::size_t counted = 0;
     const ExportOutcome outcome = export_animation(output, *maker, job, [&](std::size_t done) {
         for (; counted < done; ++counted)

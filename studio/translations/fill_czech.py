@@ -267,6 +267,8 @@ CZECH = {
     "Copy &Command Line": "&Kopírovat příkazový řádek",
     "Copied the kovrel-convert command that writes this picture":
         "Zkopírován příkaz kovrel-convert, který zapíše tento obrázek",
+    "Open Model": "Otevřít model",
+    "3-D models (%1)": "3D modely (%1)",
 }
 
 

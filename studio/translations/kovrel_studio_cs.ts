@@ -253,6 +253,50 @@ Do you want to replace it?</source>
 <context>
     <name>kovrel::studio::OptionsPanel</name>
     <message>
+        <source>Source</source>
+        <translation>Zdroj</translation>
+    </message>
+    <message>
+        <source>Depth map</source>
+        <translation>Hloubková mapa</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>3-D model</source>
+        <translation>3D model</translation>
+    </message>
+    <message>
+        <source>Font…</source>
+        <translation>Písmo…</translation>
+    </message>
+    <message>
+        <source>Open Model…</source>
+        <translation>Otevřít model…</translation>
+    </message>
+    <message>
+        <source>Turn</source>
+        <translation>Otočení</translation>
+    </message>
+    <message>
+        <source>Tilt</source>
+        <translation>Náklon</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Písmo</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>vypnuto</translation>
+    </message>
+    <message>
+        <source>Turntable frames</source>
+        <translation>Snímků otočky</translation>
+    </message>
+    <message>
         <source>Files</source>
         <translation>Soubory</translation>
     </message>

@@ -3,6 +3,7 @@
 // input that once broke the program must give its recorded outcome.
 #include "bmp_outcome.h"
 #include "convert_outcome.h"
+#include "model_outcome.h"
 #include "picture_outcome.h"
 #include "temp_folder.h"
 
@@ -230,7 +231,7 @@ std::vector<Regression> recorded_outcomes()
 TEST(FuzzRegressions, EverySavedInputIsRecorded)
 {
     std::set<std::string> saved;
-    for (const char* folder : {"bmp", "convert", "tiff", "gif", "png", "depth", "jpeg", "webp"}) {
+    for (const char* folder : {"bmp", "convert", "tiff", "gif", "png", "depth", "jpeg", "webp", "model"}) {
         for (const auto& name : files_in(regressions / folder))
             saved.insert(std::string(folder) + "/" + name);
     }
@@ -262,6 +263,8 @@ TEST(FuzzRegressions, EachSavedInputGivesItsRecordedOutcome)
             EXPECT_EQ(convert_outcome(as_pattern(bytes), folder.path()), "Read beyond end of file") << regression.path;
         } else if (regression.path.starts_with("convert/")) {
             EXPECT_EQ(convert_outcome(bytes, folder.path()), regression.outcome) << regression.path;
+        } else if (regression.path.starts_with("model/")) {
+            EXPECT_EQ(model_outcome(bytes), regression.outcome) << regression.path;
         } else {
             EXPECT_EQ(picture_outcome(regression.path, bytes), regression.outcome) << regression.path;
         }

@@ -37,6 +37,7 @@ std::map<QString, QString> texts_of(kovrel::studio::StudioWindow& window)
     texts["size 0"] = size->itemText(0);
     texts["size 5"] = size->itemText(5);
     texts["size 6"] = size->itemText(6);
+    texts["source 2"] = window.findChild<QComboBox*>("source")->itemText(2);
     texts["preview"] = window.preview()->accessibleName();
     return texts;
 }
@@ -64,7 +65,9 @@ const std::map<QString, QString> english = {
     {"videoQuality", "Video quality"}, {"steady", "Steady"},
     {"oversampling", "Oversampling"}, {"pixelsPerInch", "Pixels per inch"}, {"size", "Size"},
     {"size 0", "As the depth map"}, {"size 5", "A4 landscape, 300 dpi"}, {"size 6", "Custom"},
-    {"preview", "Preview"}, {"frame", "Frame"}, {"depth", "Depth"}, {"dotColours", "Dot colours"}, {"play", "Play"}};
+    {"preview", "Preview"}, {"frame", "Frame"}, {"depth", "Depth"}, {"dotColours", "Dot colours"}, {"play", "Play"}, {"source", "Source"}, {"text", "Text"}, {"font", "Font…"},
+    {"openModel", "Open Model…"}, {"turn", "Turn"}, {"tilt", "Tilt"}, {"turntable", "Turntable frames"},
+    {"source 2", "3-D model"}};
 
 const std::map<QString, QString> czech = {
     {"openDepthMap", "Otevřít hloubkovou mapu…"}, {"openPattern", "Otevřít vzor…"}, {"export", "Exportovat…"},
@@ -75,7 +78,9 @@ const std::map<QString, QString> czech = {
     {"videoQuality", "Kvalita videa"}, {"steady", "Bez mihotání"},
     {"oversampling", "Převzorkování"}, {"pixelsPerInch", "Bodů na palec"}, {"size", "Velikost"},
     {"size 0", "Podle mapy"}, {"size 5", "A4 na šířku, 300 dpi"}, {"size 6", "Vlastní"},
-    {"preview", "Náhled"}, {"frame", "Snímek"}, {"depth", "Hloubka"}, {"dotColours", "Barvy bodů"}, {"play", "Přehrát"}};
+    {"preview", "Náhled"}, {"frame", "Snímek"}, {"depth", "Hloubka"}, {"dotColours", "Barvy bodů"}, {"play", "Přehrát"}, {"source", "Zdroj"}, {"text", "Text"}, {"font", "Písmo…"},
+    {"openModel", "Otevřít model…"}, {"turn", "Otočení"}, {"tilt", "Náklon"}, {"turntable", "Snímků otočky"},
+    {"source 2", "3D model"}};
 
 TEST_F(LanguageTest, AnyLocaleButCzechGivesEnglish)
 {

@@ -35,7 +35,7 @@ std::string some_value(const PictureOption& option)
     case OptionKind::size: return "1000x700";
     case OptionKind::fit: return "stretch";
     case OptionKind::text:
-    case OptionKind::texts: return "some text";
+    case OptionKind::texts: return option.valid ? "30,20,10" : "some text";
     }
     return {};
 }
@@ -46,6 +46,17 @@ std::vector<std::string> around(const PictureOption& option, std::vector<std::st
     // The symmetric rendering sizes its picture too, at any dpi.
     if (option.belongs == Belongs::symmetric || option.belongs == Belongs::sized)
         arguments.insert(arguments.begin(), "--symmetric");
+    // Text and models take DEPTHMAP's place; what goes with them, with them.
+    const std::string_view source = option.name == "text" || option.name == "model" ? option.name : option.goes_with;
+    if (!source.empty()) {
+        if (option.name != source)
+            arguments.insert(arguments.begin(), {"--" + std::string(source), "m.obj"});
+        if (option.belongs == Belongs::animation)
+            arguments.insert(arguments.end(), {"--animate", "a.gif", "-p", "p.bmp"});
+        else
+            arguments.insert(arguments.end(), {"p.bmp", "o.png"});
+        return arguments;
+    }
     // An animation's options in an animation of a format that takes their
     // whole range: a loop count is a GIF's, a quality and the highest rates
     // a lossy video's; --steady keeps an animation's colours.

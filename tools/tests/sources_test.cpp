@@ -1,0 +1,163 @@
+// Text and 3-D models in DEPTHMAP's place, through the real kovrel-convert:
+// a turntable's frames against single views, the saved depth drawing the
+// same stereogram, and each way of asking wrongly or failing.
+#include "converter_run.h"
+
+#include "animations.h"
+#include "model_files.h"
+#include "png_bytes.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using converter_testing::run_converter;
+using testing_support::TempFolder;
+
+constexpr const char* font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+class SourcesTest : public ::testing::Test {
+protected:
+    SourcesTest()
+    {
+        model_ = folder_.write("box.obj", testing_support::model_file(testing_support::box_mesh(2, 1.2f, 0.6f),
+                                                                      testing_support::ModelFile::obj));
+    }
+
+    std::string file(const std::string& name) const { return folder_.file(name); }
+
+    TempFolder folder_;
+    std::string model_;
+};
+
+TEST_F(SourcesTest, TurntableFramesAreTheSingleViewsOfTheirYaw)
+{
+    const std::vector<std::string> common{"--random-dot=5", "--size", "320x200", "--model", model_};
+    std::vector<std::string> animation = common;
+    animation.insert(animation.end(), {"--view", "10,25,5", "--turntable", "4", "--animate", file("spin.gif")});
+    const auto made = run_converter(animation);
+    ASSERT_EQ(made.status, 0) << made.err;
+    const testing_support::DecodedAnimation decoded =
+        testing_support::decode_gif(testing_support::read_bytes(file("spin.gif")));
+    ASSERT_EQ(decoded.frames.size(), 4u);
+    for (int frame = 0; frame < 4; ++frame) {
+        std::vector<std::string> single = common;
+        const std::string name = file("view" + std::to_string(frame) + ".png");
+        single.insert(single.end(), {"--view", std::to_string(10 + 90 * frame) + ",25,5", name});
+        const auto one = run_converter(single);
+        ASSERT_EQ(one.status, 0) << one.err;
+        EXPECT_EQ(decoded.frames[std::size_t(frame)], testing_support::decode_rgb_png(testing_support::read_bytes(name)))
+            << "frame " << frame;
+    }
+    EXPECT_NE(decoded.frames[0], decoded.frames[1]);
+}
+
+TEST_F(SourcesTest, SavedDepthAsADepthMapDrawsTheSamePicture)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> source;
+        int bit_depth;
+    };
+    const Case cases[] = {
+        {"text", {"--text", "Kovrel\nŽluťoučký kůň", "--font", font_file}, 8},
+        {"model", {"--model", model_, "--view", "30,20"}, 16},
+        {"model inverted", {"--model", model_, "--view", "-40,10", "--invert"}, 16},
+        {"model symmetric", {"--model", model_, "--symmetric", "--dots"}, 16},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.source;
+        arguments.insert(arguments.end(), {"--random-dot=3", "--size", "400x240", "--save-depth", file("depth.png"),
+                                           file("first.png")});
+        const auto first = run_converter(arguments);
+        ASSERT_EQ(first.status, 0) << c.name << ": " << first.err;
+        const testing_support::Bytes depth = testing_support::read_bytes(file("depth.png"));
+        ASSERT_GT(depth.size(), 25u);
+        EXPECT_EQ(depth[24], c.bit_depth) << c.name;
+        std::vector<std::string> again{"--random-dot=3", "--size", "400x240", file("depth.png"), file("again.png")};
+        for (const char* kept : {"--symmetric", "--dots"})
+            if (std::ranges::find(c.source, std::string(kept)) != c.source.end())
+                again.insert(again.begin(), kept);
+        const auto second = run_converter(again);
+        ASSERT_EQ(second.status, 0) << c.name << ": " << second.err;
+        EXPECT_EQ(testing_support::read_bytes(file("first.png")), testing_support::read_bytes(file("again.png")))
+            << c.name;
+    }
+}
+
+TEST_F(SourcesTest, AnAnimationsDepthsFollowItsFirstNumbered)
+{
+    const auto made = run_converter({"--random-dot", "--size", "320x200", "--model", model_, "--turntable", "3",
+                                     "--animate", file("spin.webp"), "--save-depth", file("d.png")});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(folder_.entries(), (std::vector<std::string>{"box.obj", "d.png", "d_000002.png", "d_000003.png",
+                                                            "spin.webp"}));
+}
+
+TEST_F(SourcesTest, ADepthMapsSavedDepthIsItsFittedLevels)
+{
+    // A 300 x 200 map fitted to 400 x 240 with its aspect kept: margins left and right.
+    std::vector<std::uint8_t> levels;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            levels.push_back(std::uint8_t((x + 2 * y) % 256));
+    const std::string map = folder_.write("map.png", testing_support::gray_png(levels, 300, 200, 8));
+    const auto made = run_converter({"--random-dot", "--size", "400x240", "--invert", "--save-depth", file("d.png"), map,
+                                     file("first.png")});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const auto again = run_converter({"--random-dot", "--size", "400x240", file("d.png"), file("again.png")});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(testing_support::read_bytes(file("first.png")), testing_support::read_bytes(file("again.png")));
+}
+
+TEST_F(SourcesTest, WithoutASizeThePictureIs1280By720)
+{
+    const auto made = run_converter({"--text", "K", "--random-dot", file("k.png")});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const picture::Raster picture = testing_support::decode_rgb_png(testing_support::read_bytes(file("k.png")));
+    EXPECT_EQ(picture.width(), 1280);
+    EXPECT_EQ(picture.height(), 720);
+}
+
+TEST_F(SourcesTest, EachWrongUseAndFailureIsNamed)
+{
+    const std::string words = folder_.write("words.obj", {'n', 'o', ' ', 'm', 'o', 'd', 'e', 'l'});
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{"--text", "A", "--font", "No Such Family:bold", "--random-dot", "o.png"}, 1, "Font not found: No Such Family"},
+        {{"--text", " ", "--random-dot", "o.png"}, 1, "nothing to draw"},
+        {{"--model", "missing.obj", "--random-dot", "o.png"}, 1, "Cannot open model missing.obj"},
+        {{"--model", words, "--random-dot", "o.png"}, 1, "Not a 3-D model: " + words},
+        {{"--model", model_, "--turntable", "4", "--random-dot", "o.png"}, 2, "--turntable"},
+        {{"--text", "A", "--turntable", "4", "--animate", "a.gif", "--random-dot"}, 2, "--model"},
+        {{"--model", model_, "--animate", "a.gif", "--random-dot"}, 2, "--turntable N"},
+        {{"--model", model_, "--turntable", "0", "--animate", "a.gif", "--random-dot"}, 2, "--turntable needs"},
+        {{"--text", "A", "--model", model_, "--random-dot", "o.png"}, 2, "give one of them"},
+        {{"--text", "A", "--random-dot", "d.png", "o.png"}, 2, "no DEPTHMAP"},
+        {{"--model", model_, "p.bmp", "d.png", "o.png"}, 2, "no DEPTHMAP"},
+        {{"--text", "A", "--random-dot", "-o", "folder"}, 2, "batch"},
+        {{"--font", font_file, "--random-dot", "d.png", "o.png"}, 2, "--font goes with --text"},
+        {{"--save-depth", "d.png", "--random-dot", "-o", "folder", "m.png"}, 2, "--save-depth names one file"},
+        {{"--model", model_, "--view", "30", "--random-dot", "o.png"}, 2, "--view needs YAW,PITCH[,ROLL]"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        for (std::string& argument : arguments)
+            if (argument == "o.png" || argument == "a.gif")
+                argument = file(argument);
+        const auto outcome = run_converter(arguments);
+        EXPECT_EQ(outcome.status, c.status) << c.said << ": " << outcome.err;
+        EXPECT_NE(outcome.err.find(c.said), std::string::npos) << outcome.err;
+    }
+}
+
+} // namespace
