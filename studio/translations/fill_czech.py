@@ -14,6 +14,18 @@ import xml.etree.ElementTree as tree
 CONTEXT_PREFIX = "kovrel::studio::"
 
 CZECH = {
+    "Source": "Zdroj",
+    "Depth map": "Hloubková mapa",
+    "Text": "Text",
+    "3-D model": "3D model",
+    "Font…": "Písmo…",
+    "Open Model…": "Otevřít model…",
+    "Turn": "Otočení",
+    "Tilt": "Náklon",
+    "Font": "Písmo",
+    "off": "vypnuto",
+    "Turntable frames": "Snímků otočky",
+    "Turntable frames:": "Snímků otočky:",
     "Preview": "Náhled",
     "Open a depth map, or drop one here.": "Otevřete hloubkovou mapu nebo ji sem přetáhněte.",
     "Files": "Soubory",

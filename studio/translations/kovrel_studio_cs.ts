@@ -50,6 +50,10 @@ Do you want to replace it?</source>
         <source>Animation exported to %1</source>
         <translation>Animace exportována do %1</translation>
     </message>
+    <message>
+        <source>Turntable frames:</source>
+        <translation>Snímků otočky:</translation>
+    </message>
 </context>
 <context>
     <name>kovrel::studio::ExportNames</name>
@@ -585,6 +589,14 @@ Jednoobrázkové stereogramy z hloubkových map s živým náhledem.</translatio
     <message>
         <source>Pictures and videos (%1)</source>
         <translation>Obrázky a videa (%1)</translation>
+    </message>
+    <message>
+        <source>Open Model</source>
+        <translation>Otevřít model</translation>
+    </message>
+    <message>
+        <source>3-D models (%1)</source>
+        <translation>3D modely (%1)</translation>
     </message>
 </context>
 <context>
