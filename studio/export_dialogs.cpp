@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <limits>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -200,7 +201,8 @@ void ExportDialogs::choose_animation_export()
         return;
     // A name of no animation is said, not given ".gif" besides its own.
     const QByteArray file = QFile::encodeName(chosen);
-    if (const QString problem = animation_export_problem(file, session_.frame_count()); !problem.isEmpty()) {
+    const int frames_open = session_.options().model ? std::numeric_limits<int>::max() : session_.frame_count();
+    if (const QString problem = animation_export_problem(file, frames_open); !problem.isEmpty()) {
         QMessageBox::warning(window_, program_name, problem);
         return;
     }
@@ -250,7 +252,9 @@ void ExportDialogs::export_animation_to(const QByteArray& file)
     const std::optional<Recipe> recipe = session_.wanted_recipe();
     if (!recipe)
         return;
-    if (const QString problem = animation_export_problem(file, session_.frame_count()); !problem.isEmpty()) {
+    // A model's frames are its turntable's, however many maps are open.
+    const int frames_open = recipe->options.model ? std::numeric_limits<int>::max() : session_.frame_count();
+    if (const QString problem = animation_export_problem(file, frames_open); !problem.isEmpty()) {
         QMessageBox::warning(window_, program_name, problem);
         emit animation_export_ended();
         return;

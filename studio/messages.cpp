@@ -2,8 +2,10 @@
 
 #include "convert/exporting.h"
 #include "picture/errors.h"
+#include "scene/errors.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <new>
@@ -143,6 +145,10 @@ QString failure_text(const QString& file, const std::exception& error)
         text = QCoreApplication::translate("kovrel::studio::Messages", "Stream write error");
     else
         text = with_times_sign(QString::fromStdString(error.what()));
+    // A model's or a font's error names the file itself, as the converter
+    // says it.
+    if (dynamic_cast<const scene::SceneError*>(&error) != nullptr)
+        return QString::fromStdString(convert::failure_message(QFile::encodeName(file).toStdString(), error));
     return file + QStringLiteral(": ") + with_reason(text, error);
 }
 

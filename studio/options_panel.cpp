@@ -236,7 +236,6 @@ QWidget* OptionsPanel::make_controls()
         // As fontconfig names it: the family, and the style the dialog gave.
         font_ = font.family() + (font.bold() ? QStringLiteral(":bold") : QString())
             + (font.italic() ? QStringLiteral(":italic") : QString());
-        font_button_->setToolTip(font_);
         user_changed();
     });
 
@@ -588,7 +587,6 @@ void OptionsPanel::set_text(const convert::PictureOption& option, const convert:
             source_->setCurrentIndex(source_->findData(int(Source::text)));
     } else if (option.name == "font") {
         font_ = value;
-        font_button_->setToolTip(font_);
     } else if (option.name == "model") {
         model_ = value.toUtf8();
         model_name_->setText(QFileInfo(value).fileName());

@@ -26,6 +26,9 @@ public:
     const QList<QByteArray>& depth_maps() const { return depth_maps_; }
     // The frames of the depth maps: a picture file one, a video each of its own.
     int frame_count() const { return int(frames_.size()); }
+    // Whether an animation can be made: of two frames or more, or a model's
+    // turntable.
+    bool animates() const { return frame_count() > 1 || options_.model.has_value(); }
     int frame() const { return frame_; }
     // The file of the frame shown; empty with none open.
     QByteArray frame_file() const;

@@ -224,7 +224,7 @@ void StudioWindow::update_enabled()
 {
     const bool can_export = session_->wanted_recipe().has_value();
     // An animation is of two frames at least: a video's frames count.
-    const bool sequence = session_->frame_count() > 1;
+    const bool sequence = session_->animates();
     panel_->set_export_enabled(can_export, can_export && sequence);
     export_action_->setEnabled(can_export);
     export_animation_action_->setEnabled(can_export && sequence);

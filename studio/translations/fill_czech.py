@@ -14,6 +14,19 @@ import xml.etree.ElementTree as tree
 CONTEXT_PREFIX = "kovrel::studio::"
 
 CZECH = {
+    "Where the depth comes from: a depth map opened, text typed, or a 3-D model (--text, --model).":
+        "Odkud se hloubka bere: z otevřené hloubkové mapy, z napsaného textu nebo z 3D modelu (--text, --model).",
+    "The text whose letters stand out of the picture; a new line breaks the line (--text).":
+        "Text, jehož písmena vystoupí z obrázku; nový řádek zalomí řádek (--text).",
+    "Choose the text's font (--font).": "Vyberte písmo textu (--font).",
+    "Open a 3-D model: OBJ, STL or 3MF. Models dropped on the preview open too (--model).":
+        "Otevře 3D model: OBJ, STL nebo 3MF. Otevřou se i modely přetažené na náhled (--model).",
+    "Turn the model about its upright axis, in degrees; dragging across the preview turns it too (--view).":
+        "Otočí model kolem svislé osy, ve stupních; otáčí jím i tažení po náhledu (--view).",
+    "Tip the model's top towards you, in degrees; dragging up and down the preview tilts it too (--view).":
+        "Nakloní vršek modelu k vám, ve stupních; naklání jím i tažení po náhledu nahoru a dolů (--view).",
+    "The frames of a model's exported turntable, turning once round; off: Export Animation asks (--turntable).":
+        "Snímky exportované otočky modelu, jedna celá otáčka; vypnuto: Exportovat animaci se zeptá (--turntable).",
     "Source": "Zdroj",
     "Depth map": "Hloubková mapa",
     "Text": "Text",

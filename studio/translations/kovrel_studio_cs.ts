@@ -693,5 +693,33 @@ Jednoobrázkové stereogramy z hloubkových map s živým náhledem.</translatio
         <source>Write the frames as an animated GIF or WebP, or as a video: MKV, MP4 or WebM.</source>
         <translation>Zapíše snímky jako animovaný GIF nebo WebP, nebo jako video: MKV, MP4 nebo WebM.</translation>
     </message>
+    <message>
+        <source>Where the depth comes from: a depth map opened, text typed, or a 3-D model (--text, --model).</source>
+        <translation>Odkud se hloubka bere: z otevřené hloubkové mapy, z napsaného textu nebo z 3D modelu (--text, --model).</translation>
+    </message>
+    <message>
+        <source>The text whose letters stand out of the picture; a new line breaks the line (--text).</source>
+        <translation>Text, jehož písmena vystoupí z obrázku; nový řádek zalomí řádek (--text).</translation>
+    </message>
+    <message>
+        <source>Choose the text's font (--font).</source>
+        <translation>Vyberte písmo textu (--font).</translation>
+    </message>
+    <message>
+        <source>Open a 3-D model: OBJ, STL or 3MF. Models dropped on the preview open too (--model).</source>
+        <translation>Otevře 3D model: OBJ, STL nebo 3MF. Otevřou se i modely přetažené na náhled (--model).</translation>
+    </message>
+    <message>
+        <source>Turn the model about its upright axis, in degrees; dragging across the preview turns it too (--view).</source>
+        <translation>Otočí model kolem svislé osy, ve stupních; otáčí jím i tažení po náhledu (--view).</translation>
+    </message>
+    <message>
+        <source>Tip the model's top towards you, in degrees; dragging up and down the preview tilts it too (--view).</source>
+        <translation>Nakloní vršek modelu k vám, ve stupních; naklání jím i tažení po náhledu nahoru a dolů (--view).</translation>
+    </message>
+    <message>
+        <source>The frames of a model's exported turntable, turning once round; off: Export Animation asks (--turntable).</source>
+        <translation>Snímky exportované otočky modelu, jedna celá otáčka; vypnuto: Exportovat animaci se zeptá (--turntable).</translation>
+    </message>
 </context>
 </TS>
