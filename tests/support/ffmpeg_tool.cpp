@@ -1,6 +1,7 @@
 #include "ffmpeg_tool.h"
 
 #include <fcntl.h>
+#include <random>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -76,6 +77,29 @@ std::string probe_video(const std::string& video, const std::string& entry)
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     return text;
+}
+
+std::vector<picture::Raster> noisy_frames(int width, int height, int count, unsigned seed)
+{
+    std::vector<picture::Raster> frames;
+    std::mt19937 random(seed);
+    for (int frame = 0; frame < count; ++frame) {
+        picture::Raster picture = picture::Raster::unset(width, height);
+        for (std::size_t i = 0; i < picture.pixel_count(); ++i)
+            picture.data()[i] = 0xFF000000u | (random() & 0xFFFFFFu);
+        frames.push_back(std::move(picture));
+    }
+    return frames;
+}
+
+Bytes bgra_bytes(const std::vector<picture::Raster>& frames)
+{
+    Bytes bytes;
+    for (const picture::Raster& frame : frames) {
+        const auto* first = reinterpret_cast<const std::uint8_t*>(frame.data());
+        bytes.insert(bytes.end(), first, first + frame.pixel_count() * 4);
+    }
+    return bytes;
 }
 
 } // namespace testing_support

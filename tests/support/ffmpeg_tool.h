@@ -4,6 +4,8 @@
 
 #include "temp_folder.h"
 
+#include "picture/raster.h"
+
 #include <string>
 #include <vector>
 
@@ -28,5 +30,12 @@ Bytes decode_raw_video(const std::string& video, const std::string& pixel_format
 // "codec_name", "pix_fmt"; the format's "duration" too. Empty when it has
 // no such entry.
 std::string probe_video(const std::string& video, const std::string& entry);
+
+// Frames of colours that change everywhere, as a stereogram's do, the
+// same for the same seed.
+std::vector<picture::Raster> noisy_frames(int width, int height, int count, unsigned seed);
+
+// The frames' pixels one after the other, as ffmpeg's "bgra" gives them.
+Bytes bgra_bytes(const std::vector<picture::Raster>& frames);
 
 } // namespace testing_support

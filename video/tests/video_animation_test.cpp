@@ -17,25 +17,12 @@ using testing_support::TempFolder;
 
 std::vector<picture::Raster> noisy_frames(int width, int height, int count)
 {
-    std::vector<picture::Raster> frames;
-    std::mt19937 random(3);
-    for (int frame = 0; frame < count; ++frame) {
-        picture::Raster picture = picture::Raster::unset(width, height);
-        for (std::size_t i = 0; i < picture.pixel_count(); ++i)
-            picture.data()[i] = 0xFF000000u | (random() & 0xFFFFFFu);
-        frames.push_back(std::move(picture));
-    }
-    return frames;
+    return testing_support::noisy_frames(width, height, count, 3);
 }
 
 Bytes bgra(const std::vector<picture::Raster>& frames)
 {
-    Bytes bytes;
-    for (const picture::Raster& frame : frames) {
-        const auto* first = reinterpret_cast<const std::uint8_t*>(frame.data());
-        bytes.insert(bytes.end(), first, first + frame.pixel_count() * 4);
-    }
-    return bytes;
+    return testing_support::bgra_bytes(frames);
 }
 
 TEST(VideoWriter, SavesEveryFormatLosslesslyThroughTheSafeSave)

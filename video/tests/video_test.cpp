@@ -254,29 +254,12 @@ TEST(VideoSignature, KnowsTheContainersDepthVideosComeIn)
 
 // ---------------------------------------------------------------- writing
 
-// Frames of colours that change everywhere, as a stereogram's do.
 std::vector<picture::Raster> noisy_frames(int width, int height, int count)
 {
-    std::vector<picture::Raster> frames;
-    std::mt19937 random(11);
-    for (int frame = 0; frame < count; ++frame) {
-        picture::Raster picture = picture::Raster::unset(width, height);
-        for (std::size_t i = 0; i < picture.pixel_count(); ++i)
-            picture.data()[i] = 0xFF000000u | (random() & 0xFFFFFFu);
-        frames.push_back(std::move(picture));
-    }
-    return frames;
+    return testing_support::noisy_frames(width, height, count, 11);
 }
 
-Bytes bgra_bytes(const std::vector<picture::Raster>& frames)
-{
-    Bytes bytes;
-    for (const picture::Raster& frame : frames) {
-        const auto* first = reinterpret_cast<const std::uint8_t*>(frame.data());
-        bytes.insert(bytes.end(), first, first + frame.pixel_count() * 4);
-    }
-    return bytes;
-}
+using testing_support::bgra_bytes;
 
 void encode_to_file(const std::string& file, const video::EncoderSettings& settings,
                     const std::vector<picture::Raster>& frames)
