@@ -48,7 +48,8 @@ stereo::OutputSize size_for_map(int width, int height)
     return size;
 }
 
-FittedDepthMap read_fitted_depth_map(const std::string& name, const PictureSettings& settings, SizeFrom size_from)
+FittedDepthMap read_fitted_depth_map(const std::string& name, const PictureSettings& settings, SizeFrom size_from,
+                                     Levels16 levels_16)
 {
     // Opened as a depth map read raw is, with the same errors.
     const OpenDepthMap map = open_depth_map(name);
@@ -64,7 +65,10 @@ FittedDepthMap read_fitted_depth_map(const std::string& name, const PictureSetti
     fitted.place = fitted.map_width > 0 && fitted.map_height > 0
         ? picture::placement(fitted.map_width, fitted.map_height, how)
         : picture::Placement{0, 0, 0, 0};
-    fitted.levels = picture::fit_depth_map(*rows, how);
+    if (levels_16 == Levels16::kept && rows->bits() > 8)
+        fitted.levels = picture::fit_depth_map(*rows, how, fitted.levels_16);
+    else
+        fitted.levels = picture::fit_depth_map(*rows, how);
     return fitted;
 }
 
