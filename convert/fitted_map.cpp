@@ -48,7 +48,8 @@ stereo::OutputSize size_for_map(int width, int height)
     return size;
 }
 
-FittedDepthMap read_fitted_depth_map(const std::string& name, const PictureSettings& settings, SizeFrom size_from)
+FittedDepthMap read_fitted_depth_map(const std::string& name, const PictureSettings& settings, SizeFrom size_from,
+                                     Levels16 levels_16)
 {
     // Opened as a depth map read raw is, with the same errors.
     const OpenDepthMap map = open_depth_map(name);
@@ -64,12 +65,13 @@ FittedDepthMap read_fitted_depth_map(const std::string& name, const PictureSetti
         const picture::Placement place = picture::placement(shown.width, shown.height, {size_of(shown.width, shown.height), fit});
         return picture::PictureSize{place.width, place.height};
     });
-    FittedDepthMap fitted = fit_depth_rows(*rows, settings, size_from);
+    FittedDepthMap fitted = fit_depth_rows(*rows, settings, size_from, levels_16);
     fitted.notes = read_notes(name, notes);
     return fitted;
 }
 
-FittedDepthMap fit_depth_rows(picture::LumaRows& rows, const PictureSettings& settings, SizeFrom size_from)
+FittedDepthMap fit_depth_rows(picture::LumaRows& rows, const PictureSettings& settings, SizeFrom size_from,
+                              Levels16 levels_16)
 {
     FittedDepthMap fitted;
     fitted.map_width = rows.width();
@@ -81,7 +83,10 @@ FittedDepthMap fit_depth_rows(picture::LumaRows& rows, const PictureSettings& se
     fitted.place = fitted.map_width > 0 && fitted.map_height > 0
         ? picture::placement(fitted.map_width, fitted.map_height, how)
         : picture::Placement{0, 0, 0, 0};
-    fitted.levels = picture::fit_depth_map(rows, how);
+    if (levels_16 == Levels16::kept && rows.bits() > 8)
+        fitted.levels = picture::fit_depth_map(rows, how, fitted.levels_16);
+    else
+        fitted.levels = picture::fit_depth_map(rows, how);
     return fitted;
 }
 

@@ -12,6 +12,7 @@
 #include "stereo/output_size.h"
 #include "stereo/sized_conversion.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +27,14 @@ struct FittedDepthMap {
     int map_width = 0;           // the map's own size
     int map_height = 0;
     std::vector<Note> notes;  // what the map's reader noted (an animation's first frame)
+    // The same levels at 16 bits (see picture::fit_depth_map), for a map of
+    // more than 8 bits when they were asked for; else empty.
+    std::vector<std::uint16_t> levels_16;
 };
+
+// Whether a map read to be kept keeps its 16-bit levels beside the 8-bit
+// ones drawn, when it has more than 8 bits: for the depth saved.
+enum class Levels16 { dropped, kept };
 
 // How a map read to be kept is sized: as the settings say (640 x 480
 // without a size), or as the map itself is (see size_for_map).
@@ -42,11 +50,11 @@ stereo::OutputSize size_for_map(int width, int height);
 // own. Opened as kovrel-convert opens a depth map, with the same errors
 // (see failure_message).
 FittedDepthMap read_fitted_depth_map(const std::string& name, const PictureSettings& settings,
-                                     SizeFrom size_from = SizeFrom::settings);
+                                     SizeFrom size_from = SizeFrom::settings, Levels16 levels_16 = Levels16::dropped);
 // The same for a map already open as rows (a depth video's frame), read
 // from its first row; its notes are the caller's.
 FittedDepthMap fit_depth_rows(picture::LumaRows& rows, const PictureSettings& settings,
-                              SizeFrom size_from = SizeFrom::settings);
+                              SizeFrom size_from = SizeFrom::settings, Levels16 levels_16 = Levels16::dropped);
 
 // The maker's stereogram of a depth map already read and fitted to its
 // size: the picture make() gives for the map's file with --fit or --size.

@@ -76,15 +76,19 @@ scene::View turntable_view(const scene::View& start, int frame, int frames)
 
 scene::DepthImage drawn_depth(const FittedDepthMap& depth, bool invert)
 {
-    scene::DepthImage image = scene::blank_depth_image(depth.levels.width, depth.levels.height, 8);
+    const bool wide = !depth.levels_16.empty();
+    scene::DepthImage image = scene::blank_depth_image(depth.levels.width, depth.levels.height, wide ? 16 : 8);
     const picture::Placement& place = depth.place;
     for (int y = 0; y < image.height; ++y) {
+        const std::size_t start = std::size_t(y) * std::size_t(image.width);
         const std::uint8_t* in = depth.levels.row(y);
+        const std::uint16_t* in_16 = wide ? depth.levels_16.data() + start : nullptr;
         std::uint16_t* out = image.row(y);
         const bool on_map = y >= place.top && y < place.top + place.height;
         for (int x = 0; x < image.width; ++x) {
             const bool turned = invert && on_map && x >= place.left && x < place.left + place.width;
-            out[x] = std::uint16_t((turned ? 255 - in[x] : in[x]) * scene::level_8_to_16);
+            const std::uint16_t level = wide ? in_16[x] : std::uint16_t(in[x] * scene::level_8_to_16);
+            out[x] = turned ? std::uint16_t(65535 - level) : level;
         }
     }
     return image;

@@ -50,7 +50,8 @@ scene::DepthImage model_depth_image(const scene::Model& model, const scene::View
 std::vector<std::uint8_t> depth_png(const scene::DepthImage& image, bool invert);
 
 // A fitted depth map's levels as the stereogram drew them, turned over
-// where the map lies for --invert (its margins stay 0): 8-bit.
+// where the map lies for --invert (its margins stay 0): 16-bit when the
+// map kept its 16-bit levels, else 8-bit.
 scene::DepthImage drawn_depth(const FittedDepthMap& depth, bool invert);
 
 // Where frame `frame` (from 0) of an animation saves its depth: the name

@@ -118,10 +118,31 @@ constexpr double per_level = 257.0 * luma_scale;
 // every map but the most extreme) and this is the one division, correctly
 // rounded, so an average that comes out whole stays whole, and a half
 // stays a half.
-std::uint8_t rounded_level(double sum, double divisor, bool invert)
+int rounded_level(double sum, double divisor)
 {
-    const int rounded = std::clamp(int(std::floor(sum / divisor + 0.5)), 0, 255);
-    return static_cast<std::uint8_t>(invert ? 255 - rounded : rounded);
+    return std::clamp(int(std::floor(sum / divisor + 0.5)), 0, 255);
+}
+
+std::uint8_t turned_level(int level, bool invert)
+{
+    return static_cast<std::uint8_t>(invert ? 255 - level : level);
+}
+
+// The 16-bit level of the same sum, kept to the 8-bit level's own range
+// [257 l - 128, 257 l + 128], so that round(v / 257) is that level however
+// the two divisions round: mathematically they always agree (257 is odd,
+// so no 16-bit level lies on a half), and the range only guards against
+// the last bit of a double.
+std::uint16_t level_16_of(double nearest, int level)
+{
+    const double low = std::max(0, 257 * level - 128);
+    const double high = std::min(65535, 257 * level + 128);
+    return static_cast<std::uint16_t>(std::clamp(nearest, low, high));
+}
+
+std::uint16_t turned_level_16(std::uint16_t level, bool invert)
+{
+    return static_cast<std::uint16_t>(invert ? 65535 - level : level);
 }
 
 // The current source row's levels through a window of a few thousand
@@ -290,9 +311,11 @@ const double* sum_down(TwoRows& rows, const Tap& tap, std::vector<double>& sum)
 
 // A map of the output's own size: each level rounded where it is, in whole
 // numbers: floor(l / d + 1/2) = (2 l + d) / (2 d), l at most 65535 * 10000.
-void round_each(LumaRows& rows, stereo::DepthLevels& out, bool invert, const RowsFitted& fitted)
+void round_each(LumaRows& rows, stereo::DepthLevels& out, bool invert, const RowsFitted& fitted,
+                std::uint16_t* levels_16)
 {
     constexpr std::uint32_t d = 257 * luma_scale;
+    constexpr std::uint32_t d_16 = luma_scale;
     static_assert(std::uint64_t{2} * max_luma + d <= 0xFFFFFFFFu, "the sums fit 32 bits");
     const auto width = std::size_t(out.width);
     std::vector<std::uint32_t> lumas(std::min(width, RowWindow::columns));
@@ -305,6 +328,14 @@ void round_each(LumaRows& rows, stereo::DepthLevels& out, bool invert, const Row
             for (std::size_t k = 0; k < piece; ++k) {
                 const std::uint32_t rounded = (2 * lumas[k] + d) / (2 * d);
                 level[x + k] = static_cast<std::uint8_t>(invert ? 255 - rounded : rounded);
+            }
+            if (levels_16 == nullptr)
+                continue;
+            std::uint16_t* level_16 = levels_16 + std::size_t(y) * width + x;
+            for (std::size_t k = 0; k < piece; ++k) {
+                const std::uint32_t rounded = (2 * lumas[k] + d_16) / (2 * d_16);
+                const int level_8 = invert ? 255 - level[x + k] : level[x + k];
+                level_16[k] = turned_level_16(level_16_of(double(rounded), level_8), invert);
             }
         }
         if (fitted)
@@ -338,15 +369,13 @@ void RasterLumaRows::lumas(std::size_t first, std::span<std::uint32_t> out)
         out[x] = pixel_luma(pixels[x]);
 }
 
-stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how)
-{
-    stereo::DepthLevels out{how.size.width, how.size.height,
-                            std::vector<std::uint8_t>(std::size_t(how.size.width) * std::size_t(how.size.height), 0)};
-    fit_depth_map(rows, how, out, {});
-    return out;
-}
+namespace {
 
-void fit_depth_map(LumaRows& rows, const DepthFit& how, stereo::DepthLevels& out, const RowsFitted& fitted)
+// The fit into levels of the output's size, all 0 to begin with, telling
+// `fitted` as rows are done, and with the 16-bit levels into levels_16 when
+// it is given (of the output's size, all 0).
+void fit_into(LumaRows& rows, const DepthFit& how, stereo::DepthLevels& out, const RowsFitted& fitted,
+              std::uint16_t* levels_16)
 {
     if (out.width != how.size.width || out.height != how.size.height
         || out.samples.size() != std::size_t(how.size.width) * std::size_t(how.size.height))
@@ -360,7 +389,7 @@ void fit_depth_map(LumaRows& rows, const DepthFit& how, stereo::DepthLevels& out
     const Placement place = placement(rows.width(), rows.height(), how);
     if (rows.width() == how.size.width && rows.height() == how.size.height && place.width == rows.width()
         && place.height == rows.height()) {
-        round_each(rows, out, how.invert, fitted);
+        round_each(rows, out, how.invert, fitted, levels_16);
         return;
     }
     const Axis across = axis_for(rows.width(), place.width);
@@ -388,12 +417,45 @@ void fit_depth_map(LumaRows& rows, const DepthFit& how, stereo::DepthLevels& out
         }
         std::uint8_t* level = out.row(place.top + y) + place.left;
         for (std::size_t x = 0; x < std::size_t(place.width); ++x)
-            level[x] = rounded_level(row[x], row_divisor, how.invert);
+            level[x] = turned_level(rounded_level(row[x], row_divisor), how.invert);
+        if (levels_16 != nullptr) {
+            // The same sums in 16-bit levels, 257 to an 8-bit one.
+            const double divisor_16 = row_divisor / 257;
+            std::uint16_t* level_16 = levels_16 + std::size_t(place.top + y) * std::size_t(how.size.width) + place.left;
+            for (std::size_t x = 0; x < std::size_t(place.width); ++x) {
+                const int level_8 = how.invert ? 255 - level[x] : level[x];
+                level_16[x] = turned_level_16(level_16_of(std::floor(row[x] / divisor_16 + 0.5), level_8), how.invert);
+            }
+        }
         // The margin above is level 0 from the start.
         if (fitted)
             fitted(place.top + y + 1);
     }
     all_fitted();
+}
+
+} // namespace
+
+void fit_depth_map(LumaRows& rows, const DepthFit& how, stereo::DepthLevels& out, const RowsFitted& fitted)
+{
+    fit_into(rows, how, out, fitted, nullptr);
+}
+
+stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how)
+{
+    stereo::DepthLevels out{how.size.width, how.size.height,
+                            std::vector<std::uint8_t>(std::size_t(how.size.width) * std::size_t(how.size.height), 0)};
+    fit_into(rows, how, out, {}, nullptr);
+    return out;
+}
+
+stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how, std::vector<std::uint16_t>& levels_16)
+{
+    stereo::DepthLevels out{how.size.width, how.size.height,
+                            std::vector<std::uint8_t>(std::size_t(how.size.width) * std::size_t(how.size.height), 0)};
+    levels_16.assign(std::size_t(how.size.width) * std::size_t(how.size.height), 0);
+    fit_into(rows, how, out, {}, levels_16.data());
+    return out;
 }
 
 namespace {
@@ -428,6 +490,7 @@ public:
     void read(std::span<std::uint32_t> row) override { rows_->read(row); }
     void next_row() override { rows_->next_row(); }
     void lumas(std::size_t first, std::span<std::uint32_t> out) override { rows_->lumas(first, out); }
+    int bits() const override { return rows_->bits(); }
 
 private:
     std::unique_ptr<TakenInput> input_;

@@ -71,6 +71,10 @@ public:
     virtual void next_row();
     virtual void lumas(std::size_t first, std::span<std::uint32_t> out);
 
+    // How many bits of precision the map's samples hold: 8 unless its
+    // reader says more (a 16-bit PNG or TIFF).
+    virtual int bits() const { return 8; }
+
 private:
     std::vector<std::uint32_t> held_;
 };
@@ -130,6 +134,11 @@ stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how);
 // levels of another size.
 using RowsFitted = std::function<void(int rows)>;
 void fit_depth_map(LumaRows& rows, const DepthFit& how, stereo::DepthLevels& out, const RowsFitted& fitted);
+// The same, and into levels_16 the fitted levels at 16 bits, one for each
+// output pixel, rows from the top: v where the 8-bit level drawn is
+// round(v / 257), exactly; turned over as 65535 - v for invert, and 0 in
+// the margins.
+stereo::DepthLevels fit_depth_map(LumaRows& rows, const DepthFit& how, std::vector<std::uint16_t>& levels_16);
 
 // Where a map of map_width x map_height lies in the output once fitted: its
 // scaled size and its top-left corner. The rest of the output is margin,

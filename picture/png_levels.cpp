@@ -6,6 +6,7 @@
 #include "picture/errors.h"
 #include "picture/png_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -53,6 +54,7 @@ public:
 
     int width() const override { return int(header_.width); }
     int height() const override { return int(header_.height); }
+    int bits() const override { return std::max(8, int(header_.bit_depth)); }
 
     void read(std::span<std::uint32_t> row) override
     {

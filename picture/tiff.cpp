@@ -223,6 +223,7 @@ struct Layout {
     std::size_t tile_row_size = 0;
     // Palette entries scaled to 16 bits: 2^bits of them.
     std::vector<std::array<std::uint32_t, 3>> palette;
+    int level_bits = 8;  // the precision of the levels: the samples', or the colour map's
 };
 
 const char* photometric_name(int photometric)
@@ -310,6 +311,7 @@ void read_palette(TIFF* tiff, Layout& layout)
     for (std::size_t i = 0; i < entries; ++i)
         eight_bits = eight_bits && red[i] < 256 && green[i] < 256 && blue[i] < 256;
     const std::uint32_t scale = eight_bits ? 257 : 1;
+    layout.level_bits = eight_bits ? 8 : 16;
     layout.palette.resize(entries);
     for (std::size_t i = 0; i < entries; ++i)
         layout.palette[i] = {red[i] * scale, green[i] * scale, blue[i] * scale};
@@ -345,6 +347,7 @@ Layout read_layout(const TiffFile& file)
     if (samples < 1)
         throw EUnsuitablePicture("TIFF image is not valid", "no samples a pixel");
     layout.bits = bits;
+    layout.level_bits = std::max(bits, 8);  // a palette's: its colour map's (read_palette)
     layout.samples = samples;
     const bool whole_bytes = bits == 8 || bits == 16;
     const bool packed = bits == 1 || bits == 2 || bits == 4;
@@ -632,6 +635,7 @@ public:
     int width() const override { return int(page_.layout().width); }
     int height() const override { return int(page_.layout().height); }
     Orientation orientation() const { return page_.layout().orientation; }
+    int bits() const override { return page_.layout().level_bits; }
     void read(std::span<std::uint32_t> row) override { luma_row(page_.layout(), page_.row(next_++), row); }
 
 private:

@@ -513,7 +513,10 @@ void OptionsPanel::turn_view(int turn, int tilt)
     if (Source(source_->currentData().toInt()) != Source::model || model_.isEmpty() || (turn == 0 && tilt == 0))
         return;
     loading_ = true;
-    turn_->setValue(turn_->value() + turn);  // wrapping round at a half turn
+    // Round past a half turn to the other end: the spin box's own wrapping
+    // is for its arrows, and setValue would stop at the end.
+    const int turned = ((turn_->value() + turn + 180) % 360 + 360) % 360 - 180;
+    turn_->setValue(turned);
     tilt_->setValue(std::clamp(tilt_->value() + tilt, tilt_->minimum(), tilt_->maximum()));
     loading_ = false;
     user_changed();

@@ -141,7 +141,7 @@ int convert_source(const Options& options)
 Stereogram saving_depth(const StereogramMaker& maker, const Options& options, const std::string& depth_map,
                         const std::string& depth_file)
 {
-    const FittedDepthMap fitted = read_fitted_depth_map(depth_map, options);
+    const FittedDepthMap fitted = read_fitted_depth_map(depth_map, options, SizeFrom::settings, Levels16::kept);
     Stereogram result{*render_fitted(maker, fitted), std::nullopt, fitted.notes};
     save_depth_png(depth_file, drawn_depth(fitted, options.invert), false);
     return result;

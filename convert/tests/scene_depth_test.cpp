@@ -107,6 +107,14 @@ TEST(SavedDepth, OfADepthMapItsFittedLevelsTurnedOverWhereTheMapLies)
     const std::vector<std::uint16_t> expected_turned{0, 245 * 257, 235 * 257, 0, 0, 225 * 257, 215 * 257, 0};
     EXPECT_EQ(plain.levels, expected_plain);
     EXPECT_EQ(turned.levels, expected_turned);
+
+    // A map that kept its 16-bit levels gives them, turned over as 65535 - v.
+    map.levels_16 = {0, 2600, 5100, 0, 0, 7700, 10300, 0};
+    const scene::DepthImage wide = drawn_depth(map, false);
+    const scene::DepthImage wide_turned = drawn_depth(map, true);
+    EXPECT_EQ(wide.bits, 16);
+    EXPECT_EQ(wide.levels, map.levels_16);
+    EXPECT_EQ(wide_turned.levels, (std::vector<std::uint16_t>{0, 62935, 60435, 0, 0, 57835, 55235, 0}));
 }
 
 } // namespace

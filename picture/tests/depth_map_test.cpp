@@ -112,6 +112,96 @@ TEST(DepthMapFit, SixteenBitSamplesKeepTheirPrecisionThroughTheScaling)
     EXPECT_EQ(fitted(exact), map);
 }
 
+// The 16-bit levels of a fit beside its 8-bit ones: v for each level l
+// drawn with round(v / 257) = l, whichever way the map is scaled, turned
+// over or framed; at the map's own size the samples themselves.
+TEST(DepthMapFit, SixteenBitLevelsRoundToTheEightBitOnesDrawn)
+{
+    std::mt19937 random(5);
+    const auto noise = [&](int width, int height) {
+        return gray16_png(width, height, [&](int x, int y) { return std::uint16_t((x * 611 + y * 97 + random() % 3000) % 65536); });
+    };
+    const struct {
+        int map_width, map_height;
+        DepthFit how;
+    } cases[] = {
+        {640, 480, at_size(640, 480)},                // the samples as they are
+        {1280, 960, at_size(640, 480)},               // down by a whole factor
+        {999, 333, at_size(320, 240, Fit::stretch)},  // down by others
+        {301, 207, at_size(640, 480)},                // up, with margins left and right
+        {700, 100, at_size(160, 120)},                // down, with margins above and below
+    };
+    for (const auto& c : cases) {
+        for (const bool invert : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.map_width) + "x" + std::to_string(c.map_height) + (invert ? " inverted" : ""));
+            DepthFit how = c.how;
+            how.invert = invert;
+            const Bytes file = noise(c.map_width, c.map_height);
+            MemoryInput input(file), again(file);
+            std::vector<std::string> notes;
+            const std::unique_ptr<LumaRows> rows = open_depth_rows(input, notes);
+            EXPECT_EQ(rows->bits(), 16);
+            std::vector<std::uint16_t> levels_16;
+            const stereo::DepthLevels levels = fit_depth_map(*rows, how, levels_16);
+            EXPECT_EQ(levels.samples, read_depth_map(again, how).samples);
+            ASSERT_EQ(levels_16.size(), levels.samples.size());
+            const Placement place = placement(c.map_width, c.map_height, how);
+            int between = 0;  // levels that are no 257 l
+            for (int y = 0; y < how.size.height; ++y) {
+                for (int x = 0; x < how.size.width; ++x) {
+                    const std::size_t i = std::size_t(y) * std::size_t(how.size.width) + std::size_t(x);
+                    const int v = levels_16[i];
+                    ASSERT_EQ((v + 128) / 257, levels.samples[i]) << x << ", " << y << ": " << v;
+                    const bool margin = x < place.left || x >= place.left + place.width || y < place.top
+                        || y >= place.top + place.height;
+                    if (margin)
+                        ASSERT_EQ(v, 0) << x << ", " << y;
+                    between += v % 257 != 0;
+                }
+            }
+            EXPECT_GT(between, place.width * place.height / 2);
+        }
+    }
+    // At its own size a 16-bit map's levels are its samples, or 65535 less them.
+    const Bytes exact = gray16_png(64, 48, [](int x, int y) { return std::uint16_t(x * 1000 + y * 17); });
+    for (const bool invert : {false, true}) {
+        MemoryInput input(exact);
+        std::vector<std::string> notes;
+        const std::unique_ptr<LumaRows> rows = open_depth_rows(input, notes);
+        std::vector<std::uint16_t> levels_16;
+        fit_depth_map(*rows, {{64, 48}, Fit::keep_aspect, invert}, levels_16);
+        for (int y = 0; y < 48; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const int sample = x * 1000 + y * 17;
+                ASSERT_EQ(levels_16[std::size_t(y * 64 + x)], invert ? 65535 - sample : sample) << x << ", " << y;
+            }
+        }
+    }
+}
+
+// The readers say how many bits their levels hold: 16 for 16-bit PNG
+// samples, 8 for the rest.
+TEST(DepthMapLevels, RowsSayTheirSamplesBits)
+{
+    const GrayMap map = gray_map(4, 3, [](int x, int y) { return std::uint8_t(x * 50 + y); });
+    const struct {
+        const char* name;
+        Bytes file;
+        int bits;
+    } cases[] = {
+        {"PNG, gray, 16 bits", gray16_png(4, 3, [](int x, int y) { return std::uint16_t(x * 9000 + y); }), 16},
+        {"PNG, RGB, 16 bits", png_bytes({1, 1, 16, 2, Bytes(6, 0x40), {}}), 16},
+        {"PNG, gray, 8 bits", gray8_png(map), 8},
+        {"PNG, gray, 4 bits", png_bytes({2, 1, 4, 0, {0x3C}, {}}), 8},
+        {"BMP", gray_bmp(map), 8},
+    };
+    for (const auto& c : cases) {
+        MemoryInput input(c.file);
+        std::vector<std::string> notes;
+        EXPECT_EQ(open_depth_rows(input, notes)->bits(), c.bits) << c.name;
+    }
+}
+
 TEST(DepthMapFit, AWideMapIsLetterboxedWithFarMargins)
 {
     const GrayMap content = gray_map(640, 240, [](int x, int y) { return std::uint8_t(1 + (x * 3 + y * 5) % 255); });

@@ -205,7 +205,22 @@ TEST(TiffReading, EveryKindGivesItsPixelsAndItsLevelsAtSixteenBits)
         EXPECT_EQ(pixel_rows(read(file, notes)), expected_pixels) << kind.what;
         EXPECT_EQ(levels(file, notes), expected_levels) << kind.what;
         EXPECT_TRUE(notes.empty()) << kind.what;
+        // 16-bit samples, and the palettes here with their 16-bit colour
+        // maps, hold more than 8 bits.
+        const int bits = kind.fields.bits == 16 || kind.fields.photometric == PHOTOMETRIC_PALETTE ? 16 : 8;
+        MemoryInput input(file);
+        EXPECT_EQ(tiff_luma_rows(input, notes)->bits(), bits) << kind.what;
     }
+}
+
+TEST(TiffReading, AColourMapOfEightBitValuesHoldsEightBits)
+{
+    TiffPageFields fields = palette_page(4, 2, 2);
+    fields.colour_map = {{0, 0, 0}, {85, 85, 85}, {170, 170, 170}, {255, 255, 255}};
+    const Bytes file = tiff_bytes({fields});
+    MemoryInput input(file);
+    std::vector<std::string> notes;
+    EXPECT_EQ(tiff_luma_rows(input, notes)->bits(), 8);
 }
 
 TEST(TiffReading, SixteenBitSamplesKeepTheirLowByteInTheLevels)

@@ -92,6 +92,21 @@ TEST_F(SourceTest, AModelDroppedTurnedAndTiltedIsTheConvertersView)
     EXPECT_EQ(window->findChild<QSpinBox*>("tilt")->value(), -10);
     ASSERT_TRUE(wait_for_preview());
     EXPECT_TRUE(shown_picture() == source_picture({"--model", QString::fromStdString(model), "--view", "50,-10"}));
+
+    // Past a half turn the turn goes on from the other end: 170 and 20 more
+    // is -170, and back.
+    auto* turn = window->findChild<QSpinBox*>("turn");
+    turn->setValue(170);
+    const struct {
+        int to_x;
+        int turn;
+    } drags[] = {{140, -170}, {60, 170}, {100 + 2 * 365, 175}};
+    for (const auto& drag : drags) {
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mouseMove(view, QPoint(drag.to_x, 100));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(drag.to_x, 100));
+        EXPECT_EQ(turn->value(), drag.turn) << drag.to_x;
+    }
 }
 
 TEST_F(SourceTest, ExportAnimationOfAModelIsTheConvertersTurntable)

@@ -8,9 +8,13 @@
 #include "png_bytes.h"
 #include "temp_folder.h"
 
+#include "picture/depth_map.h"
+#include "picture/input.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,20 +103,82 @@ TEST_F(SourcesTest, AnAnimationsDepthsFollowItsFirstNumbered)
                                                             "spin.webp"}));
 }
 
+// The saved depth's levels at its own bit depth, rows from the top, read
+// as a depth map is read.
+std::vector<std::uint32_t> saved_levels(const testing_support::Bytes& file)
+{
+    picture::MemoryInput input(file);
+    std::vector<std::string> notes;
+    const std::unique_ptr<picture::LumaRows> rows = picture::open_depth_rows(input, notes);
+    const std::uint32_t per_level = rows->bits() > 8 ? picture::luma_scale : 257 * picture::luma_scale;
+    std::vector<std::uint32_t> levels;
+    std::vector<std::uint32_t> row(std::size_t(rows->width()));
+    for (int y = 0; y < rows->height(); ++y) {
+        rows->read(row);
+        for (const std::uint32_t luma : row)
+            levels.push_back(luma / per_level);
+    }
+    return levels;
+}
+
+// A map fitted to 400 x 240 with its aspect kept, margins left and right:
+// its saved depth holds the map's bits, 16 of a 16-bit map with each level
+// v the 8-bit level round(v / 257) drawn, and draws the same picture.
 TEST_F(SourcesTest, ADepthMapsSavedDepthIsItsFittedLevels)
 {
-    // A 300 x 200 map fitted to 400 x 240 with its aspect kept: margins left and right.
-    std::vector<std::uint8_t> levels;
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 300; ++x)
-            levels.push_back(std::uint8_t((x + 2 * y) % 256));
-    const std::string map = folder_.write("map.png", testing_support::gray_png(levels, 300, 200, 8));
-    const auto made = run_converter({"--random-dot", "--size", "400x240", "--invert", "--save-depth", file("d.png"), map,
-                                     file("first.png")});
-    ASSERT_EQ(made.status, 0) << made.err;
-    const auto again = run_converter({"--random-dot", "--size", "400x240", file("d.png"), file("again.png")});
-    ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(testing_support::read_bytes(file("first.png")), testing_support::read_bytes(file("again.png")));
+    const testing_support::Bytes eight = testing_support::gray_png(
+        [] {
+            std::vector<std::uint8_t> levels;
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 300; ++x)
+                    levels.push_back(std::uint8_t((x + 2 * y) % 256));
+            return levels;
+        }(),
+        300, 200, 8);
+    const testing_support::Bytes sixteen = testing_support::gray16_png(
+        301, 199, [](int x, int y) { return std::uint16_t((x * 211 + y * 347 + (x * y) % 1000) % 65536); });
+    struct Case {
+        const char* name;
+        const testing_support::Bytes& map;
+        bool invert;
+        int bit_depth;
+    };
+    const Case cases[] = {
+        {"8 bits", eight, true, 8},
+        {"16 bits", sixteen, false, 16},
+        {"16 bits inverted", sixteen, true, 16},
+    };
+    for (const Case& c : cases) {
+        const std::string map = folder_.write("map.png", c.map);
+        std::vector<std::string> arguments{"--random-dot", "--size", "400x240", "--save-depth", file("d.png"), map,
+                                           file("first.png")};
+        if (c.invert)
+            arguments.insert(arguments.begin(), "--invert");
+        const auto made = run_converter(arguments);
+        ASSERT_EQ(made.status, 0) << c.name << ": " << made.err;
+        const testing_support::Bytes depth = testing_support::read_bytes(file("d.png"));
+        ASSERT_GT(depth.size(), 25u);
+        EXPECT_EQ(depth[24], c.bit_depth) << c.name;  // the header's bit depth
+
+        // The 8-bit levels drawn: the map fitted as the converter fits it.
+        picture::MemoryInput input(c.map);
+        const stereo::DepthLevels drawn = picture::read_depth_map(input, {{400, 240}, picture::Fit::keep_aspect, c.invert});
+        const std::vector<std::uint32_t> saved = saved_levels(depth);
+        ASSERT_EQ(saved.size(), drawn.samples.size()) << c.name;
+        int between = 0;
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            const std::uint32_t level = c.bit_depth == 16 ? (saved[i] + 128) / 257 : saved[i];
+            ASSERT_EQ(level, drawn.samples[i]) << c.name << ", pixel " << i << ": " << saved[i];
+            between += c.bit_depth == 16 && saved[i] % 257 != 0;
+        }
+        if (c.bit_depth == 16)
+            EXPECT_GT(between, int(saved.size() / 2)) << c.name;  // more than the 8-bit levels
+
+        const auto again = run_converter({"--random-dot", "--size", "400x240", file("d.png"), file("again.png")});
+        ASSERT_EQ(again.status, 0) << c.name << ": " << again.err;
+        EXPECT_EQ(testing_support::read_bytes(file("first.png")), testing_support::read_bytes(file("again.png")))
+            << c.name;
+    }
 }
 
 TEST_F(SourcesTest, WithoutASizeThePictureIs1280By720)
