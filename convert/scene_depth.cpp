@@ -3,9 +3,8 @@
 #include "convert/parallel.h"
 #include "picture/errors.h"
 #include "picture/picture_file.h"
+#include "picture/png.h"
 #include "scene/text_depth.h"
-
-#include <spng.h>
 
 #include <array>
 #include <charconv>
@@ -14,13 +13,6 @@
 #include <span>
 
 namespace kovrel::convert {
-namespace {
-
-struct ContextDeleter {
-    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
-};
-
-} // namespace
 
 FittedDepthMap fitted_from(const scene::DepthImage& image)
 {
@@ -108,28 +100,9 @@ std::vector<std::uint8_t> depth_png(const scene::DepthImage& image, bool invert)
         else
             narrow_rows.push_back(scene::level_8(level));
     }
-    void* rows = wide ? static_cast<void*>(wide_rows.data()) : static_cast<void*>(narrow_rows.data());
+    const void* rows = wide ? static_cast<const void*>(wide_rows.data()) : static_cast<const void*>(narrow_rows.data());
     const std::size_t rows_size = wide ? wide_rows.size() * 2 : narrow_rows.size();
-    const std::unique_ptr<spng_ctx, ContextDeleter> context{spng_ctx_new(SPNG_CTX_ENCODER)};
-    if (!context)
-        throw picture::EWriteError();
-    spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1);
-    spng_ihdr header{};
-    header.width = std::uint32_t(image.width);
-    header.height = std::uint32_t(image.height);
-    header.bit_depth = wide ? 16 : 8;
-    header.color_type = SPNG_COLOR_TYPE_GRAYSCALE;
-    if (spng_set_ihdr(context.get(), &header) != 0 ||
-        spng_encode_image(context.get(), rows, rows_size, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) != 0)
-        throw picture::EWriteError();
-    std::size_t size = 0;
-    int error = 0;
-    void* buffer = spng_get_png_buffer(context.get(), &size, &error);
-    if (!buffer || error)
-        throw picture::EWriteError();
-    const std::unique_ptr<void, decltype(&std::free)> owned{buffer, &std::free};
-    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-    return {bytes, bytes + size};
+    return picture::encode_gray_png(image.width, image.height, wide ? 16 : 8, rows, rows_size);
 }
 
 std::string frame_depth_name(const std::string& file, std::size_t frame)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -30,6 +31,35 @@ const Libspng& libspng()
 }
 
 } // namespace png_reading
+
+std::vector<std::uint8_t> encode_gray_png(int width, int height, int bits, const void* samples, std::size_t size)
+{
+    const png_reading::Libspng& spng = png_reading::libspng();
+    struct ContextDeleter {
+        const png_reading::Libspng& spng;
+        void operator()(spng_ctx* context) const { spng.spng_ctx_free(context); }
+    };
+    const std::unique_ptr<spng_ctx, ContextDeleter> context{spng.spng_ctx_new(SPNG_CTX_ENCODER), ContextDeleter{spng}};
+    if (!context)
+        throw EWriteError();
+    spng.spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1);
+    spng_ihdr header{};
+    header.width = std::uint32_t(width);
+    header.height = std::uint32_t(height);
+    header.bit_depth = std::uint8_t(bits);
+    header.color_type = SPNG_COLOR_TYPE_GRAYSCALE;
+    if (spng.spng_set_ihdr(context.get(), &header) != 0
+        || spng.spng_encode_image(context.get(), samples, size, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) != 0)
+        throw EWriteError();
+    std::size_t length = 0;
+    int error = 0;
+    void* buffer = spng.spng_get_png_buffer(context.get(), &length, &error);
+    if (!buffer || error)
+        throw EWriteError();
+    const std::unique_ptr<void, decltype(&std::free)> owned{buffer, &std::free};
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    return {bytes, bytes + length};
+}
 
 bool has_png_signature(std::span<const std::uint8_t> bytes)
 {

@@ -32,5 +32,10 @@ bool has_png_signature(std::span<const std::uint8_t> bytes);
 // EReadError when the input ends early or cannot be read.
 Raster read_png(Input& input);
 
+// A gray PNG of `bits` (8 or 16) through libspng's encoder, loaded on first
+// use: `samples` the rows from the top, a byte a sample for 8 bits, a 16-bit
+// number in the machine's order for 16. Throws EWriteError when it fails.
+std::vector<std::uint8_t> encode_gray_png(int width, int height, int bits, const void* samples, std::size_t size);
+
 
 } // namespace picture

@@ -26,4 +26,14 @@ SceneError::SceneError(Failure failure, const std::string& name, const std::stri
 {
 }
 
+SceneError::SceneError(WholeText, Failure failure, const std::string& name, const std::string& text)
+    : std::runtime_error(text), failure_(failure), name_(name)
+{
+}
+
+SceneError SceneError::with_text(Failure failure, const std::string& name, const std::string& text)
+{
+    return SceneError(WholeText{}, failure, name, text);
+}
+
 } // namespace scene

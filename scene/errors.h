@@ -23,7 +23,14 @@ public:
     Failure failure() const noexcept { return failure_; }
     const std::string& name() const noexcept { return name_; }
 
+    // The error with its whole text given, as made elsewhere (in the
+    // scene module) and carried over.
+    static SceneError with_text(Failure failure, const std::string& name, const std::string& text);
+
 private:
+    struct WholeText {};
+    SceneError(WholeText, Failure failure, const std::string& name, const std::string& text);
+
     Failure failure_;
     std::string name_;
 };

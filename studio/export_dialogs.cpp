@@ -189,7 +189,8 @@ void ExportDialogs::choose_export()
 
 void ExportDialogs::choose_animation_export()
 {
-    if (!session_.wanted_recipe())
+    const std::optional<Recipe> recipe = session_.wanted_recipe();
+    if (!recipe)
         return;
     // GIF and WebP, then the videos, each format's table giving its types.
     QList<std::pair<QString, QString>> types;
@@ -201,8 +202,7 @@ void ExportDialogs::choose_animation_export()
         return;
     // A name of no animation is said, not given ".gif" besides its own.
     const QByteArray file = QFile::encodeName(chosen);
-    const int frames_open = session_.options().model ? std::numeric_limits<int>::max() : session_.frame_count();
-    if (const QString problem = animation_export_problem(file, frames_open); !problem.isEmpty()) {
+    if (const QString problem = animation_export_problem(file, animation_frames(*recipe)); !problem.isEmpty()) {
         QMessageBox::warning(window_, program_name, problem);
         return;
     }
@@ -247,14 +247,21 @@ void ExportDialogs::write_export(const QByteArray& file)
     }
 }
 
+int ExportDialogs::animation_frames(const Recipe& recipe) const
+{
+    // A model's frames are its turntable's, asked for at the export when the
+    // panel gives none.
+    if (recipe.options.model)
+        return recipe.options.turntable.value_or(default_turntable_frames);
+    return session_.frame_count();
+}
+
 void ExportDialogs::export_animation_to(const QByteArray& file)
 {
     const std::optional<Recipe> recipe = session_.wanted_recipe();
     if (!recipe)
         return;
-    // A model's frames are its turntable's, however many maps are open.
-    const int frames_open = recipe->options.model ? std::numeric_limits<int>::max() : session_.frame_count();
-    if (const QString problem = animation_export_problem(file, frames_open); !problem.isEmpty()) {
+    if (const QString problem = animation_export_problem(file, animation_frames(*recipe)); !problem.isEmpty()) {
         QMessageBox::warning(window_, program_name, problem);
         emit animation_export_ended();
         return;

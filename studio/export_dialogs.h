@@ -14,6 +14,7 @@ class QWidget;
 namespace kovrel::studio {
 
 class StudioSession;
+struct Recipe;
 
 class ExportDialogs : public QObject {
     Q_OBJECT
@@ -48,6 +49,8 @@ signals:
     void animation_export_ended();
 
 private:
+    // The frames an animation of the recipe has: the turntable's for a model.
+    int animation_frames(const Recipe& recipe) const;
     void write_export(const QByteArray& file);
     // The name a dialog offers: the first depth map's, with the extension.
     QString suggested(const QString& extension) const;

@@ -131,6 +131,9 @@ QString failure_text(const QString& file, const std::exception& error)
 {
     if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
         return file + QStringLiteral(": ") + QCoreApplication::translate("kovrel::studio::Messages", "Out of memory.");
+    // A font's or a model's error names it, and says why, as the converter says it.
+    if (dynamic_cast<const scene::SceneError*>(&error) != nullptr)
+        return QString::fromStdString(error.what());
     // The texts the errors carry, each said again; any other passes as it is.
     if (dynamic_cast<const picture::EFOpenError*>(&error) != nullptr)
         return with_reason(QCoreApplication::translate("kovrel::studio::Messages", "Cannot open file %1").arg(file), error);

@@ -2,13 +2,13 @@
 
 #include "picture/animation.h"
 #include "picture/errors.h"
+#include "rtl/modules.h"
 #include "video/video_module.h"
 
 #include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <mutex>
 #include <sys/stat.h>
 #include <system_error>
@@ -23,31 +23,12 @@ constexpr const auto& formats = video_format_rows;
 // (bin/), set by the build; and where the build makes it, for the build's
 // own programs and tests, looked at only by a program inside the build.
 #ifndef KOVREL_VIDEO_MODULE_DIR
-#define KOVREL_VIDEO_MODULE_DIR "../lib/kovrel/readers"
+#define KOVREL_VIDEO_MODULE_DIR "lib/kovrel/readers"
 #endif
 #ifndef KOVREL_VIDEO_BUILD_DIR
 #define KOVREL_VIDEO_BUILD_DIR ""
 #endif
 constexpr const char* module_name = "libkovrel-video.so";
-
-std::filesystem::path module_path()
-{
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return {};
-    const std::filesystem::path installed =
-        (program.parent_path() / KOVREL_VIDEO_MODULE_DIR / module_name).lexically_normal();
-    if (std::filesystem::exists(installed, error))
-        return installed;
-    const std::filesystem::path build = KOVREL_VIDEO_BUILD_DIR;
-    if (build.empty())
-        return installed;
-    const auto inside = std::mismatch(build.begin(), build.end(), program.begin(), program.end());
-    if (inside.first != build.end())
-        return installed;
-    return build / "lib/kovrel/readers" / module_name;
-}
 
 struct Module {
     const kovrel_video_functions* functions = nullptr;
@@ -59,7 +40,8 @@ const kovrel_video_functions& module()
     static Module loaded;
     static std::once_flag once;
     std::call_once(once, [] {
-        const std::filesystem::path path = module_path();
+        const std::string path = rtl::module_path(std::string("../") + KOVREL_VIDEO_MODULE_DIR, KOVREL_VIDEO_BUILD_DIR,
+                                                   KOVREL_VIDEO_MODULE_DIR, module_name);
         void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         using Entry = const kovrel_video_functions* (*)();
         Entry entry = handle != nullptr ? reinterpret_cast<Entry>(::dlsym(handle, "kovrel_video_module")) : nullptr;

@@ -35,8 +35,9 @@ case $depends in
 *libqt6widgets6*libspng0*|*libspng0*libqt6widgets6*) ;;
 *) echo "the dependencies do not come from the libraries"; status=1 ;;
 esac
-# The codecs' libraries and FFmpeg's, loaded on first use, through the modules linked against them.
-for library in libturbojpeg0 libwebpdemux2 libtiff6 libgif7 libisal2 libwebp7 libavcodec59 libavformat59 libswscale6; do
+# The codecs' libraries, FFmpeg's and those of text and models, loaded on first use, through the modules linked against them.
+for library in libturbojpeg0 libwebpdemux2 libtiff6 libgif7 libisal2 libwebp7 libavcodec59 libavformat59 libswscale6 \
+    libassimp5 libfreetype6 libharfbuzz0b libfontconfig1; do
     case $depends in
     *$library*) ;;
     *) echo "no dependency on $library"; status=1 ;;

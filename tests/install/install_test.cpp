@@ -145,6 +145,7 @@ TEST_F(InstallTest, PutsExactlyItsFilesInThePrefix)
         KOVREL_READER_MODULE_DIR "/libkovrel-gif.so",
         KOVREL_READER_MODULE_DIR "/libkovrel-isal.so",
         KOVREL_READER_MODULE_DIR "/libkovrel-jpeg.so",
+        KOVREL_READER_MODULE_DIR "/libkovrel-scene.so",
         KOVREL_READER_MODULE_DIR "/libkovrel-spng.so",
         KOVREL_READER_MODULE_DIR "/libkovrel-tiff.so",
         KOVREL_READER_MODULE_DIR "/libkovrel-video.so",
