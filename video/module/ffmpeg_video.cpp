@@ -14,6 +14,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -236,6 +240,24 @@ bool full_range_by_default(AVPixelFormat format)
         || format == AV_PIX_FMT_YUVJ440P || format == AV_PIX_FMT_YUVJ411P;
 }
 
+// Each 8-bit level v as the 16-bit 257 v, which is the byte beside itself:
+// sixteen at a time. `to` may start the buffer `from` lies in the upper half
+// of (to + count bytes on): level i is written at bytes 2 i and 2 i + 1,
+// never past what is still to be read.
+void widen(const uint8_t* from, uint16_t* to, size_t count)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= count; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(v, v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(v, v));
+    }
+#endif
+    for (; i < count; ++i)
+        to[i] = static_cast<uint16_t>(from[i] * 257u);
+}
+
 // The decoded frame as 16-bit levels, through libswscale as ffmpeg turns a
 // frame gray: video-range luma stretched to the full range.
 bool frame_levels(kovrel_video_reader& reader, uint16_t* levels, kovrel_video_error* error)
@@ -253,12 +275,9 @@ bool frame_levels(kovrel_video_reader& reader, uint16_t* levels, kovrel_video_er
         return true;
     }
     if (source == AV_PIX_FMT_GRAY8 && gray == AV_PIX_FMT_GRAY8 && frame.color_range != AVCOL_RANGE_MPEG) {
-        for (int y = 0; y < frame.height; ++y) {
-            const uint8_t* row = frame.data[0] + std::ptrdiff_t(y) * frame.linesize[0];
-            uint16_t* out = levels + size_t(y) * size_t(frame.width);
-            for (int x = 0; x < frame.width; ++x)
-                out[x] = static_cast<uint16_t>(row[x] * 257u);
-        }
+        for (int y = 0; y < frame.height; ++y)
+            widen(frame.data[0] + std::ptrdiff_t(y) * frame.linesize[0], levels + size_t(y) * size_t(frame.width),
+                  size_t(frame.width));
         return true;
     }
     reader.scaler = sws_getCachedContext(reader.scaler, frame.width, frame.height, source, frame.width,
@@ -289,8 +308,7 @@ bool frame_levels(kovrel_video_reader& reader, uint16_t* levels, kovrel_video_er
     uint8_t* planes[4] = {bytes, nullptr, nullptr, nullptr};
     int strides[4] = {frame.width, 0, 0, 0};
     sws_scale(reader.scaler, frame.data, frame.linesize, 0, frame.height, planes, strides);
-    for (size_t i = 0; i < pixels; ++i)
-        levels[i] = static_cast<uint16_t>(bytes[i] * 257u);
+    widen(bytes, levels, pixels);
     return true;
 }
 
@@ -717,13 +735,23 @@ int encode_converted(kovrel_video_encoder* video, const uint8_t* converted, kovr
     if (av_image_fill_arrays(borrowed.data, borrowed.linesize, converted, video->encoder->pix_fmt, width, height, 1) < 0)
         return fail(error, kovrel_video_encoder_failed, "the frames could not be converted"), -1;
     borrowed.pts = video->next_pts++;
+    // Lent to libavcodec as a buffer it may reference, so that it does not
+    // copy the frame first; the encoders take it before the packets
+    // written below are drained, while the caller keeps it.
+    borrowed.buf[0] = av_buffer_create(const_cast<uint8_t*>(converted), converted_size(video),
+                                       [](void*, uint8_t*) {}, nullptr, AV_BUFFER_FLAG_READONLY);
+    if (borrowed.buf[0] == nullptr)
+        return fail(error, kovrel_video_out_of_memory, "no memory for the frames"), -1;
+    borrowed.extended_data = borrowed.data;
     const int sent = avcodec_send_frame(video->encoder, &borrowed);
+    const bool written = sent >= 0 && write_packets(*video, error);
+    av_buffer_unref(&borrowed.buf[0]);
     if (sent < 0)
         return fail(error, failure_of(sent) == kovrel_video_out_of_memory ? kovrel_video_out_of_memory
                                                                            : kovrel_video_encoder_failed,
                     "the encoder refused a frame"),
                -1;
-    return write_packets(*video, error) ? 0 : -1;
+    return written ? 0 : -1;
 }
 
 int finish_encoder(kovrel_video_encoder* video, kovrel_video_error* error)
