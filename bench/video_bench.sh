@@ -1,9 +1,11 @@
 #!/bin/sh
 # Videos side by side, with hyperfine in one run:
 #  - 240 frames at 1280 x 720 written as MP4 at -j 4, beside the PNG batch of
-#    the same maps, both on the same four cores;
+#    the same maps and beside ffmpeg's libx264 encoding the batch's PNGs, all
+#    on the same four cores;
 #  - a depth video decoded by kovrel-decode-video beside ffmpeg's own decode
-#    of it to raw frames (FFV1 16-bit gray, and H.264);
+#    of it to raw frames (FFV1 16-bit gray, and H.264 to 8-bit gray and to
+#    the 16-bit levels the reader gives);
 #  - the peak memory of 200 and of 2000 frames written as MP4.
 #   bench/video_bench.sh [BUILD_DIR] [RUNS]
 set -eu
@@ -55,14 +57,19 @@ ffmpeg -hide_banner -loglevel error -nostdin -f rawvideo -pix_fmt gray16le -s 12
     -c:v libx264 -pix_fmt yuv420p -crf 18 -y torus.mp4
 rm torus16.raw
 
+# The stereograms as PNGs once, for x264 alone on the same four cores: the
+# floor of any MP4 of them at preset medium.
+"$convert" -q -j 4 --size 1280x720 --format png -p vzor.bmp -o frames $(ls maps/*.png | tr '\n' ' ')
 hyperfine -w 1 -r "$runs" -N --export-markdown video.md \
     -p "rm -rf batch out.mp4" \
     -n png-batch "taskset -c 0-3 $convert -q -j 4 --size 1280x720 --format png -p vzor.bmp -o batch $(ls maps/*.png | tr '\n' ' ')" \
     -n mp4 "taskset -c 0-3 $convert -q -j 4 --size 1280x720 --animate out.mp4 -p vzor.bmp $(ls maps/*.png | tr '\n' ' ')" \
+    -n x264-alone "taskset -c 0-3 ffmpeg -hide_banner -loglevel error -nostdin -framerate 25 -i frames/%04d.png -c:v libx264 -preset medium -crf 18 -pix_fmt yuv420p -y alone.mp4" \
     -n decode-ffv1 "$build/bench/kovrel-decode-video torus16.mkv" \
     -n ffmpeg-decode-ffv1 "ffmpeg -hide_banner -loglevel error -nostdin -i torus16.mkv -f rawvideo -pix_fmt gray16le -y /dev/null" \
     -n decode-h264 "$build/bench/kovrel-decode-video torus.mp4" \
-    -n ffmpeg-decode-h264 "ffmpeg -hide_banner -loglevel error -nostdin -i torus.mp4 -f rawvideo -pix_fmt gray -y /dev/null"
+    -n ffmpeg-decode-h264 "ffmpeg -hide_banner -loglevel error -nostdin -i torus.mp4 -f rawvideo -pix_fmt gray -y /dev/null" \
+    -n ffmpeg-decode-h264-16 "ffmpeg -hide_banner -loglevel error -nostdin -i torus.mp4 -f rawvideo -pix_fmt gray16le -y /dev/null"
 cat video.md
 
 # Peak memory: 200 and 2000 frames (the 240 maps over and over) at 640 x 360.

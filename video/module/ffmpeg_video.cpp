@@ -289,9 +289,12 @@ bool frame_levels(kovrel_video_reader& reader, uint16_t* levels, kovrel_video_er
     int* inverse = nullptr;
     int* table = nullptr;
     int source_range = 0, target_range = 0, brightness = 0, contrast = 0, saturation = 0;
+    // Set again only when the ranges differ: setting them makes the
+    // converter's tables anew.
     if (sws_getColorspaceDetails(reader.scaler, &inverse, &source_range, &table, &target_range, &brightness,
                                  &contrast, &saturation)
-        >= 0)
+            >= 0
+        && (source_range != (full ? 1 : 0) || target_range != 1))
         sws_setColorspaceDetails(reader.scaler, inverse, full ? 1 : 0, table, 1, brightness, contrast, saturation);
 
     const size_t pixels = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
