@@ -16,25 +16,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$root/samples/vzor.bmp" "$work/"
 cd "$work"
-python3 - <<'PY'
-import math, struct, zlib
-def chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-def map16(name, w, h):
-    rows = []
-    for y in range(h):
-        row = bytearray(b"\0")
-        for x in range(w):
-            dx, dy = (x - w / 2) / (0.2 * w), (y - h / 2) / (0.2 * w)
-            dome = max(0.0, 1 - dx * dx - dy * dy)
-            row += struct.pack(">H", int(12000 + 3000 * y / h + 40000 * math.sqrt(dome)))
-        rows.append(bytes(row))
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 16, 0, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(b"".join(rows), 6)) + chunk(b"IEND", b"")
-    open(name, "wb").write(png)
-map16("map16.png", 3840, 2160)
-map16("small16.png", 1000, 700)
-PY
+python3 "$root/bench/dome_map.py" map16.png 3840 2160 small16.png 1000 700
 set -- -n new-j1 "$build/tools/kovrel-convert --symmetric --size 3840x2160 -j 1 map16.png vzor.bmp new-j1.bmp" \
     -n new-j8 "$build/tools/kovrel-convert --symmetric --size 3840x2160 -j 8 map16.png vzor.bmp new-j8.bmp"
 if [ -n "$old" ]; then
