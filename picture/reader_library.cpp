@@ -1,6 +1,7 @@
 #include "picture/reader_library.h"
 
 #include "picture/errors.h"
+#include "rtl/modules.h"
 
 #include <dlfcn.h>
 #include <filesystem>
@@ -15,13 +16,11 @@ namespace {
 #define KOVREL_READER_MODULE_DIR "../lib/kovrel/readers"
 #endif
 
+// The installed module beside the running program; empty when the
+// program's own path cannot be read.
 std::filesystem::path installed_module(const char* module)
 {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return {};
-    return (program.parent_path() / KOVREL_READER_MODULE_DIR / module).lexically_normal();
+    return rtl::module_path(KOVREL_READER_MODULE_DIR, {}, {}, module);
 }
 
 } // namespace
