@@ -339,6 +339,15 @@ bool damaged(kovrel_video_reader& reader, const AVFrame& frame)
     return reader.error || frame.decode_error_flags != 0 || (frame.flags & AV_FRAME_FLAG_CORRUPT) != 0;
 }
 
+// A packet that could not be read: the file's fault when its reads failed,
+// else the container's.
+void unread_packet(const kovrel_video_reader& reader, kovrel_video_error* error)
+{
+    const bool io = reader.container->pb != nullptr && reader.container->pb->error < 0;
+    fail(error, io ? kovrel_video_read_failed : kovrel_video_damaged,
+         io ? "the file could not be read" : "a packet that does not read");
+}
+
 int read_frame(kovrel_video_reader* reader, uint16_t* levels, kovrel_video_error* error)
 {
     if (reader->ended)
@@ -369,12 +378,8 @@ int read_frame(kovrel_video_reader* reader, uint16_t* levels, kovrel_video_error
             avcodec_send_packet(reader->decoder, nullptr);
             continue;
         }
-        if (read < 0) {
-            const bool io = reader->container->pb != nullptr && reader->container->pb->error < 0;
-            return fail(error, io ? kovrel_video_read_failed : kovrel_video_damaged,
-                        io ? "the file could not be read" : "a packet that does not read"),
-                   -1;
-        }
+        if (read < 0)
+            return unread_packet(*reader, error), -1;
         const bool ours = reader->packet->stream_index == reader->stream;
         const int sent = ours ? avcodec_send_packet(reader->decoder, reader->packet) : 0;
         av_packet_unref(reader->packet);
@@ -395,12 +400,8 @@ int64_t count_frames(kovrel_video_reader* reader, kovrel_video_error* error)
         const int read = av_read_frame(reader->container, reader->packet);
         if (read == AVERROR_EOF)
             break;
-        if (read < 0 || reader->error) {
-            const bool io = reader->container->pb != nullptr && reader->container->pb->error < 0;
-            return fail(error, io ? kovrel_video_read_failed : kovrel_video_damaged,
-                        io ? "the file could not be read" : "a packet that does not read"),
-                   -1;
-        }
+        if (read < 0 || reader->error)
+            return unread_packet(*reader, error), -1;
         count += reader->packet->stream_index == reader->stream ? 1 : 0;
         av_packet_unref(reader->packet);
     }
