@@ -525,6 +525,16 @@ void set_quality(kovrel_video_encoder& video, const Codec& codec, AVDictionary**
     (void)codec;
 }
 
+// What the container refused: the output's failure when it refused the
+// bytes, else `detail`.
+void refused(const kovrel_video_encoder& video, kovrel_video_error* error, const char* detail)
+{
+    if (video.write_error != 0)
+        fail(error, kovrel_video_write_failed, "the file could not be written", video.write_error);
+    else
+        fail(error, kovrel_video_encoder_failed, detail);
+}
+
 bool start_encoder(kovrel_video_encoder& video, kovrel_video_error* error)
 {
     const kovrel_video_settings& settings = video.settings;
@@ -605,9 +615,7 @@ bool start_encoder(kovrel_video_encoder& video, kovrel_video_error* error)
     const int header = avformat_write_header(video.container, &muxing);
     av_dict_free(&muxing);
     if (header < 0)
-        return video.write_error != 0
-            ? (fail(error, kovrel_video_write_failed, "the file could not be written", video.write_error), false)
-            : (fail(error, kovrel_video_encoder_failed, "the container refused the stream"), false);
+        return refused(video, error, "the container refused the stream"), false;
     video.header_written = true;
     return true;
 }
@@ -626,9 +634,7 @@ bool write_packets(kovrel_video_encoder& video, kovrel_video_error* error)
         const int written = av_write_frame(video.container, video.packet);
         av_packet_unref(video.packet);
         if (written < 0)
-            return video.write_error != 0
-                ? (fail(error, kovrel_video_write_failed, "the file could not be written", video.write_error), false)
-                : (fail(error, kovrel_video_encoder_failed, "the container refused a frame"), false);
+            return refused(video, error, "the container refused a frame"), false;
     }
 }
 
@@ -646,6 +652,15 @@ kovrel_video_encoder* open_encoder(const kovrel_video_settings* settings, kovrel
         return nullptr;
     }
     return video;
+}
+
+// A frame avcodec_send_frame did not take: for want of memory, or the
+// encoder's refusal.
+void refused_frame(int sent, kovrel_video_error* error)
+{
+    fail(error, failure_of(sent) == kovrel_video_out_of_memory ? kovrel_video_out_of_memory
+                                                               : kovrel_video_encoder_failed,
+         "the encoder refused a frame");
 }
 
 int encode_frame(kovrel_video_encoder* video, const uint32_t* pixels, kovrel_video_error* error)
@@ -671,10 +686,7 @@ int encode_frame(kovrel_video_encoder* video, const uint32_t* pixels, kovrel_vid
         frame.linesize[0] = 0;
     }
     if (sent < 0)
-        return fail(error, failure_of(sent) == kovrel_video_out_of_memory ? kovrel_video_out_of_memory
-                                                                           : kovrel_video_encoder_failed,
-                    "the encoder refused a frame"),
-               -1;
+        return refused_frame(sent, error), -1;
     return write_packets(*video, error) ? 0 : -1;
 }
 
@@ -751,10 +763,7 @@ int encode_converted(kovrel_video_encoder* video, const uint8_t* converted, kovr
     const bool written = sent >= 0 && write_packets(*video, error);
     av_buffer_unref(&borrowed.buf[0]);
     if (sent < 0)
-        return fail(error, failure_of(sent) == kovrel_video_out_of_memory ? kovrel_video_out_of_memory
-                                                                           : kovrel_video_encoder_failed,
-                    "the encoder refused a frame"),
-               -1;
+        return refused_frame(sent, error), -1;
     return written ? 0 : -1;
 }
 
