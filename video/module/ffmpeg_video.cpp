@@ -492,7 +492,7 @@ Codec codec_for(const kovrel_video_settings& settings)
     return {"ffv1", AV_PIX_FMT_0RGB32, "matroska"};
 }
 
-void set_quality(kovrel_video_encoder& video, const Codec& codec, AVDictionary** options)
+void set_quality(kovrel_video_encoder& video, AVDictionary** options)
 {
     const kovrel_video_settings& settings = video.settings;
     char crf[16];
@@ -522,7 +522,6 @@ void set_quality(kovrel_video_encoder& video, const Codec& codec, AVDictionary**
         }
         break;
     }
-    (void)codec;
 }
 
 // What the container refused: the output's failure when it refused the
@@ -583,7 +582,7 @@ bool start_encoder(kovrel_video_encoder& video, kovrel_video_error* error)
     video.encoder->flags |= AV_CODEC_FLAG_BITEXACT;
 
     AVDictionary* options = nullptr;
-    set_quality(video, codec, &options);
+    set_quality(video, &options);
     const int opened = avcodec_open2(video.encoder, encoder, &options);
     av_dict_free(&options);
     if (opened < 0)
