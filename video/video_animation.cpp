@@ -59,8 +59,7 @@ class VideoWriter final : public picture::AnimationWriter {
 public:
     VideoWriter(picture::FileSink& out, const VideoAnimationSettings& settings, bool streamed)
         : output_(out, streamed), settings_(settings),
-          encoder_({settings.container, settings.width, settings.height, settings.rate, settings.crf, settings.threads},
-                   output_)
+          encoder_(settings, output_)
     {
     }
 

@@ -11,14 +11,8 @@
 
 namespace video {
 
-struct VideoAnimationSettings {
-    Container container = Container::mkv;
-    int width = 0;
-    int height = 0;
-    Rate rate;
-    int crf = 0;      // mp4 and webm: 0 lossless
-    int threads = 0;  // the encoder's; 0 lets it choose
-};
+// The encoder's own settings (video.h).
+using VideoAnimationSettings = EncoderSettings;
 
 // A video written into `out`, which the writer must not outlive: over its
 // own bytes where the container needs it (an MP4's index), unless

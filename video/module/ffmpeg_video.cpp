@@ -339,6 +339,15 @@ bool damaged(kovrel_video_reader& reader, const AVFrame& frame)
     return reader.error || frame.decode_error_flags != 0 || (frame.flags & AV_FRAME_FLAG_CORRUPT) != 0;
 }
 
+// A packet that could not be read: the file's fault when its reads failed,
+// else the container's.
+void unread_packet(const kovrel_video_reader& reader, kovrel_video_error* error)
+{
+    const bool io = reader.container->pb != nullptr && reader.container->pb->error < 0;
+    fail(error, io ? kovrel_video_read_failed : kovrel_video_damaged,
+         io ? "the file could not be read" : "a packet that does not read");
+}
+
 int read_frame(kovrel_video_reader* reader, uint16_t* levels, kovrel_video_error* error)
 {
     if (reader->ended)
@@ -369,12 +378,8 @@ int read_frame(kovrel_video_reader* reader, uint16_t* levels, kovrel_video_error
             avcodec_send_packet(reader->decoder, nullptr);
             continue;
         }
-        if (read < 0) {
-            const bool io = reader->container->pb != nullptr && reader->container->pb->error < 0;
-            return fail(error, io ? kovrel_video_read_failed : kovrel_video_damaged,
-                        io ? "the file could not be read" : "a packet that does not read"),
-                   -1;
-        }
+        if (read < 0)
+            return unread_packet(*reader, error), -1;
         const bool ours = reader->packet->stream_index == reader->stream;
         const int sent = ours ? avcodec_send_packet(reader->decoder, reader->packet) : 0;
         av_packet_unref(reader->packet);
@@ -395,12 +400,8 @@ int64_t count_frames(kovrel_video_reader* reader, kovrel_video_error* error)
         const int read = av_read_frame(reader->container, reader->packet);
         if (read == AVERROR_EOF)
             break;
-        if (read < 0 || reader->error) {
-            const bool io = reader->container->pb != nullptr && reader->container->pb->error < 0;
-            return fail(error, io ? kovrel_video_read_failed : kovrel_video_damaged,
-                        io ? "the file could not be read" : "a packet that does not read"),
-                   -1;
-        }
+        if (read < 0 || reader->error)
+            return unread_packet(*reader, error), -1;
         count += reader->packet->stream_index == reader->stream ? 1 : 0;
         av_packet_unref(reader->packet);
     }
@@ -491,7 +492,7 @@ Codec codec_for(const kovrel_video_settings& settings)
     return {"ffv1", AV_PIX_FMT_0RGB32, "matroska"};
 }
 
-void set_quality(kovrel_video_encoder& video, const Codec& codec, AVDictionary** options)
+void set_quality(kovrel_video_encoder& video, AVDictionary** options)
 {
     const kovrel_video_settings& settings = video.settings;
     char crf[16];
@@ -521,7 +522,16 @@ void set_quality(kovrel_video_encoder& video, const Codec& codec, AVDictionary**
         }
         break;
     }
-    (void)codec;
+}
+
+// What the container refused: the output's failure when it refused the
+// bytes, else `detail`.
+void refused(const kovrel_video_encoder& video, kovrel_video_error* error, const char* detail)
+{
+    if (video.write_error != 0)
+        fail(error, kovrel_video_write_failed, "the file could not be written", video.write_error);
+    else
+        fail(error, kovrel_video_encoder_failed, detail);
 }
 
 bool start_encoder(kovrel_video_encoder& video, kovrel_video_error* error)
@@ -572,7 +582,7 @@ bool start_encoder(kovrel_video_encoder& video, kovrel_video_error* error)
     video.encoder->flags |= AV_CODEC_FLAG_BITEXACT;
 
     AVDictionary* options = nullptr;
-    set_quality(video, codec, &options);
+    set_quality(video, &options);
     const int opened = avcodec_open2(video.encoder, encoder, &options);
     av_dict_free(&options);
     if (opened < 0)
@@ -604,9 +614,7 @@ bool start_encoder(kovrel_video_encoder& video, kovrel_video_error* error)
     const int header = avformat_write_header(video.container, &muxing);
     av_dict_free(&muxing);
     if (header < 0)
-        return video.write_error != 0
-            ? (fail(error, kovrel_video_write_failed, "the file could not be written", video.write_error), false)
-            : (fail(error, kovrel_video_encoder_failed, "the container refused the stream"), false);
+        return refused(video, error, "the container refused the stream"), false;
     video.header_written = true;
     return true;
 }
@@ -625,9 +633,7 @@ bool write_packets(kovrel_video_encoder& video, kovrel_video_error* error)
         const int written = av_write_frame(video.container, video.packet);
         av_packet_unref(video.packet);
         if (written < 0)
-            return video.write_error != 0
-                ? (fail(error, kovrel_video_write_failed, "the file could not be written", video.write_error), false)
-                : (fail(error, kovrel_video_encoder_failed, "the container refused a frame"), false);
+            return refused(video, error, "the container refused a frame"), false;
     }
 }
 
@@ -645,6 +651,15 @@ kovrel_video_encoder* open_encoder(const kovrel_video_settings* settings, kovrel
         return nullptr;
     }
     return video;
+}
+
+// A frame avcodec_send_frame did not take: for want of memory, or the
+// encoder's refusal.
+void refused_frame(int sent, kovrel_video_error* error)
+{
+    fail(error, failure_of(sent) == kovrel_video_out_of_memory ? kovrel_video_out_of_memory
+                                                               : kovrel_video_encoder_failed,
+         "the encoder refused a frame");
 }
 
 int encode_frame(kovrel_video_encoder* video, const uint32_t* pixels, kovrel_video_error* error)
@@ -670,10 +685,7 @@ int encode_frame(kovrel_video_encoder* video, const uint32_t* pixels, kovrel_vid
         frame.linesize[0] = 0;
     }
     if (sent < 0)
-        return fail(error, failure_of(sent) == kovrel_video_out_of_memory ? kovrel_video_out_of_memory
-                                                                           : kovrel_video_encoder_failed,
-                    "the encoder refused a frame"),
-               -1;
+        return refused_frame(sent, error), -1;
     return write_packets(*video, error) ? 0 : -1;
 }
 
@@ -750,10 +762,7 @@ int encode_converted(kovrel_video_encoder* video, const uint8_t* converted, kovr
     const bool written = sent >= 0 && write_packets(*video, error);
     av_buffer_unref(&borrowed.buf[0]);
     if (sent < 0)
-        return fail(error, failure_of(sent) == kovrel_video_out_of_memory ? kovrel_video_out_of_memory
-                                                                           : kovrel_video_encoder_failed,
-                    "the encoder refused a frame"),
-               -1;
+        return refused_frame(sent, error), -1;
     return written ? 0 : -1;
 }
 
