@@ -10,6 +10,7 @@
 #include "studio/messages.h"
 #include "studio/render_queue.h"
 #include "studio/studio_session.h"
+#include "studio/studio_settings.h"
 
 #include <QApplication>
 #include <QFile>
@@ -131,11 +132,6 @@ QList<std::pair<QString, QString>> dialog_types(std::span<const convert::Format>
                       QString::fromLatin1(extensions.front().substr(1).data(), qsizetype(extensions.front().size() - 1))});
     }
     return types;
-}
-
-QString folder_for(const QString& remembered)
-{
-    return remembered.isEmpty() || !QFileInfo(remembered).isDir() ? QString() : remembered;
 }
 
 // The save dialogs, alike but for their title, name and types: a name typed

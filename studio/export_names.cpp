@@ -1,10 +1,7 @@
 #include "studio/export_names.h"
 
 #include "convert/settings.h"
-#include "picture/formats.h"
 #include "video/video.h"
-
-#include <algorithm>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,17 +33,13 @@ QString suggested_export_name(const QByteArray& depth_map, const QString& folder
 QList<AnimationType> animation_types()
 {
     QList<AnimationType> types;
-    // The pictures an animation is written as: those whose name the
-    // converter takes for an animation's.
-    for (const picture::PictureFormat& format : picture::picture_formats()) {
-        const std::string_view extension = picture::main_extension(format);
-        const std::optional<convert::Format> animated =
-            convert::animation_format("animation" + std::string(extension), std::nullopt);
-        if (!animated || convert::is_video(*animated))
-            continue;
-        types.append({*animated,
+    // The animated pictures the converter writes, GIF the first and the
+    // default, then its videos in their table's order.
+    for (const convert::Format format : convert::animation_formats_written()) {
+        const std::string_view extension = convert::format_extensions(format).front();
+        types.append({format,
                       QCoreApplication::translate("kovrel::studio::ExportNames", "%1 animation (*%2)")
-                          .arg(text_of(format.name), text_of(extension)),
+                          .arg(QString::fromLatin1(convert::format_name(format)), text_of(extension)),
                       text_of(extension.substr(1))});
     }
     for (const video::VideoFormat& format : video::video_formats()) {
@@ -59,9 +52,6 @@ QList<AnimationType> animation_types()
                           .arg(text_of(format.codec), text_of(format.extension)),
                       text_of(format.extension.substr(1))});
     }
-    // In the converter's order of formats: GIF, the first, is the default.
-    std::stable_sort(types.begin(), types.end(),
-                     [](const AnimationType& a, const AnimationType& b) { return a.format < b.format; });
     return types;
 }
 

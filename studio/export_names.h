@@ -18,8 +18,8 @@ namespace kovrel::studio {
 // that is empty. "/maps/torus.bmp" gives "FOLDER/torus.png".
 QString suggested_export_name(const QByteArray& depth_map, const QString& folder, const QString& extension);
 
-// A type Export Animation offers: GIF and WebP from the table of picture
-// formats, then each video format of the video formats' table.
+// A type Export Animation offers: the animated pictures the converter
+// writes (GIF, WebP), then each video format of the video formats' table.
 struct AnimationType {
     convert::Format format;
     QString filter;  // "GIF animation (*.gif)", "H.264 video (*.mp4)"

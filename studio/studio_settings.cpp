@@ -2,6 +2,7 @@
 
 #include "convert/options.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QVariant>
 
@@ -146,6 +147,11 @@ void save_settings(QSettings& settings, const StudioSettings& values)
     settings.setValue("recentFiles", values.recent_files.stored());
     settings.setValue("geometry", values.geometry);
     settings.sync();
+}
+
+QString folder_for(const QString& remembered)
+{
+    return remembered.isEmpty() || !QFileInfo(remembered).isDir() ? QString() : remembered;
 }
 
 } // namespace kovrel::studio

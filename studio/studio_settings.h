@@ -40,4 +40,8 @@ struct StudioSettings {
 StudioSettings load_settings(QSettings& settings);
 void save_settings(QSettings& settings, const StudioSettings& values);
 
+// A remembered folder a file dialog starts in: none when it is gone or is
+// no folder any more.
+QString folder_for(const QString& remembered);
+
 } // namespace kovrel::studio

@@ -43,11 +43,6 @@ QString shown_name(const QByteArray& file)
     return QFile::decodeName(file);
 }
 
-QString folder_for(const QString& remembered)
-{
-    return remembered.isEmpty() || !QFileInfo(remembered).isDir() ? QString() : remembered;
-}
-
 } // namespace
 
 StudioWindow::StudioWindow(QWidget* parent, const std::optional<convert::PictureSettings>& options)
