@@ -148,7 +148,8 @@ ExportOutcome export_animation(const std::string& name, const StereogramMaker& m
             if (frame.video_frame || frame.failure)
                 throw picture::EUnsuitablePicture("--save-depth saves the depth of pictures and models, not of a "
                                                   "depth video's frames");
-            const FittedDepthMap fitted = read_fitted_depth_map(frame.file, frames.settings());
+            const FittedDepthMap fitted =
+                read_fitted_depth_map(frame.file, frames.settings(), SizeFrom::settings, Levels16::kept);
             picture::Raster picture = *render_fitted(frames, fitted);
             save_depth_png(frame_depth_name(*job.save_depth, i), drawn_depth(fitted, frames.settings().invert), false);
             if (!fitted.notes.empty()) {

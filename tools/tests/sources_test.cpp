@@ -178,6 +178,16 @@ TEST_F(SourcesTest, ADepthMapsSavedDepthIsItsFittedLevels)
         ASSERT_EQ(again.status, 0) << c.name << ": " << again.err;
         EXPECT_EQ(testing_support::read_bytes(file("first.png")), testing_support::read_bytes(file("again.png")))
             << c.name;
+
+        // An animation's frames save the same depth, of the same bits.
+        std::vector<std::string> animation{"--random-dot", "--size", "400x240", "--save-depth", file("a.png"),
+                                           "--animate", file("a.webp"), map, map};
+        if (c.invert)
+            animation.insert(animation.begin(), "--invert");
+        const auto animated = run_converter(animation);
+        ASSERT_EQ(animated.status, 0) << c.name << ": " << animated.err;
+        EXPECT_EQ(testing_support::read_bytes(file("a.png")), depth) << c.name;
+        EXPECT_EQ(testing_support::read_bytes(file("a_000002.png")), depth) << c.name;
     }
 }
 
