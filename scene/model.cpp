@@ -12,6 +12,7 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <optional>
 #include <cmath>
@@ -206,10 +207,22 @@ bool checked_first(std::span<const std::uint8_t> start)
     return looks_like_zip(start);
 }
 
-void refuse_broken(std::span<const std::uint8_t> bytes, const std::string& name)
+// Whether a name ends as a 3MF model's, in any case: assimp then opens it
+// as an archive, wherever in the bytes the archive's end record lies.
+bool named_3mf(std::string_view name)
+{
+    if (name.size() < 4)
+        return false;
+    std::string end(name.substr(name.size() - 4));
+    for (char& c : end)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return end == ".3mf";
+}
+
+void refuse_broken(std::span<const std::uint8_t> bytes, const std::string& name, bool archive)
 {
     std::optional<std::string> problem;
-    if (looks_like_zip(bytes))
+    if (looks_like_zip(bytes) || (archive && holds_zip_end(bytes)))
         problem = zip_problem(bytes);
     if (problem)
         throw SceneError(Failure::not_a_model, name, *problem);
@@ -243,8 +256,9 @@ Model load_model(const std::string& file_name, std::size_t limit)
     const rtl::ReadResult head = rtl::read_fully(file.get(), start, sizeof start);
     if (head.error)
         throw SceneError(Failure::model_missing, file_name, std::strerror(head.error));
-    if (checked_first({start, head.count}))
-        refuse_broken(whole_file(file.get(), {start, head.count}, status, file_name), file_name);
+    const bool archive = named_3mf(file_name);
+    if (archive || checked_first({start, head.count}))
+        refuse_broken(whole_file(file.get(), {start, head.count}, status, file_name), file_name, archive);
     return read_checked([&](Assimp::Importer& importer) { return importer.ReadFile(file_name, 0) != nullptr; },
                         file_name, limit);
 }
@@ -252,7 +266,7 @@ Model load_model(const std::string& file_name, std::size_t limit)
 Model read_model(std::span<const std::uint8_t> bytes, const std::string& extension, const std::string& name,
                  std::size_t limit)
 {
-    refuse_broken(bytes, name);
+    refuse_broken(bytes, name, named_3mf("." + extension));
     return read_checked(
         [&](Assimp::Importer& importer) {
             return importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, extension.c_str()) != nullptr;

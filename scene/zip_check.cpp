@@ -84,21 +84,37 @@ bool looks_like_zip(std::span<const std::uint8_t> bytes)
     return fields.has(0, 4) && fields.u32(0) == local_signature;
 }
 
+namespace {
+
+// The end record: the last signature within a comment's reach of the end.
+std::optional<std::size_t> end_record(const Fields& fields)
+{
+    if (fields.size() < end_size)
+        return std::nullopt;
+    const std::size_t lowest = fields.size() - end_size - std::min(fields.size() - end_size, longest_comment);
+    for (std::size_t at = fields.size() - end_size + 1; at-- > lowest;)
+        if (fields.u32(at) == end_signature)
+            return at;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool holds_zip_end(std::span<const std::uint8_t> bytes)
+{
+    return end_record(Fields(bytes)).has_value();
+}
+
 std::optional<std::string> zip_problem(std::span<const std::uint8_t> bytes)
 {
     const Fields fields(bytes);
     if (fields.size() < end_size)
         return "too short for an archive";
-    // The end record: the last signature within a comment's reach of the end.
-    std::optional<std::size_t> end;
-    const std::size_t lowest = fields.size() - end_size - std::min(fields.size() - end_size, longest_comment);
-    for (std::size_t at = fields.size() - end_size + 1; at-- > lowest;)
-        if (fields.u32(at) == end_signature) {
-            end = at;
-            break;
-        }
+    const std::optional<std::size_t> end = end_record(fields);
     if (!end)
         return "no end of the archive's directory";
+    if (!looks_like_zip(bytes))
+        return "an archive that does not start at its first byte";
     const std::uint16_t entries = fields.u16(*end + 10);
     const std::uint32_t directory_size = fields.u32(*end + 12);
     std::size_t at = fields.u32(*end + 16);
@@ -106,6 +122,11 @@ std::optional<std::string> zip_problem(std::span<const std::uint8_t> bytes)
     std::string package;  // the relationships' text
     if (!fields.has(at, directory_size))
         return "the directory lies outside the archive";
+    // The directory must end where the end record starts: a reader that
+    // finds it elsewhere (minizip, in assimp) takes every offset as moved by
+    // the difference, and reads other bytes than those checked here.
+    if (at + directory_size != *end)
+        return "the directory is not where the archive's end says";
     for (std::uint16_t entry = 0; entry < entries; ++entry) {
         if (!fields.has(at, central_size) || fields.u32(at) != central_signature)
             return "a broken directory entry";
